@@ -1,0 +1,52 @@
+#pragma once
+// Resources: assets loaded by name from assets/Resources/<name>.json, once, then cached.
+//
+// A document names its type and sets the fields it registered:
+//   { "type": "Kavo_Settings", "fixedTimeStep": 0.02, ... }
+// A missing file, a bad document or an asset of another type gives an empty result and one
+// logged error line; the caller carries on without it.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <typeindex>
+
+#include "platform/core/asset.h"
+#include "platform/core/type_registry.h"
+
+namespace platform {
+
+// Where the game's data lives. Found once: $KAVO_ASSETS_DIR, else the nearest "assets"
+// folder holding "Resources" at or above the executable's folder, else above the working
+// folder. Tests and tools may set it.
+class AssetPaths {
+public:
+    static const std::filesystem::path& Root();
+    static void SetRoot(std::filesystem::path root);
+    // A name from a document or the command line as a path under `folder` of the root, or
+    // empty when the name could leave that folder ("..", an absolute path, a backslash).
+    static std::filesystem::path Resolve(const std::string& folder, const std::string& name,
+                                         const std::string& extension);
+};
+
+class Resources {
+public:
+    template <typename T>
+    static std::shared_ptr<T> Load(const std::string& name) {
+        std::shared_ptr<Asset> asset = LoadAsset(name);
+        if (!asset) return nullptr;
+        auto typed = std::dynamic_pointer_cast<T>(asset);
+        if (!typed) ReportWrongType(name, *asset, typeid(T));
+        return typed;
+    }
+
+    // Loads any registered asset type; nullptr (with a logged error) on failure.
+    static std::shared_ptr<Asset> LoadAsset(const std::string& name);
+    // Forgets every cached asset (tests; a changed assets folder).
+    static void UnloadAll();
+
+private:
+    static void ReportWrongType(const std::string& name, const Asset& asset, std::type_index wanted);
+};
+
+}  // namespace platform

@@ -1,0 +1,262 @@
+#include "platform/core/scene.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+
+namespace platform {
+
+namespace {
+Scene* gActiveScene = nullptr;
+}
+
+Scene::Scene() : previousActive_(gActiveScene) {
+    gActiveScene = this;
+    Time::Reset();
+}
+
+Scene::~Scene() {
+    // Objects go first, with their OnDisable/OnDestroy hooks, while the systems they talk
+    // to (physics, rendering) still exist.
+    for (SceneObject* root : roots()) DestroyObjectNow(*root);
+    objects_.clear();
+    systems_.clear();
+    if (gActiveScene == this) gActiveScene = previousActive_;
+}
+
+Scene* Scene::Active() { return gActiveScene; }
+
+SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
+    auto object = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
+    SceneObject* raw = object.get();
+    raw->inScene_ = true;
+    objects_.push_back(std::move(object));
+    if (parent) {
+        raw->transform().SetParent(parent, false);
+    } else {
+        raw->RefreshActivation();
+    }
+    return raw;
+}
+
+void Scene::Adopt(std::vector<std::unique_ptr<SceneObject>> objects, const std::vector<SceneObject*>& roots) {
+    for (auto& o : objects) {
+        o->inScene_ = true;
+        objects_.push_back(std::move(o));
+    }
+    for (SceneObject* root : roots) root->RefreshActivation();
+}
+
+SceneObject* Scene::Find(std::string_view path) const {
+    const std::size_t slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (const auto& o : objects_) {
+        if (o->transform().parent() || o->name != rootName) continue;
+        if (slash == std::string_view::npos) return o.get();
+        if (Transform* t = o->transform().Find(path.substr(slash + 1))) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+std::vector<SceneObject*> Scene::roots() const {
+    std::vector<SceneObject*> result;
+    for (const auto& o : objects_) {
+        if (!o->transform().parent()) result.push_back(o.get());
+    }
+    return result;
+}
+
+int Scene::enabledBehaviourCount() const {
+    return static_cast<int>(std::count_if(enabled_.begin(), enabled_.end(), [](Behaviour* b) { return b; }));
+}
+
+// --- activation -----------------------------------------------------------------------
+
+void Scene::ActivateComponent(Component& component) {
+    auto* b = dynamic_cast<Behaviour*>(&component);
+    if (!b) return;
+    SceneObject& object = component.gameObject();
+    if (!b->awoken_) {
+        b->awoken_ = true;
+        b->Awake();
+    }
+    if (b->enabled.value_ && object.activeInHierarchy_ && !b->enabledNow_ && !b->destroyRequested_) {
+        EnableBehaviour(*b);
+    }
+}
+
+void Scene::ActivateComponents(SceneObject& object) {
+    // Index loop: Awake may add components to its own object.
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        if (!object.activeInHierarchy_) return;  // a hook deactivated the object again
+        ActivateComponent(*object.components_[i]);
+    }
+}
+
+void Scene::DeactivateComponents(SceneObject& object) {
+    routines_.StopAllOn(object);
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(object.components_[i].get());
+        if (b && b->enabledNow_) DisableBehaviour(*b);
+    }
+}
+
+void Scene::EnableBehaviour(Behaviour& b) {
+    b.enabledNow_ = true;
+    enabled_.push_back(&b);
+    if (!b.started_ && !b.startQueued_) {
+        b.startQueued_ = true;
+        pendingStart_.push_back(&b);
+    }
+    b.OnEnable();
+}
+
+void Scene::DisableBehaviour(Behaviour& b) {
+    b.enabledNow_ = false;
+    auto it = std::find(enabled_.begin(), enabled_.end(), &b);
+    if (it != enabled_.end()) *it = nullptr;
+    CompactEnabled();
+    b.OnDisable();
+}
+
+void Scene::CompactEnabled() {
+    if (iterating_ > 0) return;
+    std::erase(enabled_, nullptr);
+}
+
+// --- phases ---------------------------------------------------------------------------
+
+template <typename Hook>
+void Scene::ForEachStarted(Hook hook) {
+    ++iterating_;
+    const std::size_t count = enabled_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = enabled_[i];
+        if (b && b->started_) hook(*b);
+    }
+    --iterating_;
+    CompactEnabled();
+}
+
+void Scene::RunPendingStarts() {
+    while (!pendingStart_.empty()) {
+        std::vector<Behaviour*> batch;
+        batch.swap(pendingStart_);
+        for (Behaviour* b : batch) {
+            b->startQueued_ = false;
+            if (b->enabledNow_ && !b->started_) {
+                b->started_ = true;
+                b->Start();
+            }
+        }
+    }
+}
+
+void Scene::RunFixedUpdate() {
+    ForEachStarted([](Behaviour& b) { b.FixedUpdate(); });
+}
+
+void Scene::RunSystemsPhysicsStep(float dt) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsStep(dt);
+}
+
+void Scene::RunUpdate() {
+    ForEachStarted([](Behaviour& b) { b.Update(); });
+}
+
+void Scene::RunLateUpdate() {
+    ForEachStarted([](Behaviour& b) { b.LateUpdate(); });
+}
+
+void Scene::RunSystemsFrameEnd() {
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FrameEnd();
+}
+
+// --- destruction ----------------------------------------------------------------------
+
+void Scene::Destroy(SceneObject& object) {
+    if (object.destroyRequested_) return;
+    object.destroyRequested_ = true;
+    destroyQueue_.push_back({object.aliveCell(), &object, false});
+}
+
+void Scene::Destroy(Component& component) {
+    if (dynamic_cast<Transform*>(&component)) {
+        Log::Error("Cannot destroy the Transform of '", component.name(),
+                   "'; destroy the object instead");
+        return;
+    }
+    if (component.destroyRequested_) return;
+    component.destroyRequested_ = true;
+    destroyQueue_.push_back({component.aliveCell(), &component, true});
+}
+
+void Scene::DestroyImmediate(SceneObject& object) { DestroyObjectNow(object); }
+
+void Scene::FlushDestroyed() {
+    // OnDestroy hooks may destroy more, so drain until nothing is left.
+    while (!destroyQueue_.empty()) {
+        std::vector<Doomed> batch;
+        batch.swap(destroyQueue_);
+        for (const Doomed& d : batch) {
+            if (!d.cell->alive) continue;  // went with an ancestor already
+            if (d.isComponent) {
+                DestroyComponentNow(*static_cast<Component*>(d.object));
+            } else {
+                DestroyObjectNow(*static_cast<SceneObject*>(d.object));
+            }
+        }
+    }
+}
+
+void Scene::CallOnDestroy(SceneObject& object) {
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(object.components_[i].get());
+        if (b && b->awoken_) b->OnDestroy();
+    }
+    for (Transform* child : object.transform().children()) CallOnDestroy(child->gameObject());
+}
+
+void Scene::DestroyObjectNow(SceneObject& object) {
+    if (!object.aliveCell()->alive) return;
+    // Leaving the scene runs OnDisable through the subtree and ends its routines.
+    object.inScene_ = false;
+    object.RefreshActivation();
+    CallOnDestroy(object);
+
+    std::unordered_set<const SceneObject*> doomed;
+    std::vector<const Transform*> stack{&object.transform()};
+    while (!stack.empty()) {
+        const Transform* t = stack.back();
+        stack.pop_back();
+        doomed.insert(&t->gameObject());
+        for (const Transform* child : t->children()) stack.push_back(child);
+    }
+    std::erase_if(pendingStart_, [&](Behaviour* b) { return doomed.count(&b->gameObject()) > 0; });
+    if (Transform* parent = object.transform().parent()) std::erase(parent->children_, &object.transform());
+    object.transform().parent_ = nullptr;
+    std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& o) { return doomed.count(o.get()) > 0; });
+}
+
+void Scene::DestroyComponentNow(Component& component) {
+    SceneObject& owner = component.gameObject();
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+        routines_.StopAll(*b);
+        if (b->enabledNow_) DisableBehaviour(*b);
+        if (b->awoken_) b->OnDestroy();
+        std::erase(pendingStart_, b);
+    }
+    std::erase_if(owner.components_, [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+}
+
+void Destroy(SceneObject* object) {
+    if (object) object->scene().Destroy(*object);
+}
+
+void Destroy(Component* component) {
+    if (component) component->scene().Destroy(*component);
+}
+
+}  // namespace platform

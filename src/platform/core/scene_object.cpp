@@ -1,0 +1,69 @@
+#include "platform/core/scene_object.h"
+
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+
+namespace platform {
+
+SceneObject::SceneObject(Scene& scene, std::string objectName) : name(std::move(objectName)), scene_(&scene) {
+    auto transform = std::unique_ptr<Transform>(new Transform());
+    transform->owner_ = this;
+    transform_ = transform.get();
+    components_.push_back(std::move(transform));
+}
+
+SceneObject::~SceneObject() {
+    // Components go before the transform they may still look at in their destructors.
+    while (components_.size() > 1) components_.pop_back();
+}
+
+Component* SceneObject::Attach(std::unique_ptr<Component> component) {
+    if (!component) return nullptr;
+    if (dynamic_cast<Transform*>(component.get())) {
+        Log::Error("'", name, "' already has a Transform");
+        return nullptr;
+    }
+    component->owner_ = this;
+    Component* raw = component.get();
+    components_.push_back(std::move(component));
+    if (inScene_ && activeInHierarchy_) scene_->ActivateComponent(*raw);
+    return raw;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    RefreshActivation();
+}
+
+void SceneObject::OnHierarchyChanged() { RefreshActivation(); }
+
+void SceneObject::RefreshActivation() {
+    const Transform* parent = transform_->parent();
+    const bool parentActive = parent ? parent->gameObject().activeInHierarchy_ : true;
+    const bool now = inScene_ && activeSelf_ && parentActive;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    if (now) {
+        scene_->ActivateComponents(*this);
+        if (!activeInHierarchy_) return;  // a hook switched it off again
+    } else {
+        scene_->DeactivateComponents(*this);
+    }
+    // Children may be re-parented by the hooks; walk a copy.
+    const std::vector<Transform*> children = transform_->children();
+    for (Transform* child : children) {
+        SceneObject& o = child->gameObject();
+        if (o.transform_->parent() == transform_) o.RefreshActivation();
+    }
+}
+
+std::string SceneObject::path() const {
+    std::string result = name;
+    for (const Transform* t = transform_->parent(); t; t = t->parent()) {
+        result = t->gameObject().name + "/" + result;
+    }
+    return result;
+}
+
+}  // namespace platform

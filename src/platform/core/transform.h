@@ -1,0 +1,97 @@
+#pragma once
+// Transform: position, rotation and scale of a scene object, and its place in the hierarchy.
+//
+// Local values are stored; world values are derived through the parents and cached until
+// something above or at this transform changes. Conventions: x right, y up, z forward;
+// rotations applied to directions as q * v.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/math/types.h"
+
+namespace platform {
+
+enum class Space { World, Self };
+
+class Transform final : public Component {
+public:
+    // Local pose, relative to the parent (or the world for a root).
+    Vector3 localPosition() const { return localPosition_; }
+    Quaternion localRotation() const { return localRotation_; }
+    Vector3 localScale() const { return localScale_; }
+    Vector3 localEulerAngles() const;  ///< degrees, each [0, 360)
+    void SetLocalPosition(const Vector3& p);
+    void SetLocalRotation(const Quaternion& q);
+    void SetLocalScale(const Vector3& s);
+    void SetLocalEulerAngles(const Vector3& degrees);
+
+    // World pose.
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 eulerAngles() const;  ///< degrees, each [0, 360)
+    Vector3 lossyScale() const;
+    void SetPosition(const Vector3& p);
+    void SetRotation(const Quaternion& q);
+    void SetEulerAngles(const Vector3& degrees);
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+    // Unit axes of this transform in world space.
+    Vector3 forward() const { return rotation() * kVectorForward; }
+    Vector3 right() const { return rotation() * kVectorRight; }
+    Vector3 up() const { return rotation() * kVectorUp; }
+
+    const Matrix4& localToWorldMatrix() const;
+    Matrix4 worldToLocalMatrix() const;
+
+    // Points are moved, rotated and scaled; directions only rotated; vectors rotated and scaled.
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+    Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
+    Vector3 InverseTransformDirection(const Vector3& world) const;
+    Vector3 TransformVector(const Vector3& local) const;
+    Vector3 InverseTransformVector(const Vector3& world) const;
+
+    void Translate(const Vector3& offset, Space space = Space::Self);
+    void Rotate(const Vector3& eulerDegrees, Space space = Space::Self);
+    void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
+    void LookAt(const Vector3& worldTarget, const Vector3& worldUp = kVectorUp);
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    Transform* root();
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const { return children_.at(static_cast<std::size_t>(index)); }
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    bool IsChildOf(const Transform& ancestor) const;  ///< true for itself too
+    // Finds a descendant by a path of names separated by '/' ("Body/Wheel_FL").
+    Transform* Find(std::string_view path) const;
+    // Re-parents this transform (nullptr: make it a root). With worldPositionStays the world
+    // pose is kept, otherwise the local pose is. Refuses to make a cycle (logs an error).
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+
+    // Grows whenever the world pose of this transform may have changed.
+    std::uint64_t poseVersion() const { return poseVersion_; }
+
+private:
+    friend class Scene;
+    void MarkDirty();
+    void UpdateWorld() const;
+
+    Vector3 localPosition_{0.0f};
+    Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 localScale_{1.0f};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    std::uint64_t poseVersion_ = 0;
+
+    mutable bool dirty_ = true;
+    mutable Matrix4 localToWorld_{1.0f};
+    mutable Vector3 worldPosition_{0.0f};
+    mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+#include "app/command_line.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using app::ParseCommandLine;
+using app::ParseOutcome;
+
+TEST(CommandLine, ReadsEveryOption) {
+    const ParseOutcome r = ParseCommandLine({"--headless", "--realtime", "--scenario", "drive.json", "--seconds",
+                                             "12.5", "--telemetry", "out.csv", "--screenshot", "shot.png",
+                                             "--frames", "30", "--size", "800x600", "--camera", "4", "--prefs",
+                                             "p.db", "--zone", "village", "--quality", "2", "--lang", "en"});
+    ASSERT_EQ(r.kind, ParseOutcome::Kind::Run) << r.message;
+    const app::Options& o = r.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.realtime);
+    EXPECT_EQ(o.scenario, "drive.json");
+    EXPECT_DOUBLE_EQ(o.seconds.value(), 12.5);
+    EXPECT_EQ(o.telemetry, "out.csv");
+    EXPECT_EQ(o.screenshot, "shot.png");
+    EXPECT_EQ(o.frames, 30);
+    EXPECT_EQ(o.width, 800);
+    EXPECT_EQ(o.height, 600);
+    EXPECT_EQ(o.camera.value(), 4);
+    EXPECT_EQ(o.prefs, "p.db");
+    EXPECT_EQ(o.zone, "village");
+    EXPECT_EQ(o.quality.value(), 2);
+    EXPECT_EQ(o.lang, "en");
+}
+
+TEST(CommandLine, DefaultsLeaveOptionalValuesUnset) {
+    const ParseOutcome r = ParseCommandLine({});
+    ASSERT_EQ(r.kind, ParseOutcome::Kind::Run);
+    EXPECT_FALSE(r.options.headless);
+    EXPECT_FALSE(r.options.seconds.has_value());
+    EXPECT_FALSE(r.options.camera.has_value());
+    EXPECT_EQ(r.options.width, 1280);
+    EXPECT_EQ(r.options.height, 720);
+}
+
+TEST(CommandLine, BadArgumentsGiveOneLineNamingTheProblem) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string mentions;
+    };
+    const std::vector<Case> cases = {
+        {{"--bogus"}, "--bogus"},
+        {{"--seconds", "-3"}, "--seconds"},
+        {{"--seconds", "abc"}, "--seconds"},
+        {{"--camera", "6"}, "--camera"},
+        {{"--zone", "moon"}, "--zone"},
+        {{"--lang", "de"}, "--lang"},
+        {{"--quality", "9"}, "--quality"},
+        {{"--size", "800"}, "--size"},
+        {{"--size", "0x600"}, "--size"},
+        {{"--size", "800x600x2"}, "--size"},
+        {{"--frames", "0"}, "--frames"},
+    };
+    for (const Case& c : cases) {
+        const ParseOutcome r = ParseCommandLine(c.args);
+        EXPECT_EQ(r.kind, ParseOutcome::Kind::Exit) << c.args.front();
+        EXPECT_EQ(r.exitCode, 2) << c.args.front();
+        EXPECT_NE(r.message.find(c.mentions), std::string::npos) << r.message;
+        EXPECT_EQ(r.message.find('\n'), std::string::npos) << "more than one line: " << r.message;
+    }
+}
+
+// The real executable: headless with the empty scene exits 0 and reports what it ran.
+std::pair<int, std::string> RunKavodrive(const std::string& arguments) {
+    const std::string command = std::string(KAVODRIVE_EXE) + " " + arguments + " 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    std::array<char, 256> buffer{};
+    while (pipe && std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
+    const int status = pipe ? pclose(pipe) : -1;
+    return {WEXITSTATUS(status), output};
+}
+
+TEST(Executable, HeadlessEmptySceneRunsAndExitsZero) {
+    const auto [code, output] = RunKavodrive("--headless --seconds 2");
+    EXPECT_EQ(code, 0) << output;
+    // 60 frames a second on the simulated clock; 0.02 s physics steps.
+    EXPECT_NE(output.find("ran 120 frames and 100 physics steps"), std::string::npos) << output;
+}
+
+TEST(Executable, BadOptionOrSceneExitsNonZero) {
+    EXPECT_NE(RunKavodrive("--headless --camera 9").first, 0);
+    const auto [code, output] = RunKavodrive("--headless --scene no_such_scene");
+    EXPECT_NE(code, 0);
+    EXPECT_NE(output.find("no_such_scene"), std::string::npos) << output;
+}
+
+}  // namespace
