@@ -108,6 +108,16 @@ void RoutineScheduler::ResumeEntry(std::size_t index) {
             break;
         }
     }
+    // A routine that awaited this one continues at once, in the same phase.
+    if (state->done) {
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const Routine::promise_type& p = entries_[i].handle.promise();
+            if (p.wait == Routine::Wait::Child && p.child == state && !entries_[i].running) {
+                ResumeEntry(i);
+                break;
+            }
+        }
+    }
     Compact();
 }
 

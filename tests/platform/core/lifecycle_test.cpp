@@ -1,0 +1,217 @@
+// The order of the behaviour hooks, activation through parents, and deferred destruction.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/frame_loop.h"
+#include "platform/core/log.h"
+#include "platform/core/ref.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+
+namespace {
+
+using namespace platform;
+
+std::vector<std::string> gCalls;
+
+class Recorder : public Behaviour {
+public:
+    std::string label = "r";
+    void Awake() override { gCalls.push_back(label + ".Awake"); }
+    void OnEnable() override { gCalls.push_back(label + ".OnEnable"); }
+    void Start() override { gCalls.push_back(label + ".Start"); }
+    void FixedUpdate() override { gCalls.push_back(label + ".FixedUpdate"); }
+    void Update() override { gCalls.push_back(label + ".Update"); }
+    void LateUpdate() override { gCalls.push_back(label + ".LateUpdate"); }
+    void OnDisable() override { gCalls.push_back(label + ".OnDisable"); }
+    void OnDestroy() override { gCalls.push_back(label + ".OnDestroy"); }
+};
+
+Recorder* AddRecorder(SceneObject& o, const std::string& label) {
+    // The label must be set before Awake, which AddComponent runs on an active object.
+    o.SetActive(false);
+    auto* r = o.AddComponent<Recorder>();
+    r->label = label;
+    return r;
+}
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override { gCalls.clear(); }
+    std::vector<std::string> Take() { return std::exchange(gCalls, {}); }
+    Scene scene;
+    FrameLoop loop{scene};
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(Lifecycle, FirstFrameRunsStartBeforeStepsThenUpdateThenLateUpdate) {
+    SceneObject* o = scene.CreateObject("o");
+    o->AddComponent<Recorder>();
+    EXPECT_EQ(Take(), (Calls{"r.Awake", "r.OnEnable"}));
+
+    loop.Tick(0.02f);  // one physics step
+    EXPECT_EQ(Take(), (Calls{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+    loop.Tick(0.01f);  // no whole step yet: no FixedUpdate, and Start never again
+    EXPECT_EQ(Take(), (Calls{"r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, ParentActivationTurnsChildrenOnAndOffAndAwakeRunsOnce) {
+    SceneObject* parent = scene.CreateObject("parent");
+    SceneObject* child = scene.CreateObject("child", &parent->transform());
+    AddRecorder(*child, "c");
+    parent->SetActive(false);
+    child->SetActive(true);  // still inactive in the hierarchy: nothing runs
+    EXPECT_TRUE(Take().empty());
+    EXPECT_FALSE(child->activeInHierarchy());
+
+    parent->SetActive(true);
+    EXPECT_EQ(Take(), (Calls{"c.Awake", "c.OnEnable"}));
+    parent->SetActive(false);
+    EXPECT_EQ(Take(), (Calls{"c.OnDisable"}));
+    parent->SetActive(true);
+    EXPECT_EQ(Take(), (Calls{"c.OnEnable"}));  // no second Awake
+    loop.Tick(0.0f);
+    EXPECT_EQ(Take(), (Calls{"c.Start", "c.Update", "c.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, DisabledBehaviourIsAwokenButNotEnabledOrStarted) {
+    SceneObject* o = scene.CreateObject("o");
+    o->SetActive(false);
+    Recorder* r = o->AddComponent<Recorder>();
+    r->enabled = false;
+    o->SetActive(true);
+    EXPECT_EQ(Take(), (Calls{"r.Awake"}));
+    loop.Tick(0.02f);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_FALSE(r->isActiveAndEnabled());
+
+    r->enabled = true;
+    EXPECT_EQ(Take(), (Calls{"r.OnEnable"}));
+    loop.Tick(0.02f);
+    EXPECT_EQ(Take(), (Calls{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+    r->enabled = false;
+    r->enabled = false;  // a second false is no change
+    EXPECT_EQ(Take(), (Calls{"r.OnDisable"}));
+}
+
+TEST_F(Lifecycle, ReparentingUnderAnInactiveObjectDisables) {
+    SceneObject* off = scene.CreateObject("off");
+    off->SetActive(false);
+    SceneObject* o = scene.CreateObject("o");
+    AddRecorder(*o, "o");
+    o->SetActive(true);
+    Take();
+    o->transform().SetParent(&off->transform());
+    EXPECT_EQ(Take(), (Calls{"o.OnDisable"}));
+    o->transform().SetParent(nullptr);
+    EXPECT_EQ(Take(), (Calls{"o.OnEnable"}));
+}
+
+// Destroys its target in Update; the target still finishes the frame.
+class Destroyer : public Behaviour {
+public:
+    SceneObject* target = nullptr;
+    void Update() override {
+        if (target) Destroy(target);
+        target = nullptr;
+    }
+};
+
+TEST_F(Lifecycle, DestroyDuringAFrameTakesEffectAtItsEnd) {
+    SceneObject* victim = scene.CreateObject("victim");
+    SceneObject* child = scene.CreateObject("child", &victim->transform());
+    AddRecorder(*victim, "v");
+    AddRecorder(*child, "c");
+    victim->SetActive(true);
+    child->SetActive(true);
+    Ref<SceneObject> victimRef(victim);
+    Ref<Recorder> childRecorder(child->GetComponent<Recorder>());
+    loop.Tick(0.0f);
+    Take();
+
+    scene.CreateObject("destroyer")->AddComponent<Destroyer>()->target = victim;
+    loop.Tick(0.0f);
+    const Calls calls = Take();
+    // Both still get this frame's LateUpdate; then every OnDisable before any OnDestroy.
+    const Calls tail(calls.end() - 4, calls.end());
+    EXPECT_EQ(tail, (Calls{"v.OnDisable", "c.OnDisable", "v.OnDestroy", "c.OnDestroy"}));
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "v.LateUpdate"), calls.end());
+    EXPECT_FALSE(victimRef);
+    EXPECT_FALSE(childRecorder);
+    EXPECT_EQ(scene.Find("victim"), nullptr);
+    EXPECT_EQ(scene.objectCount(), 1);
+
+    loop.Tick(0.02f);
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(Lifecycle, DestroyingOneComponentLeavesItsObject) {
+    SceneObject* o = scene.CreateObject("o");
+    Recorder* r = o->AddComponent<Recorder>();
+    Ref<Recorder> ref(r);
+    Take();
+    Destroy(r);
+    EXPECT_TRUE(ref);  // still there until the frame ends
+    loop.Tick(0.0f);
+    EXPECT_EQ(Take(), (Calls{"r.Start", "r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(scene.Find("o"), o);
+}
+
+TEST_F(Lifecycle, DestroyingATransformIsRefused) {
+    SceneObject* o = scene.CreateObject("o");
+    LogCapture log;
+    Destroy(&o->transform());
+    loop.Tick(0.0f);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_EQ(scene.Find("o"), o);
+}
+
+TEST_F(Lifecycle, BehaviourAddedDuringAwakeIsAwokenToo) {
+    struct Spawner : Behaviour {
+        void Awake() override { gameObject().AddComponent<Recorder>(); }
+    };
+    SceneObject* o = scene.CreateObject("o");
+    o->AddComponent<Spawner>();
+    EXPECT_EQ(Take(), (Calls{"r.Awake", "r.OnEnable"}));
+    loop.Tick(0.0f);
+    EXPECT_EQ(Take(), (Calls{"r.Start", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, SceneTeardownDisablesAndDestroysEverything) {
+    {
+        Scene local;
+        AddRecorder(*local.CreateObject("o"), "o")->gameObject().SetActive(true);
+        Take();
+    }
+    EXPECT_EQ(Take(), (Calls{"o.OnDisable", "o.OnDestroy"}));
+}
+
+TEST_F(Lifecycle, LookupsRespectInactiveObjectsUnlessAsked) {
+    SceneObject* root = scene.CreateObject("root");
+    SceneObject* a = scene.CreateObject("a", &root->transform());
+    SceneObject* b = scene.CreateObject("b", &a->transform());
+    Recorder* deep = b->AddComponent<Recorder>();
+    a->SetActive(false);
+    EXPECT_EQ(root->GetComponentInChildren<Recorder>(), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<Recorder>(true), deep);
+    EXPECT_EQ(root->GetComponentsInChildren<Recorder>(true).size(), 1u);
+    EXPECT_EQ(scene.FindObjectOfType<Recorder>(), nullptr);
+    EXPECT_EQ(scene.FindObjectOfType<Recorder>(true), deep);
+
+    Recorder* top = root->AddComponent<Recorder>();
+    EXPECT_EQ(deep->GetComponentInParent<Recorder>(), top);  // b and a are inactive: skipped
+    EXPECT_EQ(b->GetComponentInParent<Recorder>(true), deep);         // itself first
+    EXPECT_EQ(a->GetComponentInParent<Recorder>(true), top);
+    EXPECT_EQ(scene.Find("root/a/b"), b);
+    EXPECT_EQ(root->transform().Find("a/b"), &b->transform());
+    EXPECT_EQ(b->path(), "root/a/b");
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// Transform hierarchy and poses in the engine's frame (x right, y up, z forward).
+
+#include <gtest/gtest.h>
+
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/math/rotation.h"
+
+namespace {
+
+using namespace platform;
+
+void ExpectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+class TransformTest : public ::testing::Test {
+protected:
+    Scene scene;
+    Transform& parent = scene.CreateObject("parent")->transform();
+    Transform& child = scene.CreateObject("child", &parent)->transform();
+};
+
+TEST_F(TransformTest, WorldPoseComposesThroughTheParent) {
+    parent.SetLocalPosition({10, 0, 0});
+    parent.SetLocalRotation(Euler(0, 90, 0));  // facing +x
+    parent.SetLocalScale({2, 2, 2});
+    child.SetLocalPosition({0, 0, 1});  // one unit ahead of the parent, scaled by 2
+    ExpectNear(child.position(), {12, 0, 0});
+    ExpectNear(child.forward(), {1, 0, 0});
+    ExpectNear(child.right(), {0, 0, -1});
+    ExpectNear(child.up(), {0, 1, 0});
+    ExpectNear(child.lossyScale(), {2, 2, 2});
+
+    parent.SetLocalPosition({0, 5, 0});  // moving the parent moves the child
+    ExpectNear(child.position(), {2, 5, 0});
+}
+
+TEST_F(TransformTest, PointsDirectionsAndVectorsRoundTrip) {
+    parent.SetLocalPosition({1, 2, 3});
+    parent.SetLocalRotation(Euler(30, 45, 10));
+    parent.SetLocalScale({1, 2, 3});
+    const Vector3 local{0.5f, -1.0f, 2.0f};
+    ExpectNear(parent.InverseTransformPoint(parent.TransformPoint(local)), local);
+    ExpectNear(parent.InverseTransformDirection(parent.TransformDirection(local)), local);
+    ExpectNear(parent.InverseTransformVector(parent.TransformVector(local)), local);
+    // A direction keeps its length; a vector is scaled.
+    EXPECT_NEAR(glm::length(parent.TransformDirection(local)), glm::length(local), 1e-4f);
+    ExpectNear(parent.TransformVector({1, 0, 0}), parent.right());
+}
+
+TEST_F(TransformTest, SettingWorldPoseUnderARotatedParent) {
+    parent.SetLocalPosition({5, 0, 5});
+    parent.SetLocalRotation(Euler(0, -90, 0));
+    child.SetPosition({0, 1, 0});
+    child.SetRotation(Euler(0, 0, 0));
+    ExpectNear(child.position(), {0, 1, 0});
+    ExpectNear(child.forward(), {0, 0, 1});
+    // The parent faces −x and its right is +z: world (0, 1, 0) is 5 ahead of it and 5 to its left.
+    ExpectNear(child.localPosition(), {-5, 1, 5});
+}
+
+TEST_F(TransformTest, SetParentKeepsTheWorldPoseOrTheLocalPose) {
+    Transform& other = scene.CreateObject("other")->transform();
+    other.SetLocalPosition({0, 0, 10});
+    other.SetLocalRotation(Euler(0, 180, 0));
+    child.SetLocalPosition({1, 0, 0});
+
+    child.SetParent(&other, true);
+    ExpectNear(child.position(), {1, 0, 0});
+    ExpectNear(child.forward(), {0, 0, 1});
+    ExpectNear(child.localPosition(), {-1, 0, 10});
+
+    child.SetParent(&parent, false);  // local pose kept: it moves with the new parent
+    ExpectNear(child.localPosition(), {-1, 0, 10});
+    EXPECT_EQ(child.parent(), &parent);
+    EXPECT_EQ(parent.childCount(), 1);
+    EXPECT_EQ(other.childCount(), 0);
+}
+
+TEST_F(TransformTest, ACycleIsRefused) {
+    LogCapture log;
+    parent.SetParent(&child);
+    EXPECT_EQ(parent.parent(), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+TEST_F(TransformTest, PoseVersionGrowsForDescendantsOfAMovedObject) {
+    const auto before = child.poseVersion();
+    parent.SetLocalPosition({0, 1, 0});
+    EXPECT_GT(child.poseVersion(), before);
+}
+
+TEST_F(TransformTest, LookAtRotateAndTranslate) {
+    parent.LookAt({0, 0, -5});
+    ExpectNear(parent.forward(), {0, 0, -1});
+    parent.SetRotation(kQuaternionIdentity);
+    parent.Rotate({0, 90, 0});
+    ExpectNear(parent.forward(), {1, 0, 0});
+    parent.Translate({0, 0, 2});  // along its own forward
+    ExpectNear(parent.position(), {2, 0, 0});
+    parent.Translate({0, 0, 2}, Space::World);
+    ExpectNear(parent.position(), {2, 0, 2});
+}
+
+}  // namespace
