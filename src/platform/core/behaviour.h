@@ -60,6 +60,7 @@ public:
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
+    virtual void OnJointBreak(float /*breakForce*/) {}  ///< a joint of this object broke under this force (N)
 
     // Runs the routine until its first wait; it then continues from the frame loop. A routine
     // ends when its object is deactivated or destroyed. Refused (with a logged error) while

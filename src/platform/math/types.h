@@ -5,7 +5,9 @@
 // player). Angles at the API are in degrees. A rotation built from Euler angles (x, y, z)
 // is applied z first, then x, then y. Only the renderer converts to the GL frame.
 
+#ifndef GLM_FORCE_XYZW_ONLY
 #define GLM_FORCE_XYZW_ONLY
+#endif
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 

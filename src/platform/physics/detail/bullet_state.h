@@ -1,0 +1,87 @@
+#pragma once
+// Inside of the physics layer: the Bullet objects behind bodies, colliders and the world.
+// Only src/platform/physics includes this.
+
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/ref.h"
+#include "platform/math/types.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+
+namespace platform::detail {
+
+inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform ToBt(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+// User pointer on every Bullet collision object: the collider it stands for (a body's own
+// object points at no collider: contacts resolve the child through the compound index).
+struct ObjectTag {
+    RigidBody* body = nullptr;
+    Collider* collider = nullptr;
+};
+
+// Where a collider lives in Bullet: a child of its body's compound shape, or its own
+// static (or trigger) collision object.
+struct ColliderLink {
+    Collider* collider = nullptr;
+    std::unique_ptr<btCollisionShape> shape;
+    ObjectTag ownTag;
+    RigidBody* body = nullptr;                         ///< owning body, or nullptr when static
+    std::unique_ptr<btCollisionObject> staticObject;   ///< when there is no body
+    int childIndex = -1;                               ///< index in the body's compound
+    ObjectTag* tag = nullptr;                          ///< on the static or trigger object
+    std::uint64_t writtenPoseVersion = ~0ull;          ///< static object's transform when placed
+};
+
+struct BodyState {
+    RigidBody* owner = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> emptyShape;  ///< stands in while the body has no collider
+    std::unique_ptr<btRigidBody> body;
+    std::vector<Collider*> colliders;   ///< colliders merged into the compound
+    std::vector<Collider*> triggers;    ///< trigger colliders of this body (own objects, follow the body)
+    ObjectTag tag;                      ///< on the Bullet body
+    bool dirty = true;                  ///< shape or mass needs rebuilding before the next step
+    bool inWorld = false;
+    std::uint64_t writtenPoseVersion = ~0ull;  ///< transform version after our last write
+    Vector3 accumulatedForce{0.0f};
+    Vector3 accumulatedTorque{0.0f};
+    Vector3 previousPosition{0.0f}, currentPosition{0.0f};
+    Quaternion previousRotation{1, 0, 0, 0}, currentRotation{1, 0, 0, 0};
+};
+
+struct WorldState {
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btBroadphaseInterface> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<btOverlapFilterCallback> filter;
+    std::vector<RigidBody*> bodies;
+    std::set<Collider*> staticColliders;
+
+    // Contact pairs of the last step, keyed by (this collider, other collider).
+    struct PairKey {
+        Collider* a;
+        Collider* b;
+        bool operator<(const PairKey& o) const { return std::pair(a, b) < std::pair(o.a, o.b); }
+    };
+    struct PairInfo {
+        Ref<Collider> a, b;
+        bool trigger = false;
+    };
+    std::map<PairKey, PairInfo> previousPairs;
+};
+
+}  // namespace platform::detail

@@ -1,0 +1,183 @@
+#include "platform/physics/physics_world.h"
+
+#include <chrono>
+
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+
+#include "platform/core/log.h"
+#include "platform/physics/detail/bullet_state.h"
+#include "platform/physics/detail/world_internal.h"
+
+namespace platform {
+
+using namespace detail;
+
+namespace {
+
+// Layer-matrix filter: a pair is tested only when both layers touch and at least one side
+// can move. The two sides of one body never pair.
+class LayerFilter final : public btOverlapFilterCallback {
+public:
+    explicit LayerFilter(const std::array<LayerMask, 32>& masks) : masks_(masks) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+        const ObjectTag* t0 = TagOf(o0);
+        const ObjectTag* t1 = TagOf(o1);
+        if (!t0 || !t1) return false;
+        if (t0->body && t0->body == t1->body) return false;
+        if (!t0->body && !t1->body) return false;
+        const int l0 = LayerOf(*t0);
+        const int l1 = LayerOf(*t1);
+        return (masks_[l0] & (1u << l1)) != 0;
+    }
+
+private:
+    const std::array<LayerMask, 32>& masks_;
+};
+
+// Contacts against triangle meshes and height fields get their normals corrected at the
+// seams between triangles (the shapes carry the edge tables).
+bool AdjustSeamContact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int partId0, int index0,
+                       const btCollisionObjectWrapper* w1, int partId1, int index1) {
+    auto isMesh = [](const btCollisionObjectWrapper* w) {
+        const int type = w->getCollisionObject()->getCollisionShape()->getShapeType();
+        return type == TRIANGLE_MESH_SHAPE_PROXYTYPE || type == TERRAIN_SHAPE_PROXYTYPE;
+    };
+    if (isMesh(w1)) {
+        btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
+    } else if (isMesh(w0)) {
+        btAdjustInternalEdgeContacts(cp, w0, w1, partId0, index0);
+    }
+    return true;
+}
+
+double Elapsed(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - since).count();
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : state_(std::make_unique<WorldState>()) {
+    layerMasks_.fill(kAllLayers);
+    auto& s = *state_;
+    s.configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    // A box resting on a plane or a height field's triangles would otherwise get one contact
+    // point at a time and creep; several perturbed points hold it still.
+    s.configuration->setPlaneConvexMultipointIterations(3, 3);
+    s.configuration->setConvexConvexMultipointIterations(3, 3);
+    s.dispatcher = std::make_unique<btCollisionDispatcher>(s.configuration.get());
+    s.broadphase = std::make_unique<btDbvtBroadphase>();
+    s.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    s.world = std::make_unique<btDiscreteDynamicsWorld>(s.dispatcher.get(), s.broadphase.get(), s.solver.get(),
+                                                        s.configuration.get());
+    s.filter = std::make_unique<LayerFilter>(layerMasks_);
+    s.world->getPairCache()->setOverlapFilterCallback(s.filter.get());
+    s.world->setGravity(ToBt(gravity));
+    gContactAddedCallback = AdjustSeamContact;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components normally unregister themselves first (the scene destroys its objects
+    // before its systems); whatever is left is detached here.
+    auto& s = *state_;
+    for (int i = s.world->getNumConstraints() - 1; i >= 0; --i) s.world->removeConstraint(s.world->getConstraint(i));
+    for (int i = s.world->getNumCollisionObjects() - 1; i >= 0; --i) {
+        s.world->removeCollisionObject(s.world->getCollisionObjectArray()[i]);
+    }
+}
+
+PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
+    if (PhysicsWorld* world = scene.GetSystem<PhysicsWorld>()) return *world;
+    return scene.AddSystem<PhysicsWorld>();
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return *state_->world; }
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        Log::Error("IgnoreLayerCollision: layers are 0 to 31, got ", a, " and ", b);
+        return;
+    }
+    if (ignore) {
+        layerMasks_[a] &= ~(1u << b);
+        layerMasks_[b] &= ~(1u << a);
+    } else {
+        layerMasks_[a] |= 1u << b;
+        layerMasks_[b] |= 1u << a;
+    }
+    // Pairs already found stay until their objects re-enter the broadphase.
+    state_->world->getBroadphase()->resetPool(state_->dispatcher.get());
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (layerMasks_[a] & (1u << b)) == 0;
+}
+
+void PhysicsWorld::AddHook(PhysicsStepHook* hook) {
+    if (std::find(hooks_.begin(), hooks_.end(), hook) == hooks_.end()) hooks_.push_back(hook);
+}
+
+void PhysicsWorld::RemoveHook(PhysicsStepHook* hook) {
+    auto it = std::find(hooks_.begin(), hooks_.end(), hook);
+    if (it != hooks_.end()) *it = nullptr;  // may run while the hooks are being walked
+}
+
+void PhysicsWorld::PhysicsStep(float dt) {
+    if (!(dt > 0.0f)) return;
+    auto& s = *state_;
+    s.world->setGravity(ToBt(gravity));
+    using Clock = std::chrono::steady_clock;
+    auto t = Clock::now();
+    auto stage = [&](double& slot) {
+        if (profiling) {
+            slot += Elapsed(t);
+            t = Clock::now();
+        }
+    };
+
+    SyncBodiesFromTransforms(*this);
+    stage(profile.syncUs);
+
+    for (std::size_t i = 0; i < hooks_.size(); ++i) {
+        if (hooks_[i]) hooks_[i]->BeforeWorldStep(dt);
+    }
+    stage(profile.wheelsUs);
+
+    ApplyDamping(*this, dt);
+    stage(profile.dampingUs);
+
+    s.world->stepSimulation(dt, 0, dt);
+    stage(profile.worldUs);
+
+    WriteBodyPoses(*this);
+    for (std::size_t i = 0; i < hooks_.size(); ++i) {
+        if (hooks_[i]) hooks_[i]->AfterWorldStep(dt);
+    }
+    std::erase(hooks_, nullptr);
+    stage(profile.posesUs);
+
+    DispatchContacts(*this);
+    stage(profile.contactsUs);
+    ++profile.steps;
+}
+
+PhysicsWorld& Physics::World() {
+    Scene* scene = Scene::Active();
+    if (!scene) {
+        // Queries without a scene find nothing rather than crash.
+        static PhysicsWorld empty;
+        return empty;
+    }
+    return PhysicsWorld::Of(*scene);
+}
+
+bool Physics::Linecast(const Vector3& from, const Vector3& to, RaycastHit& hit, LayerMask mask) {
+    const Vector3 d = to - from;
+    const float length = glm::length(d);
+    if (length <= 0.0f) return false;
+    return World().Raycast(from, d / length, hit, length, mask);
+}
+
+}  // namespace platform
