@@ -1,0 +1,174 @@
+#include "vehicle/settings.h"
+
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/core/type_registry.h"
+
+namespace {
+std::shared_ptr<Kavo_Settings>& Cached() {
+    static std::shared_ptr<Kavo_Settings> cached;
+    return cached;
+}
+}  // namespace
+
+const char* MobileControllerName(MobileController mode) {
+    switch (mode) {
+        case MobileController::Empty: return "Empty";
+        case MobileController::TouchScreen: return "TouchScreen";
+        case MobileController::Gyro: return "Gyro";
+        case MobileController::SteeringWheel: return "SteeringWheel";
+        case MobileController::Joystick: return "Joystick";
+    }
+    return "Unknown";
+}
+
+Kavo_Settings* Kavo_Settings::Instance() {
+    if (!Cached()) Cached() = platform::Resources::Load<Kavo_Settings>("Kavo_Settings");
+    return Cached().get();
+}
+
+void Kavo_Settings::Reset() { Cached().reset(); }
+
+BehaviorType* Kavo_Settings::SelectedBehaviorType() {
+    if (!overrideBehavior) return nullptr;
+    if (behaviorSelectedIndex < 0 || behaviorSelectedIndex >= static_cast<int>(behaviorTypes.size())) {
+        // Readers treat this like no preset; say once why the presets are not applied.
+        static bool reported = false;
+        if (!reported) {
+            platform::Log::Error("Kavo_Settings: behaviorSelectedIndex ", behaviorSelectedIndex,
+                                 " is outside the ", behaviorTypes.size(), " behaviour presets");
+            reported = true;
+        }
+        return nullptr;
+    }
+    return &behaviorTypes[static_cast<std::size_t>(behaviorSelectedIndex)];
+}
+
+KAVO_REGISTER_RECORD(BehaviorType) {
+    KAVO_FIELD(behaviorName);
+    KAVO_FIELD(ABS);
+    KAVO_FIELD(ESP);
+    KAVO_FIELD(TCS);
+    KAVO_FIELD(steeringHelper);
+    KAVO_FIELD(tractionHelper);
+    KAVO_FIELD(angularDragHelper);
+    KAVO_FIELD(turnHelper);
+    KAVO_FIELD(driftMode);
+    KAVO_FIELD(steeringCurve);
+    KAVO_FIELD(steeringSensitivity);
+    KAVO_FIELD(counterSteering);
+    KAVO_FIELD(limitSteering);
+    KAVO_FIELD(differentialType);
+    KAVO_FIELD(counterSteeringMinimum);
+    KAVO_FIELD(counterSteeringMaximum);
+    KAVO_FIELD(steeringSpeedMinimum);
+    KAVO_FIELD(steeringSpeedMaximum);
+    KAVO_FIELD(steeringHelperStrengthMinimum);
+    KAVO_FIELD(steeringHelperStrengthMaximum);
+    KAVO_FIELD(tractionHelperStrengthMinimum);
+    KAVO_FIELD(tractionHelperStrengthMaximum);
+    KAVO_FIELD(turnHelperStrengthMinimum);
+    KAVO_FIELD(turnHelperStrengthMaximum);
+    KAVO_FIELD(angularDrag);
+    KAVO_FIELD(angularDragHelperMinimum);
+    KAVO_FIELD(angularDragHelperMaximum);
+    KAVO_FIELD(antiRollMinimum);
+    KAVO_FIELD(gearShiftingThreshold);
+    KAVO_FIELD(gearShiftingDelayMinimum);
+    KAVO_FIELD(gearShiftingDelayMaximum);
+    KAVO_FIELD(forwardExtremumSlip_F);
+    KAVO_FIELD(forwardExtremumValue_F);
+    KAVO_FIELD(forwardAsymptoteSlip_F);
+    KAVO_FIELD(forwardAsymptoteValue_F);
+    KAVO_FIELD(forwardExtremumSlip_R);
+    KAVO_FIELD(forwardExtremumValue_R);
+    KAVO_FIELD(forwardAsymptoteSlip_R);
+    KAVO_FIELD(forwardAsymptoteValue_R);
+    KAVO_FIELD(sidewaysExtremumSlip_F);
+    KAVO_FIELD(sidewaysExtremumValue_F);
+    KAVO_FIELD(sidewaysAsymptoteSlip_F);
+    KAVO_FIELD(sidewaysAsymptoteValue_F);
+    KAVO_FIELD(sidewaysExtremumSlip_R);
+    KAVO_FIELD(sidewaysExtremumValue_R);
+    KAVO_FIELD(sidewaysAsymptoteSlip_R);
+    KAVO_FIELD(sidewaysAsymptoteValue_R);
+}
+
+KAVO_REGISTER_ASSET(Kavo_Settings) {
+    KAVO_FIELD(behaviorSelectedIndex);
+    KAVO_FIELD(overrideFPS);
+    KAVO_FIELD(overrideFixedTimeStep);
+    KAVO_FIELD(fixedTimeStep);
+    KAVO_FIELD(maxAngularVelocity);
+    KAVO_FIELD(maxFPS);
+    KAVO_FIELD(overrideBehavior);
+    KAVO_FIELD(behaviorTypes);
+    KAVO_FIELD(useFixedWheelColliders);
+    KAVO_FIELD(autoReset);
+    KAVO_FIELD(useTelemetry);
+    KAVO_FIELD(useInputDebugger);
+    KAVO_FIELD(useNewInputSystem);
+    KAVO_FIELD(mobileController);
+    KAVO_FIELD(mobileControllerEnabled);
+    KAVO_FIELD(gyroSensitivity);
+    KAVO_FIELD(setLayers);
+    KAVO_FIELD(KavoLayer);
+    KAVO_FIELD(KavoWheelColliderLayer);
+    KAVO_FIELD(KavoDetachablePartLayer);
+    KAVO_FIELD(useHeadLightsAsVertexLights);
+    KAVO_FIELD(useBrakeLightsAsVertexLights);
+    KAVO_FIELD(useReverseLightsAsVertexLights);
+    KAVO_FIELD(useIndicatorLightsAsVertexLights);
+    KAVO_FIELD(useOtherLightsAsVertexLights);
+    KAVO_FIELD(headLights_Low);
+    KAVO_FIELD(headLights_High);
+    KAVO_FIELD(brakeLights);
+    KAVO_FIELD(reverseLights);
+    KAVO_FIELD(indicatorLights_L);
+    KAVO_FIELD(indicatorLights_R);
+    KAVO_FIELD(tailLights);
+    KAVO_FIELD(lightBox);
+    KAVO_FIELD(KavoMainCamera);
+    KAVO_FIELD(KavoHoodCamera);
+    KAVO_FIELD(KavoWheelCamera);
+    KAVO_FIELD(KavoCinematicCamera);
+    KAVO_FIELD(KavoFixedCamera);
+    KAVO_FIELD(KavoCanvas);
+    KAVO_FIELD(KavoTelemetry);
+    KAVO_FIELD(KavoCustomizationCanvas);
+    KAVO_FIELD(audioMixer);
+    KAVO_FIELD(engineLowClipOn);
+    KAVO_FIELD(engineLowClipOff);
+    KAVO_FIELD(engineMedClipOn);
+    KAVO_FIELD(engineMedClipOff);
+    KAVO_FIELD(engineHighClipOn);
+    KAVO_FIELD(engineHighClipOff);
+    KAVO_FIELD(engineStartClip);
+    KAVO_FIELD(reversingClip);
+    KAVO_FIELD(windClip);
+    KAVO_FIELD(brakeClip);
+    KAVO_FIELD(wheelDeflateClip);
+    KAVO_FIELD(wheelInflateClip);
+    KAVO_FIELD(wheelFlatClip);
+    KAVO_FIELD(indicatorClip);
+    KAVO_FIELD(bumpClip);
+    KAVO_FIELD(NOSClip);
+    KAVO_FIELD(turboClip);
+    KAVO_FIELD(gearClips);
+    KAVO_FIELD(crashClips);
+    KAVO_FIELD(blowoutClip);
+    KAVO_FIELD(exhaustFlameClips);
+    KAVO_FIELD(contactParticles);
+    KAVO_FIELD(scratchParticles);
+    KAVO_FIELD(wheelSparkleParticles);
+    KAVO_FIELD(exhaustGas);
+    KAVO_FIELD(skidmarksManager);
+    KAVO_FIELD(foldGeneralSettings);
+    KAVO_FIELD(foldBehaviorSettings);
+    KAVO_FIELD(foldControllerSettings);
+    KAVO_FIELD(foldUISettings);
+    KAVO_FIELD(foldWheelPhysics);
+    KAVO_FIELD(foldOptimization);
+    KAVO_FIELD(foldTagsAndLayers);
+    KAVO_FIELD(resourcesSettings);
+}
