@@ -2,7 +2,8 @@
 // JSON codecs for configurable fields, chosen by the field's C++ type:
 //   bool, integers, enums (as their number), float, double, std::string;
 //   Vector2/3/4 and Color as arrays; Quaternion as [x, y, z, w] (or three Euler degrees);
-//   AnimationCurve as [[time, value, inTangent, outTangent], ...];
+//   AnimationCurve as [[time, value, inTangent, outTangent], ...] (a step's infinite tangent
+//   as "inf" or "-inf");
 //   std::vector and std::array as arrays; Ref<T> as a relative object path ("../Body");
 //   std::shared_ptr<AssetType> as a resource name; any other struct through its registered
 //   record fields.
@@ -10,6 +11,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -46,6 +49,7 @@ template <glm::length_t N> struct IsGlmVec<glm::vec<N, float, glm::defaultp>> : 
 
 // Non-template halves, in serialization.cpp.
 SceneObject* ResolveObjectPath(ReadContext& ctx, SceneObject& from, const std::string& path);
+Object* ExternalTarget(ReadContext& ctx, const std::string& path);  ///< "#ext:N" when cloning, else null
 std::string MakeObjectPath(WriteContext& ctx, const SceneObject& from, const Object& to);
 SceneObject* ObjectOf(Object* target);
 std::shared_ptr<Asset> LoadAssetForField(const std::string& name, ReadContext& ctx);
@@ -76,7 +80,32 @@ void ReadValue(T& out, const Json& j, ReadContext& ctx) {
         const bool whole = j.is_number_integer() ||
                            (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>());
         expect(whole, "an integer");
-        out = static_cast<T>(j.get<double>());
+        // Integers are taken exactly, never through a double; a value the field cannot hold
+        // is an error rather than a silent wrap.
+        constexpr T lo = std::numeric_limits<T>::min();
+        constexpr T hi = std::numeric_limits<T>::max();
+        bool fits;
+        T value{};
+        if (j.is_number_unsigned()) {
+            const auto v = j.get<std::uint64_t>();
+            fits = v <= static_cast<std::uint64_t>(hi);
+            value = static_cast<T>(v);
+        } else if (j.is_number_integer()) {
+            const auto v = j.get<std::int64_t>();
+            fits = v < 0 ? std::is_signed_v<T> && v >= static_cast<std::int64_t>(lo)
+                         : static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(hi);
+            value = static_cast<T>(v);
+        } else {
+            const double limit = std::ldexp(1.0, std::numeric_limits<T>::digits);
+            const double v = j.get<double>();
+            fits = v >= (std::is_signed_v<T> ? -limit : 0.0) && v < limit;
+            if (fits) value = static_cast<T>(v);
+        }
+        if (!fits) {
+            ctx.Fail("expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                     ", found " + j.dump());
+        }
+        out = value;
     } else if constexpr (std::is_floating_point_v<T>) {
         expect(j.is_number(), "a number");
         out = j.get<T>();
@@ -103,6 +132,7 @@ void ReadValue(T& out, const Json& j, ReadContext& ctx) {
         } else {
             Vector4 v;
             ReadValue(v, j, ctx);
+            if (glm::dot(v, v) == 0.0f) ctx.Fail("expected a rotation, found a zero quaternion");
             out = glm::normalize(Quaternion(v.w, v.x, v.y, v.z));
         }
     } else if constexpr (std::is_same_v<T, AnimationCurve>) {
@@ -114,12 +144,20 @@ void ReadValue(T& out, const Json& j, ReadContext& ctx) {
             if (!k.is_array() || (k.size() != 2 && k.size() != 4)) {
                 ctx.Fail("expected a key [time, value] or [time, value, inTangent, outTangent]");
             }
+            // A step's tangent is infinite, which JSON numbers cannot hold.
+            auto readTangent = [&](float& tangent, const Json& v) {
+                if (v == "inf" || v == "-inf") {
+                    tangent = (v == "inf" ? 1.0f : -1.0f) * std::numeric_limits<float>::infinity();
+                } else {
+                    ReadValue(tangent, v, ctx);
+                }
+            };
             Keyframe key{};
             ReadValue(key.time, k[0], ctx);
             ReadValue(key.value, k[1], ctx);
             if (k.size() == 4) {
-                ReadValue(key.inTangent, k[2], ctx);
-                ReadValue(key.outTangent, k[3], ctx);
+                readTangent(key.inTangent, k[2]);
+                readTangent(key.outTangent, k[3]);
             }
             if (curve.AddKey(key) < 0) ctx.Fail("two keys at the same time");
         }
@@ -129,7 +167,13 @@ void ReadValue(T& out, const Json& j, ReadContext& ctx) {
         T result(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
             FieldScope scope(ctx, "[" + std::to_string(i) + "]");
-            ReadValue(result[i], j[i], ctx);
+            if constexpr (std::is_same_v<typename T::value_type, bool>) {
+                bool element = false;  // std::vector<bool> hands out proxies, not references
+                ReadValue(element, j[i], ctx);
+                result[i] = element;
+            } else {
+                ReadValue(result[i], j[i], ctx);
+            }
         }
         out = std::move(result);
     } else if constexpr (detail::IsStdArray<T>::value) {
@@ -153,6 +197,11 @@ void ReadValue(T& out, const Json& j, ReadContext& ctx) {
         T* slot = &out;
         ReadContext* context = &ctx;
         ctx.deferred.push_back([slot, from, path, where, context] {
+            // A reference out of a copied tree gets back the very object it held.
+            if (auto* exact = dynamic_cast<Target*>(detail::ExternalTarget(*context, path))) {
+                *slot = exact;
+                return;
+            }
             SceneObject* target = detail::ResolveObjectPath(*context, *from, path);
             if (!target) throw SerializationError(where + ": no object at path '" + path + "'");
             if constexpr (std::is_same_v<Target, SceneObject>) {
@@ -197,8 +246,14 @@ Json WriteValue(const T& value, WriteContext& ctx) {
     } else if constexpr (std::is_same_v<T, Quaternion>) {
         return Json::array({value.x, value.y, value.z, value.w});
     } else if constexpr (std::is_same_v<T, AnimationCurve>) {
+        auto tangent = [](float t) -> Json {
+            if (std::isinf(t)) return t > 0.0f ? "inf" : "-inf";
+            return t;
+        };
         Json a = Json::array();
-        for (const Keyframe& k : value.keys) a.push_back(Json::array({k.time, k.value, k.inTangent, k.outTangent}));
+        for (const Keyframe& k : value.keys) {
+            a.push_back(Json::array({k.time, k.value, tangent(k.inTangent), tangent(k.outTangent)}));
+        }
         return a;
     } else if constexpr (detail::IsVector<T>::value || detail::IsStdArray<T>::value) {
         Json a = Json::array();
@@ -207,7 +262,10 @@ Json WriteValue(const T& value, WriteContext& ctx) {
     } else if constexpr (detail::IsRef<T>::value) {
         auto* target = value.get();
         if (!target || !ctx.owner) return nullptr;
-        return detail::MakeObjectPath(ctx, *ctx.owner, *target);
+        // Empty when the target lies outside what is written: null, never a path to itself.
+        std::string path = detail::MakeObjectPath(ctx, *ctx.owner, *target);
+        if (path.empty()) return nullptr;
+        return path;
     } else if constexpr (detail::IsSharedPtr<T>::value) {
         if (!value) return nullptr;
         return detail::AssetName(*value);

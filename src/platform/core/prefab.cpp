@@ -19,6 +19,29 @@ std::map<std::string, std::shared_ptr<const Prefab>>& PrefabCache() {
     return cache;
 }
 
+// Prefab::Load without the log line: nullptr with the reason in `error`, which a document
+// naming the prefab puts into its own error line.
+std::shared_ptr<const Prefab> LoadPrefab(const std::string& name, std::string& error) {
+    auto& cache = PrefabCache();
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    const std::filesystem::path file = AssetPaths::Resolve("prefabs", name, ".json");
+    if (file.empty()) {
+        error = "Prefab name '" + name + "' is not a plain name under prefabs";
+        return nullptr;
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        error = "no prefab named '" + name + "' (looked for " + file.string() + ")";
+        return nullptr;
+    }
+    Json document;
+    if (!ReadJsonFile(file, document, error)) return nullptr;
+    auto prefab = Prefab::FromJson(std::move(document), file.string());
+    std::const_pointer_cast<Prefab>(prefab)->name = name;
+    cache[name] = prefab;
+    return prefab;
+}
+
 }  // namespace
 
 // Builds a document's objects outside the scene; nothing reaches the scene unless every
@@ -36,6 +59,7 @@ public:
 
 private:
     SceneObject* BuildInstance(const Json& j, SceneObject* parent, const std::string& parentPath, int depth);
+    void ReadLayer(SceneObject& object, const Json& j);
     void ReadTransform(SceneObject& object, const Json& j);
     void ReadComponents(SceneObject& object, const Json& j);
 
@@ -68,24 +92,20 @@ void ReadKey(const Json& j, const char* key, T& out, ReadContext& ctx) {
 SceneObject* DocumentBuilder::Build(const Json& j, SceneObject* parent, const std::string& parentPath, int depth) {
     if (!j.is_object()) ctx.Fail(std::string("an object must be a JSON object, found ") + detail::JsonKindName(j));
     if (j.contains("prefab")) return BuildInstance(j, parent, parentPath, depth);
-    RequireKeys(j, {"name", "tag", "layer", "active", "transform", "components", "children"}, ctx);
 
     std::string name = "Object";
     ReadKey(j, "name", name, ctx);
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     const std::string savedPath = ctx.objectPath;
     ctx.objectPath = path;
+    RequireKeys(j, {"name", "tag", "layer", "active", "transform", "components", "children"}, ctx);
 
     staged_.push_back(std::unique_ptr<SceneObject>(new SceneObject(scene_, name)));
     SceneObject* object = staged_.back().get();
     if (parent) object->transform().SetParent(&parent->transform(), false);
 
     ReadKey(j, "tag", object->tag, ctx);
-    ReadKey(j, "layer", object->layer, ctx);
-    if (object->layer < 0 || object->layer > 31) {
-        FieldScope scope(ctx, "layer");
-        ctx.Fail("a layer is 0 to 31");
-    }
+    ReadLayer(*object, j);
     bool active = true;
     ReadKey(j, "active", active, ctx);
     object->activeSelf_ = active;
@@ -93,8 +113,11 @@ SceneObject* DocumentBuilder::Build(const Json& j, SceneObject* parent, const st
     ReadComponents(*object, j);
 
     if (j.contains("children")) {
-        FieldScope scope(ctx, "children");
-        if (!j["children"].is_array()) ctx.Fail("expected an array of objects");
+        if (!j["children"].is_array()) {
+            FieldScope scope(ctx, "children");
+            ctx.Fail("expected an array of objects");
+        }
+        // A child's errors name the child, not this object's "children" key.
         for (const Json& child : j["children"]) Build(child, object, path, depth);
     }
     ctx.objectPath = savedPath;
@@ -102,32 +125,48 @@ SceneObject* DocumentBuilder::Build(const Json& j, SceneObject* parent, const st
 }
 
 SceneObject* DocumentBuilder::BuildInstance(const Json& j, SceneObject* parent, const std::string& parentPath, int depth) {
-    RequireKeys(j, {"prefab", "name", "tag", "layer", "active", "transform"}, ctx);
-    std::string prefabName;
-    ReadKey(j, "prefab", prefabName, ctx);
-    if (depth >= kMaxPrefabDepth) ctx.Fail("prefab '" + prefabName + "' nests itself");
-    auto prefab = Prefab::Load(prefabName);
-    if (!prefab) {
-        FieldScope scope(ctx, "prefab");
-        ctx.Fail("no prefab named '" + prefabName + "'");
-    }
     const std::string savedFile = ctx.file;
     const std::string savedPath = ctx.objectPath;
+    auto pathOf = [&](const std::string& name) {
+        return parentPath.empty() ? name : parentPath + "/" + name;
+    };
+    std::string prefabName;
+    ReadKey(j, "prefab", prefabName, ctx);
+    // Until the prefab is built the instance goes by its override name, else the prefab's.
+    const bool named = j.contains("name") && j["name"].is_string();
+    ctx.objectPath = pathOf(named ? j["name"].get<std::string>() : prefabName);
+    RequireKeys(j, {"prefab", "name", "tag", "layer", "active", "transform"}, ctx);
+    if (depth >= kMaxPrefabDepth) ctx.Fail("prefab '" + prefabName + "' nests itself");
+    std::string error;
+    auto prefab = LoadPrefab(prefabName, error);
+    if (!prefab) {
+        FieldScope scope(ctx, "prefab");
+        ctx.Fail(error);
+    }
     ctx.file = prefab->label;
     ctx.objectPath.clear();
     SceneObject* object = Build(prefab->document, parent, parentPath, depth + 1);
     ctx.file = savedFile;
-    ctx.objectPath = savedPath;
 
     // Overrides of the instance, read in the instance's own document.
     ReadKey(j, "name", object->name, ctx);
+    ctx.objectPath = pathOf(object->name);
     ReadKey(j, "tag", object->tag, ctx);
-    ReadKey(j, "layer", object->layer, ctx);
+    ReadLayer(*object, j);
     bool active = object->activeSelf_;
     ReadKey(j, "active", active, ctx);
     object->activeSelf_ = active;
     ReadTransform(*object, j);
+    ctx.objectPath = savedPath;
     return object;
+}
+
+void DocumentBuilder::ReadLayer(SceneObject& object, const Json& j) {
+    ReadKey(j, "layer", object.layer, ctx);
+    if (object.layer < 0 || object.layer > 31) {
+        FieldScope scope(ctx, "layer");
+        ctx.Fail("a layer is 0 to 31");
+    }
 }
 
 void DocumentBuilder::ReadTransform(SceneObject& object, const Json& j) {
@@ -233,22 +272,9 @@ Json WriteTree(const SceneObject& object, WriteContext& ctx) {
 }  // namespace
 
 std::shared_ptr<const Prefab> Prefab::Load(const std::string& name) {
-    auto& cache = PrefabCache();
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
-    const std::filesystem::path file = AssetPaths::Resolve("prefabs", name, ".json");
-    if (file.empty()) {
-        Log::Error("Prefab name '", name, "' is not a plain name under prefabs");
-        return nullptr;
-    }
-    Json document;
     std::string error;
-    if (!ReadJsonFile(file, document, error)) {
-        Log::Error(error);
-        return nullptr;
-    }
-    auto prefab = FromJson(std::move(document), file.string());
-    std::const_pointer_cast<Prefab>(prefab)->name = name;
-    cache[name] = prefab;
+    auto prefab = LoadPrefab(name, error);
+    if (!prefab) Log::Error(error);
     return prefab;
 }
 

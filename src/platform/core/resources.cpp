@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <unistd.h>
 
 #include "platform/core/log.h"
@@ -65,20 +66,33 @@ fs::path AssetPaths::Resolve(const std::string& folder, const std::string& name,
 }
 
 std::shared_ptr<Asset> Resources::LoadAsset(const std::string& name) {
+    std::string error;
+    std::shared_ptr<Asset> asset = TryLoadAsset(name, error);
+    if (!asset) Log::Error(error);
+    return asset;
+}
+
+std::shared_ptr<Asset> Resources::TryLoadAsset(const std::string& name, std::string& error) {
     auto& cache = Cache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
 
     const fs::path file = AssetPaths::Resolve("Resources", name, ".json");
     if (file.empty()) {
-        Log::Error("Resource name '", name, "' is not a plain name under Resources");
+        error = "Resource name '" + name + "' is not a plain name under Resources";
         return nullptr;
     }
-    std::string error;
+    // Assets naming each other in a ring would load forever; the ring is a bad document.
+    static std::set<std::string> loading;
+    if (!loading.insert(name).second) {
+        error = "Resource '" + name + "' refers back to itself";
+        return nullptr;
+    }
+    struct Done {
+        const std::string& name;
+        ~Done() { loading.erase(name); }
+    } done{name};
     std::shared_ptr<Asset> asset = ReadAssetFile(file, name, error);
-    if (!asset) {
-        Log::Error(error);
-        return nullptr;
-    }
+    if (!asset) return nullptr;
     asset->name = name;
     cache[name] = asset;
     return asset;

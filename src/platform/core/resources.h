@@ -42,6 +42,9 @@ public:
 
     // Loads any registered asset type; nullptr (with a logged error) on failure.
     static std::shared_ptr<Asset> LoadAsset(const std::string& name);
+    // LoadAsset without the log line: on failure nullptr with the reason in `error` (a
+    // document naming the resource reports it in its own error line).
+    static std::shared_ptr<Asset> TryLoadAsset(const std::string& name, std::string& error);
     // Forgets every cached asset (tests; a changed assets folder).
     static void UnloadAll();
 

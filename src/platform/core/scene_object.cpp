@@ -1,6 +1,7 @@
 #include "platform/core/scene_object.h"
 
 #include "platform/core/log.h"
+#include "platform/core/ref.h"
 #include "platform/core/scene.h"
 
 namespace platform {
@@ -39,23 +40,29 @@ void SceneObject::SetActive(bool active) {
 void SceneObject::OnHierarchyChanged() { RefreshActivation(); }
 
 void SceneObject::RefreshActivation() {
+    // First bring the whole subtree's state up to date, then run the hooks: an Awake or
+    // OnEnable on a parent can then already find its children's components.
+    std::vector<Ref<SceneObject>> changed;
+    CollectActivationChanges(changed);
+    for (const Ref<SceneObject>& ref : changed) {
+        SceneObject* o = ref.get();
+        if (!o) continue;  // destroyed by an earlier hook
+        if (o->activeInHierarchy_) {
+            scene_->ActivateComponents(*o);
+        } else {
+            scene_->DeactivateComponents(*o);
+        }
+    }
+}
+
+void SceneObject::CollectActivationChanges(std::vector<Ref<SceneObject>>& changed) {
     const Transform* parent = transform_->parent();
     const bool parentActive = parent ? parent->gameObject().activeInHierarchy_ : true;
     const bool now = inScene_ && activeSelf_ && parentActive;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    if (now) {
-        scene_->ActivateComponents(*this);
-        if (!activeInHierarchy_) return;  // a hook switched it off again
-    } else {
-        scene_->DeactivateComponents(*this);
-    }
-    // Children may be re-parented by the hooks; walk a copy.
-    const std::vector<Transform*> children = transform_->children();
-    for (Transform* child : children) {
-        SceneObject& o = child->gameObject();
-        if (o.transform_->parent() == transform_) o.RefreshActivation();
-    }
+    changed.emplace_back(this);
+    for (Transform* child : transform_->children()) child->gameObject().CollectActivationChanges(changed);
 }
 
 std::string SceneObject::path() const {

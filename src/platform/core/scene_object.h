@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/core/transform.h"
 
 namespace platform {
@@ -101,6 +102,7 @@ private:
     // Brings activeInHierarchy of this subtree up to date and runs the enable/disable hooks
     // of the objects whose state changed.
     void RefreshActivation();
+    void CollectActivationChanges(std::vector<Ref<SceneObject>>& changed);
 
     template <typename T>
     void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {

@@ -1,6 +1,8 @@
 #include "platform/core/serialization.h"
 
+#include <charconv>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/core/resources.h"
@@ -14,7 +16,7 @@ std::string ReadContext::Where() const {
     if (!objectPath.empty()) where += ": object '" + objectPath + "'";
     std::string field;
     for (const std::string& part : fieldPath) {
-        if (!field.empty() && part.front() != '[') field += '.';
+        if (!field.empty() && (part.empty() || part.front() != '[')) field += '.';
         field += part;
     }
     if (!componentType.empty()) {
@@ -31,7 +33,8 @@ void ReadContext::Fail(const std::string& problem) const { throw SerializationEr
 void ReadFields(const TypeInfo& type, void* object, const Json& j, ReadContext& ctx) {
     if (!j.is_object()) ctx.Fail(std::string("expected an object, found ") + detail::JsonKindName(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it.key() == "type") continue;
+        // "type" names the type of a component or asset; a record may use it as a field.
+        if (it.key() == "type" && type.kind != TypeKind::Record) continue;
         FieldScope scope(ctx, it.key());
         const FieldInfo* field = type.FindField(it.key());
         if (!field) ctx.Fail("no such field in " + type.name);
@@ -130,7 +133,13 @@ Json WriteRecord(const void* record, std::type_index type, WriteContext& ctx) {
     return j;
 }
 
-std::shared_ptr<Asset> LoadAssetForField(const std::string& name, ReadContext&) { return Resources::LoadAsset(name); }
+std::shared_ptr<Asset> LoadAssetForField(const std::string& name, ReadContext& ctx) {
+    // The document's own error line carries the reason; the resource is not logged apart.
+    std::string error;
+    std::shared_ptr<Asset> asset = Resources::TryLoadAsset(name, error);
+    if (!asset) ctx.Fail(error);
+    return asset;
+}
 
 std::string AssetName(const Asset& asset) { return asset.name; }
 
@@ -142,6 +151,14 @@ SceneObject* ObjectOf(Object* target) {
 
 namespace {
 
+// A whole decimal number, or -1 (not a number, or too large to be an index).
+long long ParseIndex(std::string_view digits) {
+    long long value = -1;
+    const char* end = digits.data() + digits.size();
+    auto [rest, ec] = std::from_chars(digits.data(), end, value);
+    return ec == std::errc() && rest == end && value >= 0 ? value : -1;
+}
+
 // "Wheel[2]" → ("Wheel", 2); "Wheel" → ("Wheel", 0).
 std::pair<std::string, int> SplitIndex(const std::string& segment) {
     if (segment.size() > 2 && segment.back() == ']') {
@@ -149,7 +166,11 @@ std::pair<std::string, int> SplitIndex(const std::string& segment) {
         if (open != std::string::npos) {
             const std::string digits = segment.substr(open + 1, segment.size() - open - 2);
             if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos) {
-                return {segment.substr(0, open), std::stoi(digits)};
+                // An index too large to count siblings names no object.
+                constexpr int kNoSibling = std::numeric_limits<int>::max();
+                const long long index = ParseIndex(digits);
+                return {segment.substr(0, open),
+                        index >= 0 && index < kNoSibling ? static_cast<int>(index) : kNoSibling};
             }
         }
     }
@@ -170,7 +191,9 @@ std::string SegmentFor(const SceneObject& o, const std::vector<SceneObject*>& si
         if (s == &o) break;
         if (s->name == o.name) ++index;
     }
-    return index == 0 ? o.name : o.name + "[" + std::to_string(index) + "]";
+    // A name that itself ends in "[n]" keeps an explicit index, or reading would take it for one.
+    const bool looksIndexed = !o.name.empty() && o.name.back() == ']';
+    return index == 0 && !looksIndexed ? o.name : o.name + "[" + std::to_string(index) + "]";
 }
 
 std::vector<SceneObject*> ChildrenOf(const SceneObject& o) {
@@ -181,12 +204,15 @@ std::vector<SceneObject*> ChildrenOf(const SceneObject& o) {
 
 }  // namespace
 
+Object* ExternalTarget(ReadContext& ctx, const std::string& path) {
+    if (path.rfind("#ext:", 0) != 0 || !ctx.externals) return nullptr;
+    const long long index = ParseIndex(std::string_view(path).substr(5));
+    if (index < 0 || static_cast<unsigned long long>(index) >= ctx.externals->size()) return nullptr;
+    return (*ctx.externals)[static_cast<std::size_t>(index)];
+}
+
 SceneObject* ResolveObjectPath(ReadContext& ctx, SceneObject& from, const std::string& path) {
-    if (path.rfind("#ext:", 0) == 0) {
-        const std::size_t index = std::stoul(path.substr(5));
-        if (!ctx.externals || index >= ctx.externals->size()) return nullptr;
-        return ObjectOf((*ctx.externals)[index]);
-    }
+    if (path.rfind("#ext:", 0) == 0) return ObjectOf(ExternalTarget(ctx, path));
     // Walk from the owner; ".." climbs, and climbing above a root lands on the document
     // level, where the next name picks one of the document's root objects.
     SceneObject* current = &from;
@@ -218,7 +244,9 @@ std::string MakeObjectPath(WriteContext& ctx, const SceneObject& from, const Obj
     const bool inside = !ctx.documentRoot || target->transform().IsChildOf(ctx.documentRoot->transform());
     if (!inside) {
         if (!ctx.externals) return {};
-        ctx.externals->push_back(const_cast<SceneObject*>(target));
+        // The referenced object itself, so a reference to one of several components of a
+        // type still finds that one.
+        ctx.externals->push_back(const_cast<Object*>(&to));
         return "#ext:" + std::to_string(ctx.externals->size() - 1);
     }
     // Climb from the owner to the nearest common ancestor, then name the way down.

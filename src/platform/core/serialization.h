@@ -10,8 +10,8 @@
 
 namespace platform {
 
-// Reads every key of `j` except "type" into the registered fields of `object`; an unknown
-// key fails naming it, so a misspelt field never passes silently.
+// Reads every key of `j` into the registered fields of `object` ("type" of a component or
+// asset excepted); an unknown key fails naming it, so a misspelt field never passes silently.
 void ReadFields(const TypeInfo& type, void* object, const Json& j, ReadContext& ctx);
 // All registered fields of `object`, base fields first, plus "type".
 Json WriteFields(const TypeInfo& type, const void* object, WriteContext& ctx);

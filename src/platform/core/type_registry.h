@@ -92,20 +92,26 @@ private:
 
 namespace detail {
 
+// The new entry, or nullptr when the name is taken (the registry keeps the first one
+// untouched and logs the clash).
 template <typename T>
-TypeInfo& AddType(std::string name, TypeKind kind) {
+TypeInfo* AddType(std::string name, TypeKind kind) {
     TypeInfo info;
     info.name = std::move(name);
     info.kind = kind;
     info.type = typeid(T);
-    return TypeRegistry::Get().Add(std::move(info));
+    const bool taken = TypeRegistry::Get().Find(info.name) != nullptr;
+    TypeInfo& added = TypeRegistry::Get().Add(std::move(info));
+    return taken ? nullptr : &added;
 }
 
 }  // namespace detail
 
 template <typename T>
 bool RegisterComponentType(std::string name, void (*reflect)(TypeBuilder<T>&)) {
-    TypeInfo& info = detail::AddType<T>(std::move(name), TypeKind::Component);
+    TypeInfo* added = detail::AddType<T>(std::move(name), TypeKind::Component);
+    if (!added) return false;
+    TypeInfo& info = *added;
     if constexpr (std::is_base_of_v<Behaviour, T> && !std::is_same_v<Behaviour, T>) info.baseType = typeid(Behaviour);
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
         info.createComponent = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
@@ -117,7 +123,9 @@ bool RegisterComponentType(std::string name, void (*reflect)(TypeBuilder<T>&)) {
 
 template <typename T>
 bool RegisterAssetType(std::string name, void (*reflect)(TypeBuilder<T>&)) {
-    TypeInfo& info = detail::AddType<T>(std::move(name), TypeKind::Asset);
+    TypeInfo* added = detail::AddType<T>(std::move(name), TypeKind::Asset);
+    if (!added) return false;
+    TypeInfo& info = *added;
     if constexpr (!std::is_abstract_v<T>) {
         info.createAsset = [] { return std::shared_ptr<Asset>(std::make_shared<T>()); };
     }
@@ -128,7 +136,9 @@ bool RegisterAssetType(std::string name, void (*reflect)(TypeBuilder<T>&)) {
 
 template <typename T>
 bool RegisterRecordType(std::string name, void (*reflect)(TypeBuilder<T>&)) {
-    TypeInfo& info = detail::AddType<T>(std::move(name), TypeKind::Record);
+    TypeInfo* added = detail::AddType<T>(std::move(name), TypeKind::Record);
+    if (!added) return false;
+    TypeInfo& info = *added;
     info.createRecord = [] { return std::shared_ptr<void>(std::make_shared<T>()); };
     TypeBuilder<T> builder(info);
     reflect(builder);
