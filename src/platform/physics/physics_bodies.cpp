@@ -183,6 +183,11 @@ void RemoveBody(PhysicsWorld& world, RigidBody& body) {
         world.bulletWorld().removeRigidBody(st.body.get());
         st.inWorld = false;
     }
+    // Joints on this body leave the world with it: Bullet would otherwise keep solving a
+    // constraint that points at a body which may be freed before the joint lets go.
+    if (st.body) {
+        while (st.body->getNumConstraintRefs() > 0) world.bulletWorld().removeConstraint(st.body->getConstraintRef(0));
+    }
     // Colliders that stay enabled become static geometry (or join a body further up).
     std::vector<Collider*> released = st.colliders;
     released.insert(released.end(), st.triggers.begin(), st.triggers.end());
