@@ -27,7 +27,10 @@ Kavo_Settings* Kavo_Settings::Instance() {
     return Cached().get();
 }
 
-void Kavo_Settings::Reset() { Cached().reset(); }
+void Kavo_Settings::Reset() {
+    Cached().reset();
+    platform::Resources::Unload("Kavo_Settings");
+}
 
 BehaviorType* Kavo_Settings::SelectedBehaviorType() {
     if (!overrideBehavior) return nullptr;

@@ -107,6 +107,6 @@ public:
          foldUISettings = false, foldWheelPhysics = false, foldOptimization = false, foldTagsAndLayers = false,
          resourcesSettings = false;
 
-    // Drops the cached asset so the next Instance() loads it again (tests).
+    // Drops the cached asset so the next Instance() reads the file again (tests).
     static void Reset();
 };

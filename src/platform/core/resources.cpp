@@ -100,6 +100,8 @@ std::shared_ptr<Asset> Resources::TryLoadAsset(const std::string& name, std::str
 
 void Resources::UnloadAll() { Cache().clear(); }
 
+void Resources::Unload(const std::string& name) { Cache().erase(name); }
+
 void Resources::ReportWrongType(const std::string& name, const Asset& asset, std::type_index wanted) {
     const TypeInfo* have = TypeRegistry::Get().FindByType(typeid(asset));
     const TypeInfo* want = TypeRegistry::Get().FindByType(wanted);

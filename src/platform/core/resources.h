@@ -47,6 +47,8 @@ public:
     static std::shared_ptr<Asset> TryLoadAsset(const std::string& name, std::string& error);
     // Forgets every cached asset (tests; a changed assets folder).
     static void UnloadAll();
+    // Forgets one cached asset; the next Load reads its file again.
+    static void Unload(const std::string& name);
 
 private:
     static void ReportWrongType(const std::string& name, const Asset& asset, std::type_index wanted);

@@ -1,0 +1,156 @@
+#pragma once
+// Kavo_CarController: the vehicle's hub. It finds and caches the vehicle's components,
+// mirrors their state once per rendered frame into the flat record below (what the game,
+// the dashboard and the camera read), dispatches collisions and applies the selected
+// behaviour preset. It does not simulate: the drivetrain and chassis components do, each
+// in its own physics step.
+//
+// Every other vehicle component sits on a child object and is optional; each slot is
+// filled on first read during a short look-up window after enabling (0.04 s), and the
+// drivetrain components also write themselves into their slot when enabled.
+
+#include <vector>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/event.h"
+#include "platform/core/ref.h"
+#include "platform/physics/rigid_body.h"
+
+class Kavo_Input;
+class Kavo_Engine;
+class Kavo_Clutch;
+class Kavo_Gearbox;
+class Kavo_Differential;
+class Kavo_Axles;
+class Kavo_Axle;
+class Kavo_AeroDynamics;
+class Kavo_Audio;
+class Kavo_Lights;
+class Kavo_Stability;
+class Kavo_Damage;
+class Kavo_Particles;
+class Kavo_OtherAddons;
+class Kavo_WheelCollider;
+
+class Kavo_CarController final : public platform::Behaviour {
+public:
+    Kavo_CarController();
+
+    // Component slots (properties). Reading fills an empty slot while the look-up window is
+    // open; the setters store the given reference. Slots of components that are not part of
+    // the build yet read as empty.
+    platform::RigidBody* Rigid();
+    Kavo_Input* Inputs();
+    Kavo_Engine* Engine();
+    Kavo_Clutch* Clutch();
+    Kavo_Gearbox* Gearbox();
+    Kavo_Differential* Differential();
+    Kavo_Axles* AxleManager();
+    Kavo_AeroDynamics* AeroDynamics();
+    Kavo_Audio* Audio();
+    Kavo_Lights* Lights();
+    Kavo_Stability* Stability();
+    Kavo_Damage* Damage();
+    Kavo_Particles* Particles();
+    Kavo_OtherAddons* OtherAddonsManager();
+    const std::vector<Kavo_WheelCollider*>& AllWheelColliders();
+    Kavo_Axle* FrontAxle();  ///< the axle whose left wheel is furthest forward; none with fewer than two axles
+    Kavo_Axle* RearAxle();
+
+    void SetRigid(platform::RigidBody* v) { _rigid = v; }
+    void SetEngine(Kavo_Engine* v);
+    void SetClutch(Kavo_Clutch* v);
+    void SetGearbox(Kavo_Gearbox* v);
+
+    // Configuration and look-up state.
+    bool canControl = true;           ///< player input drives this vehicle
+    bool ineffectiveBehavior = false; ///< never take a behaviour preset
+    bool componentsTaken = false;     ///< the look-up window has closed
+
+    // Mirrored state, refreshed every rendered frame.
+    float engineRPM = 0.0f;           ///< RPM
+    float minEngineRPM = 800.0f;      ///< RPM
+    float maxEngineRPM = 8000.0f;     ///< RPM
+    int currentGear = 0;              ///< 0 is first forward gear; reverse is `direction`
+    float currentGearRatio = 1.0f;
+    float lastGearRatio = 1.0f;
+    float differentialRatio = 1.0f;
+    float speed = 0.0f;               ///< km/h along the body's forward axis, negative backwards
+    float wheelRPM2Speed = 0.0f;      ///< km/h implied by the driven wheels
+    float maximumSpeed = 0.0f;        ///< km/h at maxEngineRPM in the highest gear
+    float tractionWheelRPM2EngineRPM = 0.0f;     ///< RPM the driven wheels impose on the engine
+    float targetWheelSpeedForCurrentGear = 0.0f; ///< km/h the engine speed gives in this gear
+    float producedEngineTorque = 0.0f;           ///< N·m
+    float producedGearboxTorque = 0.0f;          ///< N·m
+    float producedDifferentialTorque = 0.0f;     ///< N·m
+    std::vector<Kavo_Axle*> poweredAxles, brakedAxles, steeredAxles, handbrakedAxles;
+    int direction = 1;                ///< −1 in reverse gear, else 1
+    bool engineStarting = false;
+    bool engineRunning = false;
+    bool shiftingNow = false;
+    bool reversingNow = false;
+    float steerAngle = 0.0f;          ///< degrees, front axle
+    float fuelInput_V = 0.0f;         ///< [0, 1]
+    float throttleInput_V = 0.0f, brakeInput_V = 0.0f, handbrakeInput_V = 0.0f;  ///< [0, 1]
+    float steerInput_V = 0.0f;        ///< [−1, 1], negative left
+    float clutchInput_V = 0.0f;       ///< [0, 1], 1 fully disengaged
+    float gearInput_V = 1.0f;         ///< [0, 1], 0 in neutral
+    float nosInput_V = 0.0f;          ///< 0 or 1
+    // The player's inputs as the vehicle input component holds them (steer −1 left … +1 right).
+    float throttleInput_P = 0.0f, brakeInput_P = 0.0f, steerInput_P = 0.0f, handbrakeInput_P = 0.0f,
+          clutchInput_P = 0.0f, nosInput_P = 0.0f;
+    bool lowBeamLights = false, highBeamLights = false, indicatorsLeftLights = false,
+         indicatorsRightLights = false, indicatorsAllLights = false;
+
+    float physicalSpeed() const { return speed; }
+    bool IsGrounded();
+
+    // Engine switch without the cranking delay; nothing happens without an engine.
+    void StartEngine();
+    void KillEngine();
+    void SetEngine(bool state);
+    void SetCanControl(bool state) { canControl = state; }
+    // Opens the component look-up window again.
+    void UpdateComponents();
+    void OnWheelDeflated();
+    void OnWheelInflated();
+
+    // Applies the selected behaviour preset one physics step from now (when one is in force).
+    void CheckBehavior();
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void OnCollisionEnter(const platform::Collision& collision) override;
+    void OnCollisionStay(const platform::Collision& collision) override;
+    void OnCollisionExit(const platform::Collision& collision) override;
+
+private:
+    platform::Routine LookupWindow();
+    platform::Routine ApplyBehaviorNextStep();
+    void ApplyBehavior();
+    void MirrorAxleLists();
+    void MirrorInputs();
+    void MirrorDrivetrain();
+    void ResetRunTimeValues();
+
+    platform::Ref<platform::RigidBody> _rigid;
+    platform::Ref<Kavo_Input> _inputs;
+    platform::Ref<Kavo_Engine> _engine;
+    platform::Ref<Kavo_Clutch> _clutch;
+    platform::Ref<Kavo_Gearbox> _gearbox;
+    platform::Ref<Kavo_Differential> _differential;
+    platform::Ref<Kavo_Axles> _axles;
+    platform::Ref<Kavo_AeroDynamics> _aero;
+    platform::Ref<Kavo_Audio> _audio;
+    platform::Ref<Kavo_Lights> _lights;
+    platform::Ref<Kavo_Stability> _stability;
+    platform::Ref<Kavo_Damage> _damage;
+    platform::Ref<Kavo_Particles> _particles;
+    platform::Ref<Kavo_OtherAddons> _otherAddons;
+    std::vector<Kavo_WheelCollider*> _allWheelColliders;
+    Kavo_Axle* _axleFront = nullptr;
+    Kavo_Axle* _axleRear = nullptr;
+    platform::Subscription behaviorChanged_;
+};

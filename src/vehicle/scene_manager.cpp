@@ -1,0 +1,158 @@
+#include "vehicle/scene_manager.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/core/prefab.h"
+#include "platform/core/time.h"
+#include "platform/core/type_registry.h"
+#include "platform/physics/rigid_body.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/events.h"
+#include "vehicle/settings.h"
+
+using namespace platform;
+
+float Terrains::Weight(int z, int x, int layer) const {
+    const int layers = static_cast<int>(mNumTextures);
+    if (z < 0 || x < 0 || layer < 0 || z >= alphamapHeight || x >= alphamapWidth || layer >= layers) return 0.0f;
+    return mSplatmapData[(static_cast<std::size_t>(z) * alphamapWidth + x) * layers + layer];
+}
+
+Event<>& Kavo_SceneManager::OnBehaviorChanged() {
+    static Event<> event;
+    return event;
+}
+
+Event<>& Kavo_SceneManager::OnVehicleChanged() {
+    static Event<> event;
+    return event;
+}
+
+void Kavo_SceneManager::Awake() {
+    // The vehicle camera and the dashboard announce themselves through their own events;
+    // the registry listens to those once they are part of the build.
+    spawned_ = Kavo_Events::OnKavoSpawned().Subscribe([this](Kavo_CarController* vehicle) {
+        if (!vehicle) return;
+        if (std::find(allVehicles.begin(), allVehicles.end(), vehicle) == allVehicles.end()) {
+            allVehicles.push_back(vehicle);
+        }
+        if (registerLastVehicleAsPlayer) RegisterPlayer(vehicle);
+    });
+    destroyed_ = Kavo_Events::OnKavoDestroyed().Subscribe(
+        [this](Kavo_CarController* vehicle) { std::erase(allVehicles, vehicle); });
+
+    Kavo_Settings* settings = Kavo_Settings::Instance();
+    if (!settings) return;
+    if (settings->useTelemetry && !settings->KavoTelemetry.empty()) {
+        if (auto telemetry = Prefab::Load(settings->KavoTelemetry)) Instantiate(*telemetry, kVectorZero, kQuaternionIdentity);
+    }
+    if (settings->overrideFixedTimeStep) Time::fixedDeltaTime = settings->fixedTimeStep;
+    if (settings->overrideFPS) Time::targetFrameRate = settings->maxFPS;
+}
+
+void Kavo_SceneManager::Start() { StartCoroutine(BuildTerrainTable()); }
+
+void Kavo_SceneManager::OnDestroy() {
+    spawned_.Unsubscribe();
+    destroyed_.Unsubscribe();
+    cameraSpawned_.Unsubscribe();
+    uiSpawned_.Unsubscribe();
+}
+
+void Kavo_SceneManager::Update() {
+    Kavo_CarController* active = activePlayerVehicle.get();
+    if (active && active != lastActivePlayerVehicle.get()) OnVehicleChanged().Invoke();
+    lastActivePlayerVehicle = active;
+}
+
+Routine Kavo_SceneManager::BuildTerrainTable() {
+    co_await NextPhysicsStep{};
+    allTerrains = scene().FindObjectsOfType<Terrain>();
+    co_await NextPhysicsStep{};
+    if (allTerrains.empty()) co_return;
+
+    // Every terrain needs its data; each one without is reported (a frame apart) and the
+    // table is then left unfinished, so the wheels do not use terrain surfaces.
+    bool complete = true;
+    for (Terrain* t : allTerrains) {
+        if (!t || !t->terrainData) {
+            Log::Error("Terrain data of the ", t ? t->name() : std::string("?"), " is missing! Check the terrain data...");
+            complete = false;
+            co_await NextFrame{};
+        }
+    }
+    if (!complete) co_return;
+
+    terrains.assign(allTerrains.size(), Terrains{});
+    for (std::size_t i = 0; i < allTerrains.size(); ++i) {
+        Terrain* t = allTerrains[i];
+        Terrains& record = terrains[i];
+        record.terrain = t;
+        record.mTerrainData = t->terrainData;
+        if (auto* collider = t->GetComponent<TerrainCollider>()) record.terrainCollider = collider->sharedMaterial;
+        record.alphamapWidth = t->terrainData->alphamapWidth;
+        record.alphamapHeight = t->terrainData->alphamapHeight;
+        record.mSplatmapData = t->terrainData->alphamaps;
+        const int cells = record.alphamapWidth * record.alphamapHeight;
+        record.mNumTextures = cells == 0 ? 0.0f : static_cast<float>(record.mSplatmapData.size()) / cells;
+    }
+    terrainsInitialized = true;
+}
+
+void Kavo_SceneManager::RegisterPlayer(Kavo_CarController* vehicle) {
+    activePlayerVehicle = vehicle;
+    // The vehicle camera takes its target here once it exists.
+}
+
+void Kavo_SceneManager::RegisterPlayer(Kavo_CarController* vehicle, bool isControllable) {
+    if (vehicle) vehicle->canControl = isControllable;
+    RegisterPlayer(vehicle);
+}
+
+void Kavo_SceneManager::RegisterPlayer(Kavo_CarController* vehicle, bool isControllable, bool engineState) {
+    if (vehicle) {
+        vehicle->canControl = isControllable;
+        vehicle->SetEngine(engineState);
+    }
+    RegisterPlayer(vehicle);
+}
+
+void Kavo_SceneManager::DeRegisterPlayer() {
+    if (Kavo_CarController* vehicle = activePlayerVehicle.get()) vehicle->canControl = false;
+    activePlayerVehicle = nullptr;
+}
+
+void Kavo_SceneManager::SetBehavior(int behaviorIndex) {
+    if (Kavo_Settings* settings = Kavo_Settings::Instance()) {
+        settings->overrideBehavior = true;
+        settings->behaviorSelectedIndex = behaviorIndex;
+    }
+    OnBehaviorChanged().Invoke();
+}
+
+void Kavo_SceneManager::ChangeCamera() {
+    // Switches the vehicle camera's mode once the camera exists.
+}
+
+void Kavo_SceneManager::Transport(const Vector3& position, const Quaternion& rotation) {
+    Transport(activePlayerVehicle.get(), position, rotation);
+}
+
+void Kavo_SceneManager::Transport(Kavo_CarController* vehicle, const Vector3& position, const Quaternion& rotation) {
+    if (!vehicle) return;
+    if (RigidBody* body = vehicle->Rigid()) {
+        body->SetVelocity(kVectorZero);
+        body->SetAngularVelocity(kVectorZero);
+        body->SetPosition(position);
+        body->SetRotation(rotation);
+    } else {
+        vehicle->transform().SetPositionAndRotation(position, rotation);
+    }
+    // Each wheel's motor torque is zeroed here once the wheels exist.
+}
+
+KAVO_REGISTER_COMPONENT(Kavo_SceneManager) {
+    KAVO_FIELD(registerLastVehicleAsPlayer);
+    KAVO_FIELD(disableUIWhenNoPlayerVehicle);
+}
