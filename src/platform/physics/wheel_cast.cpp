@@ -1,0 +1,332 @@
+// The wheel collider's disc sweep against the world's colliders (see detail/wheel_cast.h).
+
+#include "platform/physics/detail/wheel_cast.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/detail/world_internal.h"
+
+namespace platform::detail {
+
+namespace {
+
+// Contacts this close to the best one count as the same touch; their normals are averaged so
+// a wheel resting on a shared edge of two faces does not flicker between them (m).
+constexpr float kTieDistance = 1e-4f;
+// A vertex this close to the wheel's plane lies in it (m).
+constexpr float kPlaneEpsilon = 1e-6f;
+// Half the width of the cylinder swept against convex colliders, as a share of the radius.
+constexpr float kConvexHalfWidth = 0.15f;
+
+// The disc in one frame (world, or a static object's own frame), and the best touch so far.
+struct DiscSweep final : btTriangleCallback {
+    btVector3 origin, forward, down, axle;
+    float radius = 0, length = 0;
+    bool found = false;
+    float best = 0;
+    btVector3 point{0, 0, 0}, normalSum{0, 0, 0};
+
+    void processTriangle(btVector3* tri, int, int) override {
+        const float d0 = axle.dot(tri[0] - origin);
+        const float d1 = axle.dot(tri[1] - origin);
+        const float d2 = axle.dot(tri[2] - origin);
+        if ((d0 > kPlaneEpsilon && d1 > kPlaneEpsilon && d2 > kPlaneEpsilon) ||
+            (d0 < -kPlaneEpsilon && d1 < -kPlaneEpsilon && d2 < -kPlaneEpsilon)) {
+            return;
+        }
+        // Where the triangle crosses the wheel's plane: a segment (or a single point).
+        const float d[3] = {d0, d1, d2};
+        btVector3 cut[3];
+        int n = 0;
+        for (int i = 0; i < 3; ++i) {
+            const int j = (i + 1) % 3;
+            if (std::fabs(d[i]) <= kPlaneEpsilon) {
+                cut[n++] = tri[i];
+            } else if ((d[i] > kPlaneEpsilon && d[j] < -kPlaneEpsilon) || (d[i] < -kPlaneEpsilon && d[j] > kPlaneEpsilon)) {
+                cut[n++] = tri[i] + (tri[j] - tri[i]) * (d[i] / (d[i] - d[j]));
+            }
+            if (n == 3) return;  // lies in the plane: its neighbours decide
+        }
+        if (n == 0) return;
+        const btVector3 a = cut[0], b = n == 2 ? cut[1] : cut[0];
+        Segment(a, b, tri);
+    }
+
+    // First touch of the circle (centre origin + down·s, radius r) moving down with segment ab:
+    // the least s = w − sqrt(r² − u²) over the segment's points (u across, w down), a convex
+    // function along the segment, so it is at a clipped end or where the circle is tangent.
+    void Segment(const btVector3& a, const btVector3& b, const btVector3* tri) {
+        const float ua = forward.dot(a - origin), wa = down.dot(a - origin);
+        const float du = forward.dot(b - a), dw = down.dot(b - a);
+        const float r = radius;
+        float lo = 0.0f, hi = 1.0f;
+        if (std::fabs(du) < 1e-9f) {
+            if (std::fabs(ua) > r) return;
+        } else {
+            const float t1 = (-r - ua) / du, t2 = (r - ua) / du;
+            lo = std::max(lo, std::min(t1, t2));
+            hi = std::min(hi, std::max(t1, t2));
+            if (lo > hi) return;
+        }
+        auto drop = [&](float t) {
+            const float u = ua + du * t;
+            return wa + dw * t - std::sqrt(std::max(0.0f, r * r - u * u));
+        };
+        float t = lo, s = drop(lo);
+        const float sHi = drop(hi);
+        if (sHi < s) {
+            t = hi;
+            s = sHi;
+        }
+        bool tangent = false;
+        if (std::fabs(du) >= 1e-9f) {
+            const float slope = -dw / du;
+            const float uStar = slope * r / std::sqrt(1.0f + slope * slope);
+            const float tStar = (uStar - ua) / du;
+            if (tStar > lo && tStar < hi) {
+                const float sStar = drop(tStar);
+                if (sStar <= s) {
+                    t = tStar;
+                    s = sStar;
+                    tangent = true;
+                }
+            }
+        }
+        const float wContact = wa + dw * t;
+        if (wContact < 0.0f || s > length) return;  // above the disc's start: a ceiling, not ground
+        s = std::max(s, 0.0f);
+        const btVector3 contact = a + (b - a) * t;
+
+        btVector3 face = (tri[1] - tri[0]).cross(tri[2] - tri[0]);
+        if (face.length2() < 1e-20f) return;
+        face.normalize();
+        if (face.dot(down) > 0.0f) face = -face;
+        btVector3 normal = face;
+        if (!tangent) {
+            // On an edge: the push is toward the centre, unless that is the face's own
+            // direction (an edge between faces of one flat surface).
+            btVector3 radial = origin + down * s - contact;
+            const float len = radial.length();
+            radial = len > 1e-6f ? radial / len : -down;
+            btVector3 inPlane = face - axle * axle.dot(face);
+            const float inLen = inPlane.length();
+            if (!(inLen > 1e-6f && radial.dot(inPlane / inLen) > 0.9999f)) normal = radial;
+        }
+        if (!found || s < best - kTieDistance) {
+            found = true;
+            best = s;
+            point = contact;
+            normalSum = normal;
+        } else if (s <= best + kTieDistance) {
+            normalSum += normal;
+            if (s < best) {
+                best = s;
+                point = contact;
+            }
+        }
+    }
+};
+
+// Objects whose bounds reach the wheel's sweep; more than this many at one wheel are not
+// looked at (the ground and a few objects on it are the usual case).
+constexpr int kMaxCandidates = 32;
+
+// Whether every triangle in a region lies in one plane (within kPlanarTolerance).
+constexpr float kPlanarTolerance = 1e-4f;  // m
+
+struct PlanarCheck final : btTriangleCallback {
+    bool any = false, planar = true;
+    btVector3 normal{0, 0, 0};
+    float offset = 0;
+    void processTriangle(btVector3* tri, int, int) override {
+        if (!planar) return;
+        btVector3 n = (tri[1] - tri[0]).cross(tri[2] - tri[0]);
+        if (n.length2() < 1e-20f) return;
+        n.normalize();
+        if (!any) {
+            any = true;
+            normal = n;
+            offset = n.dot(tri[0]);
+            return;
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(normal.dot(tri[i]) - offset) > kPlanarTolerance) planar = false;
+        }
+    }
+};
+
+struct Candidates final : btBroadphaseAabbCallback {
+    btCollisionObject* objects[kMaxCandidates];
+    int count = 0;
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (count < kMaxCandidates) objects[count++] = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        return true;
+    }
+};
+
+struct ConvexSweep final : btCollisionWorld::ClosestConvexResultCallback {
+    ConvexSweep(const btVector3& from, const btVector3& to) : ClosestConvexResultCallback(from, to) {}
+    int childIndex = -1;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+
+bool Takes(const ObjectTag& tag, const WheelCastQuery& q) {
+    if (q.ignore && tag.body == q.ignore) return false;
+    if (tag.collider && tag.collider->isTrigger) return false;
+    return (q.mask & (1u << LayerOf(tag))) != 0;
+}
+
+}  // namespace
+
+bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) {
+    btCollisionWorld& bw = world.bulletWorld();
+    const btVector3 origin = ToBt(q.origin), forward = ToBt(q.forward), down = ToBt(q.down), axle = ToBt(q.axle);
+    const btVector3 end = origin + down * q.length;
+
+    // Bounds of the disc over the sweep: along each world axis a disc reaches r·√(f² + d²).
+    btVector3 reach;
+    for (int i = 0; i < 3; ++i) reach[i] = q.radius * std::sqrt(forward[i] * forward[i] + down[i] * down[i]) + 1e-3f;
+    btVector3 boxMin = origin, boxMax = origin;
+    boxMin.setMin(end);
+    boxMax.setMax(end);
+    boxMin -= reach;
+    boxMax += reach;
+
+    Candidates candidates;
+    bw.getBroadphase()->aabbTest(boxMin, boxMax, candidates);
+
+    // The objects that can be touched at all.
+    int kept = 0;
+    for (int c = 0; c < candidates.count; ++c) {
+        btCollisionObject* object = candidates.objects[c];
+        const ObjectTag* tag = TagOf(object);
+        if (!tag || (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) continue;
+        if (!Takes(*tag, q)) continue;
+        candidates.objects[kept++] = object;
+    }
+    candidates.count = kept;
+
+    if (q.cache && kept == 1 && candidates.objects[0]->getCollisionShape()->isConcave()) {
+        const btCollisionObject* object = candidates.objects[0];
+        WheelCastCache& cache = *q.cache;
+        const btTransform& pose = object->getWorldTransform();
+        const bool same = cache.object == object && cache.shape == object->getCollisionShape() &&
+                          cache.poseOrigin == FromBt(pose.getOrigin()) &&
+                          cache.poseRotation == FromBt(pose.getRotation());
+        const bool inside = same && FromBt(boxMin) == glm::max(FromBt(boxMin), cache.regionMin) &&
+                            FromBt(boxMax) == glm::min(FromBt(boxMax), cache.regionMax);
+        if (!inside) {
+            // Look at a larger region once; if it is one plane, the next steps need no query.
+            const btVector3 grow(q.cacheMargin, q.cacheMargin, q.cacheMargin);
+            const btVector3 regionMin = boxMin - grow, regionMax = boxMax + grow;
+            const btTransform inverse = pose.inverse();
+            const btMatrix3x3 toLocal = pose.getBasis().transpose();
+            const btVector3 centre = inverse * ((regionMin + regionMax) * 0.5f);
+            const btVector3 half = toLocal.absolute() * ((regionMax - regionMin) * 0.5f);
+            PlanarCheck check;
+            static_cast<const btConcaveShape*>(object->getCollisionShape())
+                ->processAllTriangles(&check, centre - half, centre + half);
+            cache = WheelCastCache{};
+            cache.object = object;
+            cache.shape = object->getCollisionShape();
+            cache.poseOrigin = FromBt(pose.getOrigin());
+            cache.poseRotation = FromBt(pose.getRotation());
+            cache.regionMin = FromBt(regionMin);
+            cache.regionMax = FromBt(regionMax);
+            cache.planar = check.any && check.planar;
+            if (cache.planar) {
+                btVector3 n = pose.getBasis() * check.normal;
+                if (n.dot(down) > 0.0f) n = -n;
+                cache.normal = FromBt(n);
+                cache.offset = n.dot(pose * (check.normal * check.offset));
+                cache.collider = ColliderOf(object, -1);
+            }
+        }
+        if (cache.planar) {
+            // The disc touches the plane when its centre is r·|in-plane part of n| above it.
+            const Vector3 n = cache.normal;
+            const Vector3 inPlane = n - q.axle * glm::dot(q.axle, n);
+            const float lift = glm::length(inPlane);
+            const float approach = -glm::dot(n, q.down);
+            if (lift > 1e-3f && approach > 1e-3f) {
+                const float s = (glm::dot(n, q.origin) - cache.offset - q.radius * lift) / approach;
+                if (s > q.length) return false;
+                if (s >= 0.0f) {
+                    hit.distance = s;
+                    hit.point = q.origin + q.down * s - inPlane * (q.radius / lift);
+                    hit.normal = n;
+                    hit.collider = cache.collider;
+                    hit.body = nullptr;
+                    return true;
+                }
+            }
+        }
+    }
+
+    bool found = false;
+    float best = q.length;
+    for (int c = 0; c < candidates.count; ++c) {
+        btCollisionObject* object = candidates.objects[c];
+        const ObjectTag* tag = TagOf(object);
+        const btCollisionShape* shape = object->getCollisionShape();
+        const btTransform& pose = object->getWorldTransform();
+
+        if (shape->isConcave()) {
+            // Solve in the object's frame: move the disc there, not every triangle here.
+            const btTransform inverse = pose.inverse();
+            const btMatrix3x3 toLocal = pose.getBasis().transpose();
+            DiscSweep sweep;
+            sweep.origin = inverse * origin;
+            sweep.forward = toLocal * forward;
+            sweep.down = toLocal * down;
+            sweep.axle = toLocal * axle;
+            sweep.radius = q.radius;
+            sweep.length = best;
+            const btVector3 centre = inverse * ((boxMin + boxMax) * 0.5f);
+            const btVector3 half = toLocal.absolute() * ((boxMax - boxMin) * 0.5f);
+            static_cast<const btConcaveShape*>(shape)->processAllTriangles(&sweep, centre - half, centre + half);
+            if (!sweep.found || (found && sweep.best >= best)) continue;
+            btVector3 normal = pose.getBasis() * sweep.normalSum;
+            normal = normal.length2() > 1e-12f ? normal.normalized() : -down;
+            found = true;
+            best = sweep.best;
+            hit.distance = best;
+            hit.point = FromBt(pose * sweep.point);
+            hit.normal = FromBt(normal);
+            hit.collider = ColliderOf(object, -1);
+            hit.body = tag->body;
+            continue;
+        }
+
+        // Convex shapes and bodies: a thin cylinder across the wheel's plane, axis on the axle.
+        btCylinderShapeX cylinder(btVector3(kConvexHalfWidth * q.radius, q.radius, q.radius));
+        cylinder.setMargin(std::min(0.01f, 0.5f * kConvexHalfWidth * q.radius));
+        const btVector3 up = -down;
+        const btMatrix3x3 basis(axle.x(), up.x(), forward.x(), axle.y(), up.y(), forward.y(), axle.z(), up.z(),
+                                forward.z());
+        const btTransform from(basis, origin), to(basis, origin + down * best);
+        ConvexSweep sweep(from.getOrigin(), to.getOrigin());
+        btCollisionWorld::objectQuerySingle(&cylinder, from, to, object, shape, pose, sweep, 0.0f);
+        if (!sweep.hasHit()) continue;
+        Collider* collider = ColliderOf(object, tag->collider ? -1 : sweep.childIndex);
+        if (!collider || !Takes(ObjectTag{tag->body, collider}, q)) continue;
+        const float distance = sweep.m_closestHitFraction * best;
+        if (found && distance >= best) continue;
+        btVector3 normal = sweep.m_hitNormalWorld;
+        if (normal.dot(down) > 0.0f) normal = -normal;
+        found = true;
+        best = distance;
+        hit.distance = distance;
+        hit.point = FromBt(sweep.m_hitPointWorld);
+        hit.normal = normal.length2() > 1e-12f ? FromBt(normal.normalized()) : FromBt(up);
+        hit.collider = collider;
+        hit.body = tag->body;
+    }
+    return found;
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,487 @@
+#include "platform/physics/wheel_collider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/core/type_registry.h"
+#include "platform/math/mathf.h"
+#include "platform/math/rotation.h"
+#include "platform/physics/detail/wheel_cast.h"
+#include "platform/physics/detail/world_internal.h"
+
+namespace platform {
+
+using namespace detail;
+
+namespace {
+
+// Share of the penetration past full compression that the bump stop removes per step, and
+// the most penetration it acts on at once (m), so a deep start does not fire the body off.
+constexpr float kBumpStopReturn = 0.5f;
+constexpr float kBumpStopMaxDepth = 0.1f;
+// A wheel's share of its body never counts as less than this fraction of an even split.
+constexpr float kMinMassShare = 0.05f;
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+// The wheels of one body and their split of its mass.
+struct detail::WheelGroup {
+    RigidBody* body = nullptr;
+    std::vector<WheelCollider*> wheels;
+    bool dirty = true;
+    float mass = -1.0f;
+    Vector3 centerOfMass{0.0f};
+    // Σ share·(r × d)(r × d)ᵀ over the wheels' contact directions d in the body's frame,
+    // collected through one step and turned into `response` for the next.
+    long long step = -1;
+    double lever[3][3] = {};
+    float response = 1.0f;
+
+    // A new round starts when the first wheel of the body comes back for its next step.
+    void BeginStep(long long stepId, const btRigidBody& rb) {
+        if (stepId <= step) return;
+        step = stepId;
+        // Largest eigenvalue of I^-1/2 · lever · I^-1/2 (power iteration on a 3×3): how much
+        // more the wheels' pushes turn the body than they move it. 1 + that bounds the
+        // patch's answer to a push relative to its share of the mass.
+        const btVector3 inv = rb.getInvInertiaDiagLocal();
+        const double root[3] = {std::sqrt(double(inv.x())), std::sqrt(double(inv.y())), std::sqrt(double(inv.z()))};
+        double k[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) k[i][j] = root[i] * lever[i][j] * root[j];
+        double v[3] = {1.0, 0.9, 0.8}, largest = std::max({k[0][0], k[1][1], k[2][2]});
+        for (int it = 0; it < 12; ++it) {
+            double w[3];
+            for (int i = 0; i < 3; ++i) w[i] = k[i][0] * v[0] + k[i][1] * v[1] + k[i][2] * v[2];
+            const double len = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+            if (!(len > 1e-12)) break;
+            for (int i = 0; i < 3; ++i) v[i] = w[i] / len;
+            largest = std::max(largest, len);
+        }
+        response = static_cast<float>(1.0 + std::min(largest, 100.0));
+        for (auto& row : lever) std::fill(std::begin(row), std::end(row), 0.0);
+    }
+    void AddLever(const Vector3& a, const Vector3& b, float share) {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) lever[i][j] += share * (double(a[i]) * a[j] + double(b[i]) * b[j]);
+    }
+
+    // Each wheel's share w of the mass M: the split closest to even (least Σ(w − M/n)²) with
+    // Σw = M and Σw·x = Σw·z = 0 about the centre of mass in the body's ground plane. Solved
+    // through its three Lagrange multipliers; a degenerate layout (wheels in a line) keeps
+    // the even split along the direction it cannot balance.
+    void Refresh() {
+        if (body->mass() != mass || body->centerOfMass() != centerOfMass) dirty = true;
+        if (!dirty || wheels.empty()) return;
+        dirty = false;
+        mass = body->mass();
+        centerOfMass = body->centerOfMass();
+        const double n = static_cast<double>(wheels.size());
+        const double even = mass / n;
+        double sx = 0, sz = 0, sxx = 0, sxz = 0, szz = 0;
+        for (const WheelCollider* w : wheels) {
+            const double x = w->localTop_.x - centerOfMass.x, z = w->localTop_.z - centerOfMass.z;
+            sx += x;
+            sz += z;
+            sxx += x * x;
+            sxz += x * z;
+            szz += z * z;
+        }
+        const double reg = 1e-9 * (sxx + szz) + 1e-12;
+        const double g[3][3] = {{n, sx, sz}, {sx, sxx + reg, sxz}, {sz, sxz, szz + reg}};
+        const double rhs[3] = {0.0, -even * sx, -even * sz};
+        const double det = g[0][0] * (g[1][1] * g[2][2] - g[1][2] * g[2][1]) -
+                           g[0][1] * (g[1][0] * g[2][2] - g[1][2] * g[2][0]) +
+                           g[0][2] * (g[1][0] * g[2][1] - g[1][1] * g[2][0]);
+        double lambda[3] = {0, 0, 0};
+        if (std::fabs(det) > 1e-15) {
+            for (int c = 0; c < 3; ++c) {  // Cramer's rule
+                double m[3][3];
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j) m[i][j] = j == c ? rhs[i] : g[i][j];
+                lambda[c] = (m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                             m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                             m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0])) /
+                            det;
+            }
+        }
+        std::vector<double> share(wheels.size());
+        double total = 0;
+        for (std::size_t i = 0; i < wheels.size(); ++i) {
+            const double x = wheels[i]->localTop_.x - centerOfMass.x, z = wheels[i]->localTop_.z - centerOfMass.z;
+            share[i] = std::max(kMinMassShare * even, even + lambda[0] + lambda[1] * x + lambda[2] * z);
+            total += share[i];
+        }
+        for (std::size_t i = 0; i < wheels.size(); ++i) {
+            wheels[i]->sprungMass_ = static_cast<float>(share[i] * mass / total);
+        }
+    }
+};
+
+namespace {
+
+std::unordered_map<const RigidBody*, std::unique_ptr<WheelGroup>>& Groups() {
+    static std::unordered_map<const RigidBody*, std::unique_ptr<WheelGroup>> groups;
+    return groups;
+}
+
+}  // namespace
+
+// The last values that passed validation.
+struct WheelCollider::Settings {
+    Vector3 center{0.0f};
+    float radius, mass, wheelDampingRate, suspensionDistance, forceAppPointDistance;
+    JointSpring spring;
+    WheelFrictionCurve forward, sideways;
+    float motorTorque, brakeTorque, steerAngle;
+};
+
+WheelCollider::WheelCollider() : good_(std::make_unique<Settings>()) {
+    *good_ = Settings{center,           radius,           mass,     wheelDampingRate, suspensionDistance,
+                      forceAppPointDistance, suspensionSpring, forwardFriction, sidewaysFriction,
+                      motorTorque,      brakeTorque,      steerAngle};
+}
+
+WheelCollider::~WheelCollider() { Detach(); }
+
+void WheelCollider::OnEnable() {
+    world_ = &PhysicsWorld::Of(scene());
+    world_->AddHook(this);
+    Attach();
+}
+
+void WheelCollider::OnDisable() {
+    if (world_) world_->RemoveHook(this);
+    Detach();
+    grounded_ = false;
+    stick_ = TyreStickState{};
+    castCache_ = WheelCastCache{};
+}
+
+void WheelCollider::Attach() {
+    RigidBody* body = GetComponentInParent<RigidBody>();
+    if (!body) return;
+    body_ = body;
+    const Transform& bt = body->transform();
+    localTop_ = glm::inverse(bt.rotation()) * (transform().TransformPoint(center) - bt.position());
+    auto& slot = Groups()[body];
+    if (!slot) {
+        slot = std::make_unique<WheelGroup>();
+        slot->body = body;
+    }
+    group_ = slot.get();
+    stepCount_ = std::max(group_->step, 0ll);  // joins the group's current round
+    group_->wheels.push_back(this);
+    group_->dirty = true;
+}
+
+void WheelCollider::Detach() {
+    if (group_) {
+        std::erase(group_->wheels, this);
+        group_->dirty = true;
+        if (group_->wheels.empty()) Groups().erase(group_->body);
+    }
+    group_ = nullptr;
+    body_ = nullptr;
+    sprungMass_ = 0.0f;
+}
+
+namespace {
+
+// One field against its last good value: taken when it passes, otherwise restored with one
+// error naming the object and the field.
+bool Check(const WheelCollider& w, const char* field, float& value, float& good, bool positive) {
+    const bool ok = std::isfinite(value) && (!positive || value > 0.0f);
+    if (ok) {
+        good = value;
+        return true;
+    }
+    Log::Error("WheelCollider of '", w.name(), "': ", field, positive ? " must be a positive number" : " must be finite",
+               ", got ", value, "; kept ", good);
+    value = good;
+    return false;
+}
+
+}  // namespace
+
+void WheelCollider::Validate() {
+    Settings& g = *good_;
+    if (Finite(center)) {
+        g.center = center;
+    } else {
+        Log::Error("WheelCollider of '", name(), "': center must be finite; kept the old one");
+        center = g.center;
+    }
+    Check(*this, "radius", radius, g.radius, true);
+    Check(*this, "mass", mass, g.mass, true);
+    Check(*this, "suspensionDistance", suspensionDistance, g.suspensionDistance, true);
+    Check(*this, "wheelDampingRate", wheelDampingRate, g.wheelDampingRate, false);
+    Check(*this, "forceAppPointDistance", forceAppPointDistance, g.forceAppPointDistance, false);
+    Check(*this, "suspensionSpring.spring", suspensionSpring.spring, g.spring.spring, false);
+    Check(*this, "suspensionSpring.damper", suspensionSpring.damper, g.spring.damper, false);
+    Check(*this, "suspensionSpring.targetPosition", suspensionSpring.targetPosition, g.spring.targetPosition, false);
+    struct CurveField {
+        const char* forward;
+        const char* sideways;
+        float WheelFrictionCurve::*member;
+    };
+    static constexpr CurveField kCurveFields[] = {
+        {"forwardFriction.extremumSlip", "sidewaysFriction.extremumSlip", &WheelFrictionCurve::extremumSlip},
+        {"forwardFriction.extremumValue", "sidewaysFriction.extremumValue", &WheelFrictionCurve::extremumValue},
+        {"forwardFriction.asymptoteSlip", "sidewaysFriction.asymptoteSlip", &WheelFrictionCurve::asymptoteSlip},
+        {"forwardFriction.asymptoteValue", "sidewaysFriction.asymptoteValue", &WheelFrictionCurve::asymptoteValue},
+        {"forwardFriction.stiffness", "sidewaysFriction.stiffness", &WheelFrictionCurve::stiffness},
+    };
+    for (const CurveField& f : kCurveFields) {
+        Check(*this, f.forward, forwardFriction.*f.member, g.forward.*f.member, false);
+        Check(*this, f.sideways, sidewaysFriction.*f.member, g.sideways.*f.member, false);
+    }
+    Check(*this, "motorTorque", motorTorque, g.motorTorque, false);
+    Check(*this, "brakeTorque", brakeTorque, g.brakeTorque, false);
+    Check(*this, "steerAngle", steerAngle, g.steerAngle, false);
+}
+
+bool WheelCollider::SetRadius(float metres) {
+    radius = metres;
+    return Check(*this, "radius", radius, good_->radius, true);
+}
+
+bool WheelCollider::SetMass(float kg) {
+    mass = kg;
+    return Check(*this, "mass", mass, good_->mass, true);
+}
+
+bool WheelCollider::SetSuspensionDistance(float metres) {
+    suspensionDistance = metres;
+    return Check(*this, "suspensionDistance", suspensionDistance, good_->suspensionDistance, true);
+}
+
+bool WheelCollider::SetMotorTorque(float newtonMetres) {
+    motorTorque = newtonMetres;
+    return Check(*this, "motorTorque", motorTorque, good_->motorTorque, false);
+}
+
+bool WheelCollider::SetBrakeTorque(float newtonMetres) {
+    brakeTorque = newtonMetres;
+    return Check(*this, "brakeTorque", brakeTorque, good_->brakeTorque, false);
+}
+
+bool WheelCollider::SetSteerAngle(float degrees) {
+    steerAngle = degrees;
+    return Check(*this, "steerAngle", steerAngle, good_->steerAngle, false);
+}
+
+float WheelCollider::rpm() const { return omega_ * 60.0f / (2.0f * kPi); }
+
+bool WheelCollider::GetGroundHit(WheelHit& hit) const {
+    if (!grounded_) return false;
+    hit = hit_;
+    return true;
+}
+
+void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
+    const Transform& t = transform();
+    const float extension = hasStepped_ ? extension_ : suspensionDistance;
+    position = t.TransformPoint(center) - t.up() * extension;
+    rotation = t.rotation() * AngleAxis(steerAngle, kVectorUp) * AngleAxis(spinAngle_, kVectorRight);
+}
+
+void WheelCollider::BeforeWorldStep(float dt) {
+    if (!isActiveAndEnabled()) return;
+    Validate();
+    Step(dt);
+}
+
+void WheelCollider::Step(float dt) {
+    const Transform& t = transform();
+    const Quaternion rotation = t.rotation();
+    const Vector3 up = rotation * kVectorUp;
+    const Vector3 down = -up;
+    const Quaternion steer = AngleAxis(steerAngle, up);
+    const Vector3 forward = steer * (rotation * kVectorForward);
+    const Vector3 axle = steer * (rotation * kVectorRight);
+    const Vector3 top = t.TransformPoint(center);
+    const float r = radius;
+    const float travel = suspensionDistance;
+
+    RigidBody* body = body_.get();
+    if (!body) {
+        if (group_) Detach();
+        Attach();
+        body = body_.get();
+    }
+    BodyState* bodyState = body ? body->state() : nullptr;
+    btRigidBody* rb = bodyState && bodyState->inWorld ? bodyState->body.get() : nullptr;
+    const bool driven = rb && !body->isKinematic();
+    ++stepCount_;
+    if (group_) {
+        const Transform& bt = body->transform();
+        const Vector3 local = glm::inverse(bt.rotation()) * (top - bt.position());
+        if (glm::dot(local - localTop_, local - localTop_) > 1e-10f) {
+            localTop_ = local;
+            group_->dirty = true;
+        }
+        group_->Refresh();
+    }
+
+    TyreStepInput in;
+    in.omega = omega_;
+    in.motorTorque = motorTorque;
+    in.brakeTorque = std::max(brakeTorque, 0.0f);
+    in.dampingRate = std::max(wheelDampingRate, 0.0f);
+    in.inertia = 0.5f * mass * r * r;
+    in.radius = r;
+    in.dt = dt;
+
+    // The disc starts one radius above the top of travel so that ground already past full
+    // compression is still found, with its depth. It is placed where the body will have
+    // carried it by the end of this step (sideways to the suspension only), so the forces
+    // meet a kerb when the wheel does, and the pose drawn after the step matches the cast.
+    Vector3 ahead(0.0f);
+    if (driven) {
+        const Vector3 v = FromBt(rb->getVelocityInLocalPoint(ToBt(top) - rb->getCenterOfMassPosition()));
+        ahead = (v - up * glm::dot(v, up)) * dt;
+    }
+    WheelCastQuery query;
+    query.origin = top + ahead + up * r;
+    query.forward = forward;
+    query.down = down;
+    query.axle = axle;
+    query.radius = r;
+    query.length = r + travel;
+    query.mask = layerMask;
+    query.ignore = body;
+    query.cache = &castCache_;
+    query.cacheMargin = 1.0f + 3.0f * glm::length(ahead);
+    WheelCastHit contact;
+    hasStepped_ = true;
+    grounded_ = CastWheel(*world_, query, contact);
+    if (!grounded_) {
+        omega_ = FreeSpin(in);
+        extension_ = travel;
+        hit_ = WheelHit{};
+        stick_ = TyreStickState{};
+    } else {
+        const float reach = contact.distance - r;  // below the top of travel; < 0 past full compression
+        extension_ = std::clamp(reach, 0.0f, travel);
+        const float depth = std::max(0.0f, -reach);
+        const Vector3 n = contact.normal;
+        Vector3 alongGround = glm::cross(axle, n);
+        if (glm::dot(alongGround, alongGround) < 1e-8f) alongGround = forward - n * glm::dot(n, forward);
+        if (glm::dot(alongGround, alongGround) < 1e-8f) alongGround = glm::cross(n, kVectorRight);
+        const Vector3 ft = glm::normalize(alongGround);
+        const Vector3 st = glm::cross(n, ft);
+
+        hit_ = WheelHit{};
+        hit_.point = contact.point;
+        hit_.normal = n;
+        hit_.forwardDir = ft;
+        hit_.sidewaysDir = st;
+        hit_.collider = contact.collider;
+
+        if (!driven) {
+            omega_ = FreeSpin(in);
+            stick_ = TyreStickState{};
+        } else {
+            const float share = std::max(sprungMass_, 1e-3f);
+            const Vector3 com = FromBt(rb->getCenterOfMassPosition());
+            const Vector3 hub = top + down * extension_;
+            Vector3 velocity = FromBt(rb->getVelocityInLocalPoint(ToBt(hub - com)));
+            btRigidBody* groundBody = nullptr;
+            if (contact.body && contact.body != body && !contact.body->isKinematic() && contact.body->state()->inWorld) {
+                groundBody = contact.body->state()->body.get();
+                velocity -= FromBt(groundBody->getVelocityInLocalPoint(
+                    ToBt(contact.point) - groundBody->getCenterOfMassPosition()));
+            }
+            const Vector3 gravity = body->useGravity ? world_->gravity : Vector3(0.0f);
+
+            // Spring and damper along the ground normal; the damper never takes out more than
+            // the closing speed within the step, the spring never more than the body can bear
+            // stably at this step length.
+            const float closing = -glm::dot(velocity, n);
+            const float k = std::min(std::max(suspensionSpring.spring, 0.0f), 0.5f * share / (dt * dt));
+            const float target = std::clamp(suspensionSpring.targetPosition, 0.0f, 1.0f) * travel;
+            const float springForce = k * ((travel - extension_) - target);
+            float damperForce = std::max(suspensionSpring.damper, 0.0f) * closing;
+            const float damperLimit = share * std::fabs(closing) / dt;
+            damperForce = std::clamp(damperForce, -damperLimit, damperLimit);
+            const float suspension = std::max(0.0f, springForce + damperForce);
+
+            // Bump stop: the body may close on the wheel by no more than the travel left
+            // within this step, and past full compression it is pushed back out.
+            const float opening = -closing + (glm::dot(gravity, n) + suspension / share) * dt;
+            const float wanted = depth > 0.0f ? kBumpStopReturn * std::min(depth, kBumpStopMaxDepth) / dt
+                                              : -extension_ / dt;
+            const float bumpImpulse = share * std::max(0.0f, wanted - opening);
+
+            const Vector3 application = top + down * (travel - target + r) + up * forceAppPointDistance;
+            if (group_) {
+                group_->BeginStep(stepCount_, *rb);
+                in.response = group_->response;
+                const Quaternion toBody = glm::inverse(FromBt(rb->getWorldTransform().getRotation()));
+                const Vector3 lever = application - com;
+                group_->AddLever(toBody * glm::cross(lever, ft), toBody * glm::cross(lever, st), share);
+            }
+            in.load = suspension + bumpImpulse / dt;
+            in.mass = share;
+            in.vx = glm::dot(velocity, ft);
+            in.vy = glm::dot(velocity, st);
+            in.ax = glm::dot(gravity, ft);
+            in.ay = glm::dot(gravity, st);
+            const TyreStepOutput tyre = SolveTyre(forwardFriction, sidewaysFriction, in, stick_);
+            omega_ = tyre.omega;
+            hit_.force = in.load;
+            hit_.forwardSlip = tyre.forwardSlip;
+            hit_.sidewaysSlip = tyre.sidewaysSlip;
+
+            const Vector3 force = n * suspension + ft * tyre.fx + st * tyre.fy;
+            rb->applyForce(ToBt(force), ToBt(application - com));
+            if (bumpImpulse > 0.0f) rb->applyImpulse(ToBt(n * bumpImpulse), ToBt(application - com));
+            rb->activate(true);
+            if (groundBody) {
+                const btVector3 at = ToBt(contact.point) - groundBody->getCenterOfMassPosition();
+                groundBody->applyForce(ToBt(-force), at);
+                if (bumpImpulse > 0.0f) groundBody->applyImpulse(ToBt(-n * bumpImpulse), at);
+                groundBody->activate(true);
+            }
+        }
+    }
+    spinAngle_ = Repeat(spinAngle_ + omega_ * dt * kRad2Deg, 360.0f);
+}
+
+KAVO_REGISTER_RECORD_NAMED(JointSpring, "JointSpring") {
+    KAVO_FIELD(spring);
+    KAVO_FIELD(damper);
+    KAVO_FIELD(targetPosition);
+}
+
+KAVO_REGISTER_RECORD_NAMED(WheelFrictionCurve, "WheelFrictionCurve") {
+    KAVO_FIELD(extremumSlip);
+    KAVO_FIELD(extremumValue);
+    KAVO_FIELD(asymptoteSlip);
+    KAVO_FIELD(asymptoteValue);
+    KAVO_FIELD(stiffness);
+}
+
+KAVO_REGISTER_COMPONENT_NAMED(WheelCollider, "WheelCollider") {
+    KAVO_FIELD(center);
+    KAVO_FIELD(radius);
+    KAVO_FIELD(mass);
+    KAVO_FIELD(wheelDampingRate);
+    KAVO_FIELD(suspensionDistance);
+    KAVO_FIELD(forceAppPointDistance);
+    KAVO_FIELD(suspensionSpring);
+    KAVO_FIELD(forwardFriction);
+    KAVO_FIELD(sidewaysFriction);
+    KAVO_FIELD(motorTorque);
+    KAVO_FIELD(brakeTorque);
+    KAVO_FIELD(steerAngle);
+    KAVO_FIELD(layerMask);
+}
+
+}  // namespace platform

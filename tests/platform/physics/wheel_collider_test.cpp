@@ -1,0 +1,547 @@
+// The wheel collider on a four-wheeled rig: driving, braking, parking on slopes, cornering,
+// kerbs and gaps, a long random drive, slip signs, the friction curve and bad input.
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/log.h"
+#include "platform/math/mathf.h"
+#include "wheel_rig.h"
+
+namespace {
+
+using namespace wheel_rig;
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Pitch of the body in degrees, + nose down (the engine's Euler x), in (−180, 180].
+float Pitch(const RigidBody& body) {
+    const float x = EulerAngles(body.rotation()).x;
+    return x > 180.0f ? x - 360.0f : x;
+}
+
+// Least-squares circle through points on the ground plane (x, z): centre and radius.
+struct Circle {
+    float cx = 0, cz = 0, radius = 0;
+};
+Circle FitCircle(const std::vector<Vector3>& points) {
+    // x² + z² + D·x + E·z + F = 0, solved in double through its normal equations.
+    double m[3][4] = {};
+    for (const Vector3& p : points) {
+        const double row[4] = {p.x, p.z, 1.0, -(double(p.x) * p.x + double(p.z) * p.z)};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 4; ++j) m[i][j] += row[i] * row[j];
+    }
+    for (int c = 0; c < 3; ++c) {
+        for (int r = c + 1; r < 3; ++r) {
+            const double f = m[r][c] / m[c][c];
+            for (int j = c; j < 4; ++j) m[r][j] -= f * m[c][j];
+        }
+    }
+    double s[3];
+    for (int i = 2; i >= 0; --i) {
+        double v = m[i][3];
+        for (int j = i + 1; j < 3; ++j) v -= m[i][j] * s[j];
+        s[i] = v / m[i][i];
+    }
+    Circle c;
+    c.cx = static_cast<float>(-s[0] / 2);
+    c.cz = static_cast<float>(-s[1] / 2);
+    c.radius = static_cast<float>(std::sqrt(s[0] * s[0] / 4 + s[1] * s[1] / 4 - s[2]));
+    return c;
+}
+
+// ---------------------------------------------------------------------------------------
+// The friction curve.
+
+struct CurveCase {
+    const char* what;
+    WheelFrictionCurve curve;
+    float slip;
+    float expected;
+};
+
+class WheelFrictionCurveTest : public ::testing::TestWithParam<CurveCase> {};
+
+TEST_P(WheelFrictionCurveTest, EvaluatesItsKnots) {
+    const CurveCase& c = GetParam();
+    EXPECT_NEAR(c.curve.Evaluate(c.slip), c.expected, 1e-5f) << c.what;
+    EXPECT_NEAR(c.curve.Evaluate(-c.slip), -c.expected, 1e-5f) << c.what << " (negative slip)";
+}
+
+const WheelFrictionCurve kDefaultCurve{};
+const WheelFrictionCurve kGrippy{0.2f, 1.2f, 0.6f, 0.9f, 1.5f};
+
+INSTANTIATE_TEST_SUITE_P(Knots, WheelFrictionCurveTest,
+                         ::testing::Values(CurveCase{"zero", kDefaultCurve, 0.0f, 0.0f},
+                                           CurveCase{"extremum", kDefaultCurve, 0.4f, 1.0f},
+                                           CurveCase{"half way up: v·t·(2 − t)", kDefaultCurve, 0.2f, 0.75f},
+                                           CurveCase{"asymptote", kDefaultCurve, 0.8f, 0.5f},
+                                           CurveCase{"between: smoothstep midpoint", kDefaultCurve, 0.6f, 0.75f},
+                                           CurveCase{"far beyond", kDefaultCurve, 50.0f, 0.5f},
+                                           CurveCase{"stiffness scales the peak", kGrippy, 0.2f, 1.8f},
+                                           CurveCase{"stiffness scales the asymptote", kGrippy, 3.0f, 1.35f}));
+
+TEST(WheelFrictionCurve, RisesToItsPeakWithoutOvershootAndFallsMonotonically) {
+    const WheelFrictionCurve c{};
+    float previous = 0.0f;
+    for (float s = 0.01f; s <= 0.4f; s += 0.01f) {
+        const float v = c.Evaluate(s);
+        EXPECT_GT(v, previous) << s;
+        EXPECT_LE(v, 1.0f + 1e-6f) << s;
+        previous = v;
+    }
+    for (float s = 0.41f; s <= 1.2f; s += 0.01f) {
+        const float v = c.Evaluate(s);
+        EXPECT_LE(v, previous + 1e-6f) << s;
+        EXPECT_GE(v, 0.5f - 1e-6f) << s;
+        previous = v;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The rig on the ground.
+
+class WheelColliderRig : public ::testing::Test {
+protected:
+    World world;
+};
+
+TEST_F(WheelColliderRig, AcceleratesStraightSquatsThenBrakesToAStopAndDives) {
+    world.Terrain(1200, 301);
+    Rig rig = world.MakeRigOnFlat(0.0f, {0, 0, -500});
+    world.Run(0.5f);
+    const Vector3 start = rig.position();
+
+    rig.Drive(400.0f);
+    world.Step();
+    // Starting from rest the first step gives no more than the torque's own push.
+    const float firstStep = rig.forwardSpeed();
+    EXPECT_LT(firstStep, 2.0f * 800.0f / kWheelRadius / kMass * Time::fixedDeltaTime);
+    float squat = 0.0f;
+    int steps = 0;
+    while (rig.position().z - start.z < 200.0f && steps < 5000) {
+        world.Step();
+        ++steps;
+        if (steps == 50) squat = Pitch(*rig.body);
+    }
+    ASSERT_GE(rig.position().z - start.z, 200.0f) << "did not get 200 m far";
+    EXPECT_LT(std::fabs(rig.position().x - start.x), 0.5f);
+    EXPECT_LT(squat, -0.1f) << "nose up under acceleration";
+    const float topSpeed = rig.forwardSpeed();
+    EXPECT_GT(topSpeed, 20.0f);
+
+    rig.Drive(0.0f);
+    rig.Brake(600.0f);
+    float dive = 0.0f;
+    float stopTime = -1.0f;
+    for (int i = 1; i <= 750 && stopTime < 0.0f; ++i) {
+        world.Step();
+        if (i == 25) dive = Pitch(*rig.body);
+        if (rig.speed() < 0.01f) stopTime = i * Time::fixedDeltaTime;
+    }
+    ASSERT_GT(stopTime, 0.0f) << "still moving at " << rig.speed() << " m/s";
+    EXPECT_GT(dive, 0.1f) << "nose down under braking";
+    // 600 N·m per wheel over 0.34 m is 1.76 kN a wheel, 5.2 m/s² for the rig: within the
+    // rear tyres' grip even with the load moved forward, so no wheel locks.
+    EXPECT_GT(stopTime, topSpeed / 5.6f);
+    EXPECT_LT(stopTime, topSpeed / 4.9f);
+    const Vector3 stopped = rig.position();
+    world.Run(2.0f);
+    EXPECT_LT(glm::length(rig.position() - stopped), 0.002f) << "creeps after stopping";
+}
+
+TEST_F(WheelColliderRig, StandsStillOnTheFlatForAMinute) {
+    world.Terrain(200, 101);
+    Rig rig = world.MakeRigOnFlat();
+    world.Run(1.0f);
+    float worstRpm = 0.0f, worstSpeed = 0.0f;
+    world.Run(60.0f, [&] {
+        for (WheelCollider* w : rig.wheels) worstRpm = std::max(worstRpm, std::fabs(w->rpm()));
+        worstSpeed = std::max(worstSpeed, rig.speed());
+    });
+    EXPECT_LT(worstRpm, 0.01f);
+    EXPECT_LT(worstSpeed, 0.01f);
+    for (WheelCollider* w : rig.wheels) {
+        EXPECT_TRUE(w->isGrounded());
+        EXPECT_NEAR(w->sprungMass(), kMass / 4, 1.0f);
+    }
+}
+
+struct SlopeCase {
+    const char* what;
+    float yaw;  // degrees; 0 faces up the slope
+};
+
+class WheelColliderSlope : public WheelColliderRig, public ::testing::WithParamInterface<SlopeCase> {};
+
+TEST_P(WheelColliderSlope, BrakedRigReleasedOnATenDegreeSlopeHoldsStill) {
+    const float degrees = 10.0f;
+    world.Slope(degrees);
+    const Quaternion tilt = AngleAxis(-degrees, kVectorRight);
+    const Vector3 normal = tilt * kVectorUp;
+    Rig rig = world.MakeRig(normal * Rig::RestHeight(), tilt * AngleAxis(GetParam().yaw, kVectorUp));
+    rig.Brake(1500.0f);
+    const Vector3 released = rig.position();
+    float farthest = 0.0f;
+    Vector3 settled(0.0f);
+    int step = 0;
+    world.Run(10.0f, [&] {
+        farthest = std::max(farthest, glm::length(rig.position() - released));
+        if (++step == 50) settled = rig.position();
+    });
+    EXPECT_LT(farthest, 0.01f) << GetParam().what;
+    // Most of that is the springs settling in the first second; after it nothing creeps.
+    EXPECT_LT(glm::length(rig.position() - settled), 0.001f) << GetParam().what;
+    EXPECT_LT(rig.speed(), 0.001f) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Headings, WheelColliderSlope,
+                         ::testing::Values(SlopeCase{"facing uphill", 0.0f}, SlopeCase{"facing downhill", 180.0f},
+                                           SlopeCase{"across the slope", 90.0f},
+                                           SlopeCase{"diagonally", 45.0f}),
+                         [](const auto& info) { return std::string(info.param.yaw == 0 ? "Uphill"
+                                                                   : info.param.yaw == 180 ? "Downhill"
+                                                                   : info.param.yaw == 90 ? "Across"
+                                                                                          : "Diagonal"); });
+
+// Drives the rig in a circle at 40 km/h with the front wheels steered `steer` degrees and
+// returns the fitted radius; `spread` gets the largest deviation from it.
+float CircleRadius(float steer, float frontSideStiffness, float dt, float& spread) {
+    World world;
+    Time::fixedDeltaTime = dt;
+    world.Terrain(600, 301);
+    Rig rig = world.MakeRigOnFlat();
+    rig.wheels[kFrontLeft]->sidewaysFriction.stiffness = frontSideStiffness;
+    rig.wheels[kFrontRight]->sidewaysFriction.stiffness = frontSideStiffness;
+    rig.Steer(steer);
+    const float target = 40.0f / 3.6f;
+    auto cruise = [&] { rig.Drive(std::clamp(600.0f * (target - rig.forwardSpeed()), -200.0f, 600.0f)); };
+    world.Run(25.0f, cruise);
+    std::vector<Vector3> track;
+    world.Run(20.0f, [&] {
+        cruise();
+        track.push_back(rig.position());
+    });
+    const Circle c = FitCircle(track);
+    spread = 0.0f;
+    for (const Vector3& p : track) spread = std::max(spread, std::fabs(std::hypot(p.x - c.cx, p.z - c.cz) - c.radius));
+    EXPECT_NEAR(rig.forwardSpeed(), target, 0.3f);
+    return c.radius;
+}
+
+TEST(WheelColliderCornering, CirclesAtASteadyRadiusThatLessFrontGripWidens) {
+    float spread = 0.0f, softSpread = 0.0f;
+    const float radius = CircleRadius(6.0f, 1.0f, 0.02f, spread);
+    const float soft = CircleRadius(6.0f, 0.5f, 0.02f, softSpread);
+    // Geometry alone (wheelbase / tan steer) gives 26.6 m; slip angles make it wider.
+    EXPECT_GT(radius, 20.0f);
+    EXPECT_LT(radius, 60.0f);
+    EXPECT_LT(spread, 0.02f * radius);
+    EXPECT_LT(softSpread, 0.02f * soft);
+    EXPECT_GT(soft, radius * 1.1f) << "half the front grip should widen the circle";
+}
+
+TEST(WheelColliderStepLength, CirclesAndStopsTheSameAtAQuarterOfTheStep) {
+    float spread = 0.0f;
+    const float coarse = CircleRadius(6.0f, 1.0f, 0.02f, spread);
+    const float fine = CircleRadius(6.0f, 1.0f, 0.005f, spread);
+    EXPECT_NEAR(coarse, fine, 0.03f * fine);
+
+    auto stoppingDistance = [](float dt) {
+        World world;
+        Time::fixedDeltaTime = dt;
+        world.Terrain(400, 201);
+        Rig rig = world.MakeRigOnFlat(0.0f, {0, 0, -150});
+        world.Run(0.5f);
+        rig.body->SetVelocity({0, 0, 20});
+        world.Run(0.5f);  // the wheels spin up to roll with the body
+        const float from = rig.position().z;
+        rig.Brake(3000.0f);  // enough to lock: the tyres slide
+        world.Run(6.0f);
+        EXPECT_LT(rig.speed(), 0.01f);
+        return rig.position().z - from;
+    };
+    const float coarseStop = stoppingDistance(0.02f);
+    const float fineStop = stoppingDistance(0.005f);
+    EXPECT_NEAR(coarseStop, fineStop, 0.03f * fineStop);
+}
+
+// ---------------------------------------------------------------------------------------
+// Uneven ground.
+
+// A 12 cm kerb across the road at z = 5, and a 30 cm wide, 30 cm deep gap at z = 15.
+void KerbAndGap(World& world) {
+    const float w = 10.0f, kerb = 0.12f, gap0 = 15.0f, gap1 = 15.3f;
+    world.Mesh("road", {{Vector3{-w, 0, -30}, Vector3{-w, 0, 5}, Vector3{w, 0, 5}, Vector3{w, 0, -30}},
+                        {Vector3{-w, 0, 5}, Vector3{-w, kerb, 5}, Vector3{w, kerb, 5}, Vector3{w, 0, 5}},
+                        {Vector3{-w, kerb, 5}, Vector3{-w, kerb, gap0}, Vector3{w, kerb, gap0}, Vector3{w, kerb, 5}},
+                        {Vector3{-w, kerb, gap0}, Vector3{-w, kerb - 0.3f, gap0}, Vector3{w, kerb - 0.3f, gap0}, Vector3{w, kerb, gap0}},
+                        {Vector3{-w, kerb - 0.3f, gap0}, Vector3{-w, kerb - 0.3f, gap1}, Vector3{w, kerb - 0.3f, gap1}, Vector3{w, kerb - 0.3f, gap0}},
+                        {Vector3{-w, kerb - 0.3f, gap1}, Vector3{-w, kerb, gap1}, Vector3{w, kerb, gap1}, Vector3{w, kerb - 0.3f, gap1}},
+                        {Vector3{-w, kerb, gap1}, Vector3{-w, kerb, 60}, Vector3{w, kerb, 60}, Vector3{w, kerb, gap1}}});
+}
+
+TEST_F(WheelColliderRig, ClimbsAKerbAndBridgesAGapWithoutSinking) {
+    KerbAndGap(world);
+    Rig rig = world.MakeRigOnFlat(0.0f, {0, 0, 0});
+    world.Run(0.5f);
+    rig.Drive(250.0f);
+    float lowestOnGap = 1e9f, highestOnGap = -1e9f;
+    float worstSink = 0.0f;
+    bool climbed = false;
+    world.Run(12.0f, [&] {
+        rig.Drive(rig.forwardSpeed() < 2.5f ? 250.0f : 0.0f);
+        for (WheelCollider* w : rig.wheels) {
+            Vector3 centre;
+            Quaternion q;
+            w->GetWorldPose(centre, q);
+            // The road's height under the wheel's disc: a disc resting on it keeps its centre
+            // a radius above every point of the profile it spans.
+            auto profile = [&](float z) {
+                if (z < 5.0f) return 0.0f;
+                if (z > 15.0f && z < 15.3f) return 0.12f - 0.3f;
+                return 0.12f;
+            };
+            for (float dz = -kWheelRadius; dz <= kWheelRadius; dz += 0.01f) {
+                const float surface = profile(centre.z + dz);
+                const float bottom = centre.y - std::sqrt(kWheelRadius * kWheelRadius - dz * dz);
+                worstSink = std::max(worstSink, surface - bottom);
+            }
+        }
+        const float frontZ = rig.position().z + kHalfBase;
+        if (frontZ > 15.0f && frontZ < 15.3f) {
+            lowestOnGap = std::min(lowestOnGap, rig.position().y);
+            highestOnGap = std::max(highestOnGap, rig.position().y);
+        }
+        if (rig.position().z - kHalfBase > 6.0f) climbed = true;
+    });
+    EXPECT_TRUE(climbed) << "the rear wheels did not get onto the kerb";
+    // What is left is the body's one-step lag while the rear climbs and the front springs
+    // sit on their bump stops; the disc itself never enters the kerb.
+    EXPECT_LT(worstSink, 0.015f) << "a wheel sank into the kerb or the gap";
+    ASSERT_LT(lowestOnGap, 1e8f) << "never reached the gap";
+    EXPECT_LT(highestOnGap - lowestOnGap, 0.03f) << "the body dipped into the gap";
+}
+
+TEST_F(WheelColliderRig, RollsOverASmallBumpWithoutLeavingTheGround) {
+    // A 4 cm, 20 cm long ridge across the road.
+    const float w = 10.0f;
+    world.Mesh("road", {{Vector3{-w, 0, -60}, Vector3{-w, 0, 10}, Vector3{w, 0, 10}, Vector3{w, 0, -60}},
+                        {Vector3{-w, 0, 10}, Vector3{-w, 0.04f, 10.1f}, Vector3{w, 0.04f, 10.1f}, Vector3{w, 0, 10}},
+                        {Vector3{-w, 0.04f, 10.1f}, Vector3{-w, 0, 10.2f}, Vector3{w, 0, 10.2f}, Vector3{w, 0.04f, 10.1f}},
+                        {Vector3{-w, 0, 10.2f}, Vector3{-w, 0, 80}, Vector3{w, 0, 80}, Vector3{w, 0, 10.2f}}});
+    Rig rig = world.MakeRigOnFlat(0.0f, {0, 0, -40});
+    world.Run(0.5f);
+    rig.body->SetVelocity({0, 0, 15});
+    float highest = rig.position().y, fastestUp = 0.0f;
+    int airborneSteps = 0;
+    world.Run(4.0f, [&] {
+        highest = std::max(highest, rig.position().y);
+        fastestUp = std::max(fastestUp, rig.body->velocity().y);
+        for (WheelCollider* wheel : rig.wheels) airborneSteps += wheel->isGrounded() ? 0 : 1;
+    });
+    ASSERT_GT(rig.position().z, 15.0f);
+    EXPECT_LT(highest - Rig::RestHeight(), 0.03f);
+    EXPECT_LT(fastestUp, 0.3f);
+    EXPECT_LE(airborneSteps, 4) << "wheel steps off the ground";
+}
+
+TEST_F(WheelColliderRig, StandsOnAStaticBoxThroughTheCylinderSweep) {
+    world.Terrain(200, 101);
+    SceneObject* block = world.scene.CreateObject("block");
+    block->transform().SetPosition({0, 0.1f, 0});
+    auto* box = block->AddComponent<BoxCollider>();
+    box->size = {6, 0.2f, 6};
+    box->Rebuild();
+    Rig rig = world.MakeRigOnFlat(0.2f);
+    world.Run(2.0f);
+    EXPECT_NEAR(rig.position().y, 0.2f + Rig::RestHeight(), 0.01f);
+    EXPECT_LT(rig.speed(), 0.01f);
+    for (WheelCollider* w : rig.wheels) {
+        WheelHit hit;
+        ASSERT_TRUE(w->GetGroundHit(hit)) << w->name();
+        EXPECT_EQ(hit.collider, box) << w->name();
+        EXPECT_NEAR(hit.point.y, 0.2f, 0.01f) << w->name();
+        EXPECT_GT(hit.normal.y, 0.99f) << w->name();
+    }
+}
+
+TEST_F(WheelColliderRig, SixtyMinutesOfRandomDrivingOnBumpsStaysFiniteAndAboveGround) {
+    auto bumps = [](float x, float z) {
+        return 1.0f + 0.25f * std::sin(0.21f * x) * std::cos(0.17f * z) + 0.08f * std::sin(1.3f * x + 0.7f * z) +
+               0.05f * std::cos(2.1f * z - 0.4f * x);
+    };
+    world.Terrain(600, 301, 2.0f, bumps);
+    Rig rig = world.MakeRig({0, bumps(0, 0) + Rig::RestHeight() + 0.1f, 0});
+    std::mt19937 random(20240611);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto place = [&] {
+        rig.body->SetVelocity({0, 0, 0});
+        rig.body->SetAngularVelocity({0, 0, 0});
+        rig.body->SetPosition({0, bumps(0, 0) + Rig::RestHeight() + 0.1f, 0});
+        rig.body->SetRotation(AngleAxis(unit(random) * 360.0f, kVectorUp));
+    };
+    const int steps = static_cast<int>(3600.0f / Time::fixedDeltaTime);
+    int nextChange = 0, upsideDown = 0, resets = 0, badSteps = 0, belowGround = 0;
+    float deepest = 0.0f;
+    for (int i = 0; i < steps; ++i) {
+        if (i == nextChange) {
+            nextChange += 25 + static_cast<int>(unit(random) * 50.0f);
+            rig.Drive(unit(random) * 1200.0f - 300.0f);
+            rig.Brake(unit(random) < 0.7f ? 0.0f : unit(random) * 4000.0f);
+            rig.Steer(unit(random) * 70.0f - 35.0f);
+        }
+        world.Step();
+        const Vector3 p = rig.position();
+        bool finite = Finite(p) && Finite(rig.body->velocity()) && Finite(rig.body->angularVelocity());
+        for (WheelCollider* w : rig.wheels) {
+            Vector3 centre;
+            Quaternion q;
+            w->GetWorldPose(centre, q);
+            finite = finite && Finite(centre) && std::isfinite(w->rpm());
+            if (!Finite(centre)) continue;
+            const float under = world.TerrainHeight(centre) - centre.y;
+            deepest = std::max(deepest, under);
+            if (under > 0.02f) ++belowGround;
+        }
+        if (!finite) {
+            ++badSteps;
+            break;
+        }
+        upsideDown = rig.body->transform().up().y < 0.3f ? upsideDown + 1 : 0;
+        if (std::fabs(p.x) > 250.0f || std::fabs(p.z) > 250.0f || upsideDown > 150) {
+            place();
+            upsideDown = 0;
+            ++resets;
+        }
+    }
+    EXPECT_EQ(badSteps, 0);
+    EXPECT_EQ(belowGround, 0) << "deepest wheel centre " << deepest << " m under the ground";
+    RecordProperty("resets", resets);
+}
+
+// ---------------------------------------------------------------------------------------
+// Slip signs and the mass split.
+
+TEST_F(WheelColliderRig, ForwardSlipIsPositiveUnderWheelSpinAndNegativeForALockedWheel) {
+    world.Terrain(400, 201);
+    Rig rig = world.MakeRigOnFlat(0.0f, {0, 0, -100});
+    world.Run(0.5f);
+    rig.Drive(3000.0f);  // far past the grip of the rear tyres
+    world.Run(0.5f);
+    WheelHit spin;
+    ASSERT_TRUE(rig.wheels[kRearLeft]->GetGroundHit(spin));
+    EXPECT_GT(spin.forwardSlip, 0.1f);
+    EXPECT_GT(rig.wheels[kRearLeft]->rpm() * 2 * kPi / 60 * kWheelRadius, rig.forwardSpeed() + 0.5f);
+
+    rig.Drive(0.0f);
+    rig.body->SetVelocity({0, 0, 15});
+    rig.Brake(20000.0f);
+    world.Run(0.3f);
+    WheelHit locked;
+    ASSERT_TRUE(rig.wheels[kFrontLeft]->GetGroundHit(locked));
+    EXPECT_LT(locked.forwardSlip, -0.9f);
+    EXPECT_EQ(rig.wheels[kFrontLeft]->rpm(), 0.0f) << "the brake holds, never reverses";
+    EXPECT_GT(rig.forwardSpeed(), 5.0f);
+}
+
+TEST_F(WheelColliderRig, SidewaysSlipIsPositiveWhenThePatchSlidesRightAndTheTyrePushesBack) {
+    world.Terrain(200, 101);
+    Rig rig = world.MakeRigOnFlat();
+    world.Run(0.5f);
+    rig.body->SetVelocity({4, 0, 10});
+    world.Step();
+    for (WheelCollider* w : rig.wheels) {
+        WheelHit hit;
+        ASSERT_TRUE(w->GetGroundHit(hit));
+        EXPECT_GT(hit.sidewaysSlip, 0.3f) << w->name();
+        EXPECT_NEAR(glm::dot(hit.sidewaysDir, kVectorRight), 1.0f, 1e-3f);
+        EXPECT_NEAR(glm::dot(hit.forwardDir, kVectorForward), 1.0f, 1e-3f);
+        EXPECT_NEAR(hit.force, kMass * 9.81f / 4, 0.1f * kMass * 9.81f / 4);
+    }
+    world.Step(5);
+    EXPECT_LT(rig.body->velocity().x, 3.5f);
+}
+
+TEST_F(WheelColliderRig, SprungMassSplitsTheBodyAboutItsCentreOfMass) {
+    world.Terrain(200, 101);
+    Rig rig = world.MakeRigOnFlat();
+    rig.body->SetCenterOfMass({0.2f, 0.0f, 0.7f});  // toward the front right
+    world.Step();
+    float total = 0.0f, momentX = 0.0f, momentZ = 0.0f;
+    for (WheelCollider* w : rig.wheels) {
+        const Vector3 local = w->transform().localPosition() - rig.body->centerOfMass();
+        total += w->sprungMass();
+        momentX += w->sprungMass() * local.x;
+        momentZ += w->sprungMass() * local.z;
+    }
+    EXPECT_NEAR(total, kMass, 0.01f);
+    EXPECT_NEAR(momentX, 0.0f, 0.5f);
+    EXPECT_NEAR(momentZ, 0.0f, 0.5f);
+    EXPECT_GT(rig.wheels[kFrontRight]->sprungMass(), rig.wheels[kRearLeft]->sprungMass() * 2);
+}
+
+// ---------------------------------------------------------------------------------------
+// Bad input.
+
+struct BadInput {
+    const char* field;
+    std::function<bool(WheelCollider&, float)> set;  // through the setter; false when refused
+    std::function<float&(WheelCollider&)> slot;      // the field itself
+    float bad;
+};
+
+class WheelColliderBadInput : public WheelColliderRig, public ::testing::WithParamInterface<BadInput> {};
+
+TEST_P(WheelColliderBadInput, IsRefusedWithOneErrorAndTheOldValueKept) {
+    world.Terrain(200, 101);
+    Rig rig = world.MakeRigOnFlat();
+    world.Run(0.2f);
+    WheelCollider& wheel = *rig.wheels[kRearLeft];
+    const BadInput& c = GetParam();
+    const float before = c.slot(wheel);
+    {
+        LogCapture log;
+        EXPECT_FALSE(c.set(wheel, c.bad));
+        EXPECT_EQ(c.slot(wheel), before);
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "wheelRL")) << log.entries().front().message;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.field));
+    }
+    {
+        // Written straight into the field: caught at the next step, once.
+        LogCapture log;
+        c.slot(wheel) = c.bad;
+        world.Step(3);
+        EXPECT_EQ(c.slot(wheel), before);
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.field));
+    }
+    world.Run(1.0f);
+    EXPECT_TRUE(Finite(rig.position()) && std::isfinite(wheel.rpm()));
+    EXPECT_LT(rig.speed(), 0.01f);
+}
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, WheelColliderBadInput,
+    ::testing::Values(
+        BadInput{"radius", [](WheelCollider& w, float v) { return w.SetRadius(v); }, [](WheelCollider& w) -> float& { return w.radius; }, 0.0f},
+        BadInput{"radius", [](WheelCollider& w, float v) { return w.SetRadius(v); }, [](WheelCollider& w) -> float& { return w.radius; }, -0.3f},
+        BadInput{"radius", [](WheelCollider& w, float v) { return w.SetRadius(v); }, [](WheelCollider& w) -> float& { return w.radius; }, kNaN},
+        BadInput{"mass", [](WheelCollider& w, float v) { return w.SetMass(v); }, [](WheelCollider& w) -> float& { return w.mass; }, -5.0f},
+        BadInput{"mass", [](WheelCollider& w, float v) { return w.SetMass(v); }, [](WheelCollider& w) -> float& { return w.mass; }, kNaN},
+        BadInput{"suspensionDistance", [](WheelCollider& w, float v) { return w.SetSuspensionDistance(v); }, [](WheelCollider& w) -> float& { return w.suspensionDistance; }, 0.0f},
+        BadInput{"suspensionDistance", [](WheelCollider& w, float v) { return w.SetSuspensionDistance(v); }, [](WheelCollider& w) -> float& { return w.suspensionDistance; }, kNaN},
+        BadInput{"motorTorque", [](WheelCollider& w, float v) { return w.SetMotorTorque(v); }, [](WheelCollider& w) -> float& { return w.motorTorque; }, kNaN},
+        BadInput{"brakeTorque", [](WheelCollider& w, float v) { return w.SetBrakeTorque(v); }, [](WheelCollider& w) -> float& { return w.brakeTorque; }, kNaN},
+        BadInput{"steerAngle", [](WheelCollider& w, float v) { return w.SetSteerAngle(v); }, [](WheelCollider& w) -> float& { return w.steerAngle; }, kNaN},
+        BadInput{"steerAngle", [](WheelCollider& w, float v) { return w.SetSteerAngle(v); }, [](WheelCollider& w) -> float& { return w.steerAngle; }, INFINITY}),
+    [](const auto& info) { return std::string(info.param.field) + "_" + std::to_string(info.index); });
+
+}  // namespace
