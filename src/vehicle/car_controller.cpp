@@ -7,12 +7,19 @@
 #include "platform/core/type_registry.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/physics_types.h"
+#include "platform/physics/wheel_collider.h"
+#include "vehicle/axle.h"
+#include "vehicle/axles.h"
 #include "vehicle/clutch.h"
+#include "vehicle/differential.h"
 #include "vehicle/engine.h"
 #include "vehicle/events.h"
 #include "vehicle/gearbox.h"
 #include "vehicle/scene_manager.h"
 #include "vehicle/settings.h"
+#include "vehicle/stability.h"
+#include "vehicle/aero_dynamics.h"
+#include "vehicle/wheel_collider.h"
 
 using namespace platform;
 
@@ -27,6 +34,27 @@ constexpr float kVehicleDrag = 0.01f;         // 1/s
 constexpr float kVehicleAngularDrag = 0.25f;  // 1/s
 
 constexpr float kRpmToKmh = 2.0f * kPi * 60.0f / 1000.0f;  // (rev/min × m) → km/h
+
+// Means over an axle list divide by its length within these bounds.
+constexpr float kMinAxleCount = 1.0f;
+constexpr float kMaxAxleCount = 20.0f;
+// The driven-wheel sums divide by twice the powered axles within these bounds.
+constexpr float kMinWheelCount = 1.0f;
+constexpr float kMaxWheelCount = 40.0f;
+
+// Sum of `input` over the axles divided by their count (clamped); 0 for none.
+template <typename Input>
+float AxleMean(const std::vector<Ref<Kavo_Axle>>& axles, Input input) {
+    if (axles.empty()) return 0.0f;
+    float sum = 0.0f;
+    for (const Ref<Kavo_Axle>& axle : axles) {
+        if (const Kavo_Axle* a = axle.get()) sum += input(*a);
+    }
+    return sum / Clamp(static_cast<float>(axles.size()), kMinAxleCount, kMaxAxleCount);
+}
+
+// a / b, or 0 when b is 0 (a ratio of 0 couples nothing, so there is no speed to report).
+float DivideOrZero(float a, float b) { return b != 0.0f ? a / b : 0.0f; }
 
 }  // namespace
 
@@ -47,29 +75,65 @@ RigidBody* Kavo_CarController::Rigid() {
 Kavo_Engine* Kavo_CarController::Engine() { return FillSlot(*this, _engine); }
 Kavo_Clutch* Kavo_CarController::Clutch() { return FillSlot(*this, _clutch); }
 Kavo_Gearbox* Kavo_CarController::Gearbox() { return FillSlot(*this, _gearbox); }
+Kavo_Differential* Kavo_CarController::Differential() { return FillSlot(*this, _differential); }
+Kavo_Axles* Kavo_CarController::AxleManager() { return FillSlot(*this, _axles); }
 // The slots below are filled by their components when those are built; until then they
 // hold what was set.
 Kavo_Input* Kavo_CarController::Inputs() { return _inputs.get(); }
-Kavo_Differential* Kavo_CarController::Differential() { return _differential.get(); }
-Kavo_Axles* Kavo_CarController::AxleManager() { return _axles.get(); }
-Kavo_AeroDynamics* Kavo_CarController::AeroDynamics() { return _aero.get(); }
+Kavo_AeroDynamics* Kavo_CarController::AeroDynamics() { return FillSlot(*this, _aero); }
 Kavo_Audio* Kavo_CarController::Audio() { return _audio.get(); }
 Kavo_Lights* Kavo_CarController::Lights() { return _lights.get(); }
-Kavo_Stability* Kavo_CarController::Stability() { return _stability.get(); }
+Kavo_Stability* Kavo_CarController::Stability() { return FillSlot(*this, _stability); }
+void Kavo_CarController::SetStability(Kavo_Stability* v) { _stability = v; }
+void Kavo_CarController::SetAeroDynamics(Kavo_AeroDynamics* v) { _aero = v; }
 Kavo_Damage* Kavo_CarController::Damage() { return _damage.get(); }
 Kavo_Particles* Kavo_CarController::Particles() { return _particles.get(); }
 Kavo_OtherAddons* Kavo_CarController::OtherAddonsManager() { return _otherAddons.get(); }
-const std::vector<Kavo_WheelCollider*>& Kavo_CarController::AllWheelColliders() { return _allWheelColliders; }
-Kavo_Axle* Kavo_CarController::FrontAxle() { return _axleFront; }
-Kavo_Axle* Kavo_CarController::RearAxle() { return _axleRear; }
+const std::vector<Ref<Kavo_WheelCollider>>& Kavo_CarController::AllWheelColliders() {
+    if (_allWheelColliders.empty()) {
+        for (Kavo_WheelCollider* wheel : GetComponentsInChildren<Kavo_WheelCollider>(true)) {
+            _allWheelColliders.emplace_back(wheel);
+        }
+    }
+    return _allWheelColliders;
+}
+
+// Front is the axle whose left wheel lies furthest forward in the vehicle (sign +1), rear
+// the one furthest back (sign −1); on a tie the later axle in the manager's order wins.
+// None with fewer than two axles.
+Kavo_Axle* Kavo_CarController::EndAxle(float sign) {
+    Kavo_Axles* manager = AxleManager();
+    if (!manager) return nullptr;
+    const std::vector<Kavo_Axle*>& axles = manager->Axles();
+    if (axles.size() < 2) return nullptr;
+    Kavo_Axle* found = nullptr;
+    float best = -kInfinity;
+    for (Kavo_Axle* axle : axles) {
+        Kavo_WheelCollider* left = axle->leftWheelCollider.get();
+        if (!left) continue;
+        const float along = sign * left->PositionInVehicle().z;
+        if (along >= best) {
+            best = along;
+            found = axle;
+        }
+    }
+    return found;
+}
+
+Kavo_Axle* Kavo_CarController::FrontAxle() { return _axleFront = EndAxle(1.0f); }
+Kavo_Axle* Kavo_CarController::RearAxle() { return _axleRear = EndAxle(-1.0f); }
 
 void Kavo_CarController::SetEngine(Kavo_Engine* v) { _engine = v; }
 void Kavo_CarController::SetClutch(Kavo_Clutch* v) { _clutch = v; }
 void Kavo_CarController::SetGearbox(Kavo_Gearbox* v) { _gearbox = v; }
+void Kavo_CarController::SetDifferential(Kavo_Differential* v) { _differential = v; }
+void Kavo_CarController::SetAxleManager(Kavo_Axles* v) { _axles = v; }
 
 bool Kavo_CarController::IsGrounded() {
-    // Needs the axle manager, which arrives with the chassis; without it never grounded.
-    return false;
+    Kavo_Axles* manager = AxleManager();
+    if (!manager) return false;
+    const std::vector<Kavo_Axle*>& axles = manager->Axles();
+    return std::any_of(axles.begin(), axles.end(), [](const Kavo_Axle* axle) { return axle->isGrounded; });
 }
 
 // --- life cycle -------------------------------------------------------------------------
@@ -151,14 +215,33 @@ void Kavo_CarController::MirrorAxleLists() {
     brakedAxles.clear();
     steeredAxles.clear();
     handbrakedAxles.clear();
+    Kavo_Axles* manager = AxleManager();
+    if (!manager) return;
+    const std::vector<Kavo_Axle*>& axles = manager->Axles();
+    auto collect = [&axles](std::vector<Ref<Kavo_Axle>>& list, bool Kavo_Axle::*role) {
+        for (Kavo_Axle* axle : axles) {
+            if (axle->*role) list.emplace_back(axle);
+        }
+    };
+    collect(poweredAxles, &Kavo_Axle::isPower);
+    collect(brakedAxles, &Kavo_Axle::isBrake);
+    collect(steeredAxles, &Kavo_Axle::isSteer);
+    collect(handbrakedAxles, &Kavo_Axle::isHandbrake);
 }
 
 void Kavo_CarController::MirrorInputs() {
     fuelInput_V = throttleInput_V = brakeInput_V = steerInput_V = handbrakeInput_V = 0.0f;
     clutchInput_V = gearInput_V = nosInput_V = 0.0f;
     if (Kavo_Engine* engine = Engine()) fuelInput_V = engine->fuelInput;
+    throttleInput_V = AxleMean(poweredAxles, [](const Kavo_Axle& a) { return a.throttleInput; });
+    brakeInput_V = AxleMean(brakedAxles, [](const Kavo_Axle& a) { return a.brakeInput; });
+    steerInput_V = AxleMean(steeredAxles, [](const Kavo_Axle& a) { return a.steerInput; });
+    handbrakeInput_V = AxleMean(handbrakedAxles, [](const Kavo_Axle& a) { return a.handbrakeInput; });
     if (Kavo_Clutch* clutch = Clutch()) clutchInput_V = clutch->clutchInput;
     if (Kavo_Gearbox* gearbox = Gearbox()) gearInput_V = gearbox->gearInput;
+    // The nitrous unit's nosInUse and the light switches are copied here once the add-on
+    // manager and the lights exist.
+    if (Kavo_Axle* front = FrontAxle()) steerAngle = front->steerAngle;
 }
 
 void Kavo_CarController::MirrorDrivetrain() {
@@ -181,10 +264,25 @@ void Kavo_CarController::MirrorDrivetrain() {
         reversingNow = gearbox->reverseGearEngaged;
     }
 
-    // Driven wheels: summed over the powered axles' wheels (the chassis fills these lists).
+    if (Kavo_Differential* differential = Differential()) differentialRatio = differential->finalDriveRatio;
+
+    // Driven wheels: |RPM| and radius summed over the powered axles' wheels, then averaged
+    // over two wheels per axle. A standing wheel set (R ≤ 0.1) is left unaveraged.
     float R = 0.0f;
     float r = 0.0f;
-    const float count = std::clamp(2.0f * static_cast<float>(poweredAxles.size()), 1.0f, 40.0f);
+    auto add = [&R, &r](Kavo_WheelCollider* wheel) {
+        const WheelCollider* physics = wheel ? wheel->WheelCollider() : nullptr;
+        if (!physics || !physics->enabled) return;
+        R += std::abs(physics->rpm());
+        r += physics->radius;
+    };
+    for (const Ref<Kavo_Axle>& axle : poweredAxles) {
+        if (const Kavo_Axle* a = axle.get()) {
+            add(a->leftWheelCollider.get());
+            add(a->rightWheelCollider.get());
+        }
+    }
+    const float count = Clamp(2.0f * static_cast<float>(poweredAxles.size()), kMinWheelCount, kMaxWheelCount);
     if (R > 0.1f) R /= count;
     if (r >= 0.1f) r /= count;
 
@@ -194,10 +292,15 @@ void Kavo_CarController::MirrorDrivetrain() {
     }
     wheelRPM2Speed = R * r * kRpmToKmh;
     tractionWheelRPM2EngineRPM = gearInput_V * (R * differentialRatio * currentGearRatio * (1.0f - clutchInput_V));
-    targetWheelSpeedForCurrentGear = r * kRpmToKmh * (engineRPM / currentGearRatio / differentialRatio);
-    maximumSpeed = r * 2.0f * kPi * (maxEngineRPM / lastGearRatio / differentialRatio * 60.0f / 1000.0f);
+    targetWheelSpeedForCurrentGear =
+        r * kRpmToKmh * DivideOrZero(engineRPM, currentGearRatio * differentialRatio);
+    maximumSpeed =
+        r * 2.0f * kPi * (DivideOrZero(maxEngineRPM, lastGearRatio * differentialRatio) * 60.0f / 1000.0f);
     if (Kavo_Engine* engine = Engine()) producedEngineTorque = engine->producedTorqueAsNM;
     if (Kavo_Gearbox* gearbox = Gearbox()) producedGearboxTorque = gearbox->producedTorqueAsNM;
+    if (Kavo_Differential* differential = Differential()) {
+        producedDifferentialTorque = differential->producedTorqueAsNM;
+    }
 }
 
 // --- behaviour preset ---------------------------------------------------------------------
@@ -219,13 +322,58 @@ void Kavo_CarController::ApplyBehavior() {
     BehaviorType* p = settings ? settings->SelectedBehaviorType() : nullptr;
     if (!p) return;
     if (RigidBody* body = Rigid()) body->angularDrag = p->angularDrag;
+    if (Kavo_Stability* s = Stability()) {
+        s->ABS = p->ABS;
+        s->ESP = p->ESP;
+        s->TCS = p->TCS;
+        s->steeringHelper = p->steeringHelper;
+        s->tractionHelper = p->tractionHelper;
+        s->angularDragHelper = p->angularDragHelper;
+        s->turnHelper = p->turnHelper;
+        s->steerHelperStrength =
+            Clamp(s->steerHelperStrength, p->steeringHelperStrengthMinimum, p->steeringHelperStrengthMaximum);
+        s->tractionHelperStrength =
+            Clamp(s->tractionHelperStrength, p->tractionHelperStrengthMinimum, p->tractionHelperStrengthMaximum);
+        s->angularDragHelperStrength =
+            Clamp(s->angularDragHelperStrength, p->angularDragHelperMinimum, p->angularDragHelperMaximum);
+        s->turnHelperStrength = Clamp(s->turnHelperStrength, p->turnHelperStrengthMinimum, p->turnHelperStrengthMaximum);
+    }
+    // The vehicle input takes its part of the preset here once it is part of the build.
+    ApplyBehaviorToAxles(*p);
     if (Kavo_Gearbox* gearbox = Gearbox()) {
         gearbox->shiftThreshold = p->gearShiftingThreshold;
         gearbox->shiftingTime =
-            std::clamp(gearbox->shiftingTime, p->gearShiftingDelayMinimum, p->gearShiftingDelayMaximum);
+            Clamp(gearbox->shiftingTime, p->gearShiftingDelayMinimum, p->gearShiftingDelayMaximum);
     }
-    // Stability aids, vehicle input, axles, wheels and differential take their part of the
-    // preset once those components exist.
+    if (Kavo_Differential* differential = Differential()) differential->differentialType = p->differentialType;
+}
+
+// Only a vehicle with more than one axle takes the preset's axle and tyre values: front
+// wheels (z > 0 in the vehicle) the front curves, all others the rear curves.
+void Kavo_CarController::ApplyBehaviorToAxles(const BehaviorType& p) {
+    Kavo_Axles* manager = AxleManager();
+    if (!manager) return;
+    const std::vector<Kavo_Axle*>& axles = manager->Axles();
+    if (axles.size() <= 1) return;
+    for (Kavo_Axle* axle : axles) {
+        axle->antirollForce = std::max(axle->antirollForce, p.antiRollMinimum);
+        axle->steerSpeed = Clamp(axle->steerSpeed, p.steeringSpeedMinimum, p.steeringSpeedMaximum);
+        for (Kavo_WheelCollider* wheel : {axle->leftWheelCollider.get(), axle->rightWheelCollider.get()}) {
+            if (!wheel) continue;
+            wheel->driftMode = p.driftMode;
+            if (wheel->PositionInVehicle().z > 0.0f) {
+                wheel->SetFrictionCurvesForward(p.forwardExtremumSlip_F, p.forwardExtremumValue_F,
+                                                p.forwardAsymptoteSlip_F, p.forwardAsymptoteValue_F);
+                wheel->SetFrictionCurvesSideways(p.sidewaysExtremumSlip_F, p.sidewaysExtremumValue_F,
+                                                 p.sidewaysAsymptoteSlip_F, p.sidewaysAsymptoteValue_F);
+            } else {
+                wheel->SetFrictionCurvesForward(p.forwardExtremumSlip_R, p.forwardExtremumValue_R,
+                                                p.forwardAsymptoteSlip_R, p.forwardAsymptoteValue_R);
+                wheel->SetFrictionCurvesSideways(p.sidewaysExtremumSlip_R, p.sidewaysExtremumValue_R,
+                                                 p.sidewaysAsymptoteSlip_R, p.sidewaysAsymptoteValue_R);
+            }
+        }
+    }
 }
 
 // --- collisions ----------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 // filled on first read during a short look-up window after enabling (0.04 s), and the
 // drivetrain components also write themselves into their slot when enabled.
 
+#include <utility>
 #include <vector>
 
 #include "platform/core/behaviour.h"
@@ -31,6 +32,7 @@ class Kavo_Damage;
 class Kavo_Particles;
 class Kavo_OtherAddons;
 class Kavo_WheelCollider;
+struct BehaviorType;
 
 class Kavo_CarController final : public platform::Behaviour {
 public:
@@ -53,14 +55,22 @@ public:
     Kavo_Damage* Damage();
     Kavo_Particles* Particles();
     Kavo_OtherAddons* OtherAddonsManager();
-    const std::vector<Kavo_WheelCollider*>& AllWheelColliders();
+    // Every wheel on the vehicle, inactive ones included; searched for again while empty.
+    const std::vector<platform::Ref<Kavo_WheelCollider>>& AllWheelColliders();
     Kavo_Axle* FrontAxle();  ///< the axle whose left wheel is furthest forward; none with fewer than two axles
-    Kavo_Axle* RearAxle();
+    Kavo_Axle* RearAxle();   ///< the axle whose left wheel is furthest back; none with fewer than two axles
 
     void SetRigid(platform::RigidBody* v) { _rigid = v; }
+    void SetStability(Kavo_Stability* v);
+    void SetAeroDynamics(Kavo_AeroDynamics* v);
     void SetEngine(Kavo_Engine* v);
     void SetClutch(Kavo_Clutch* v);
     void SetGearbox(Kavo_Gearbox* v);
+    void SetDifferential(Kavo_Differential* v);
+    void SetAxleManager(Kavo_Axles* v);
+    void SetAllWheelColliders(std::vector<platform::Ref<Kavo_WheelCollider>> v) {
+        _allWheelColliders = std::move(v);
+    }
 
     // Configuration and look-up state.
     bool canControl = true;           ///< player input drives this vehicle
@@ -83,7 +93,8 @@ public:
     float producedEngineTorque = 0.0f;           ///< N·m
     float producedGearboxTorque = 0.0f;          ///< N·m
     float producedDifferentialTorque = 0.0f;     ///< N·m
-    std::vector<Kavo_Axle*> poweredAxles, brakedAxles, steeredAxles, handbrakedAxles;
+    // Axles by role, in the axle manager's order.
+    std::vector<platform::Ref<Kavo_Axle>> poweredAxles, brakedAxles, steeredAxles, handbrakedAxles;
     int direction = 1;                ///< −1 in reverse gear, else 1
     bool engineStarting = false;
     bool engineRunning = false;
@@ -103,6 +114,7 @@ public:
          indicatorsRightLights = false, indicatorsAllLights = false;
 
     float physicalSpeed() const { return speed; }
+    // Some axle of the axle manager has a wheel on the ground.
     bool IsGrounded();
 
     // Engine switch without the cranking delay; nothing happens without an engine.
@@ -130,6 +142,8 @@ private:
     platform::Routine LookupWindow();
     platform::Routine ApplyBehaviorNextStep();
     void ApplyBehavior();
+    void ApplyBehaviorToAxles(const BehaviorType& p);
+    Kavo_Axle* EndAxle(float sign);
     void MirrorAxleLists();
     void MirrorInputs();
     void MirrorDrivetrain();
@@ -149,7 +163,7 @@ private:
     platform::Ref<Kavo_Damage> _damage;
     platform::Ref<Kavo_Particles> _particles;
     platform::Ref<Kavo_OtherAddons> _otherAddons;
-    std::vector<Kavo_WheelCollider*> _allWheelColliders;
+    std::vector<platform::Ref<Kavo_WheelCollider>> _allWheelColliders;
     Kavo_Axle* _axleFront = nullptr;
     Kavo_Axle* _axleRear = nullptr;
     platform::Subscription behaviorChanged_;

@@ -7,9 +7,11 @@
 #include "platform/core/time.h"
 #include "platform/core/type_registry.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/physics/wheel_collider.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/events.h"
 #include "vehicle/settings.h"
+#include "vehicle/wheel_collider.h"
 
 using namespace platform;
 
@@ -149,7 +151,10 @@ void Kavo_SceneManager::Transport(Kavo_CarController* vehicle, const Vector3& po
     } else {
         vehicle->transform().SetPositionAndRotation(position, rotation);
     }
-    // Each wheel's motor torque is zeroed here once the wheels exist.
+    for (const Ref<Kavo_WheelCollider>& wheel : vehicle->AllWheelColliders()) {
+        WheelCollider* physics = wheel ? wheel->WheelCollider() : nullptr;
+        if (physics) physics->SetMotorTorque(0.0f);
+    }
 }
 
 KAVO_REGISTER_COMPONENT(Kavo_SceneManager) {

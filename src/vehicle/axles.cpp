@@ -1,0 +1,69 @@
+#include "vehicle/axles.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/type_registry.h"
+#include "vehicle/axle.h"
+#include "vehicle/car_controller.h"
+
+using namespace platform;
+
+namespace {
+// Brake share of the default rear axle (factor).
+constexpr float kDefaultRearBrakeMultiplier = 0.65f;
+}  // namespace
+
+Kavo_CarController* Kavo_Axles::CarController() {
+    if (!_carController) _carController = GetComponentInParent<Kavo_CarController>(true);
+    return _carController.get();
+}
+
+const std::vector<Kavo_Axle*>& Kavo_Axles::Axles() {
+    static const std::vector<Kavo_Axle*> kNone;
+    Kavo_CarController* car = CarController();
+    if (!car) return kNone;
+    _axles.clear();
+    for (Kavo_Axle* axle : car->GetComponentsInChildren<Kavo_Axle>(false))
+        AddAxle(axle);
+    return _axles;
+}
+
+void Kavo_Axles::AddAxle(Kavo_Axle* axle) {
+    if (axle && std::find(_axles.begin(), _axles.end(), axle) == _axles.end()) _axles.push_back(axle);
+}
+
+void Kavo_Axles::RemoveAxle(Kavo_Axle* axle) {
+    std::erase(_axles, axle);
+}
+
+void Kavo_Axles::OnEnable() {
+    Kavo_CarController* car = CarController();
+    if (!car) {
+        Log::Warning("Kavo_Axles on '", gameObject().path(),
+                     "' has no Kavo_CarController above it; the axle manager disables itself");
+        enabled = false;
+        return;
+    }
+    car->SetAxleManager(this);
+}
+
+void Kavo_Axles::CreateDefaultAxles() {
+    if (!GetComponentsInChildren<Kavo_Axle>(true).empty()) return;
+    auto make = [this](const char* objectName) {
+        auto* axle = scene().CreateObject(objectName, &transform())->AddComponent<Kavo_Axle>();
+        axle->CreateWheels();
+        return axle;
+    };
+    Kavo_Axle* front = make("Kavo_Axle_Front");
+    front->isSteer = true;
+    front->isBrake = true;
+    Kavo_Axle* rear = make("Kavo_Axle_Rear");
+    rear->isBrake = true;
+    rear->isHandbrake = true;
+    rear->brakeMultiplier = kDefaultRearBrakeMultiplier;
+}
+
+KAVO_REGISTER_COMPONENT(Kavo_Axles) {}

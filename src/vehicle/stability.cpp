@@ -1,0 +1,212 @@
+#include "vehicle/stability.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/core/type_registry.h"
+#include "platform/math/mathf.h"
+#include "platform/math/rotation.h"
+#include "vehicle/axle.h"
+#include "vehicle/axles.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/wheel_collider.h"
+
+using namespace platform;
+
+namespace {
+
+// The steering helper skips a step whose yaw change is this large: it is a wrap between
+// 360° and 0°, or a teleport, not a turn (degrees).
+constexpr float kSteerHelperMaxYawStep = 10.0f;
+constexpr float kRadToDegree = 57.29578f;
+
+}  // namespace
+
+Kavo_CarController* Kavo_Stability::CarController() {
+    if (!lookedUp_ || !_carController) {
+        _carController = GetComponentInParent<Kavo_CarController>(true);
+        lookedUp_ = true;
+    }
+    return _carController.get();
+}
+
+void Kavo_Stability::OnEnable() {
+    Kavo_CarController* car = CarController();
+    if (!car) {
+        Log::Warning("Kavo_Stability of '", name(), "' has no vehicle controller above it; disabled");
+        enabled = false;
+        return;
+    }
+    car->SetStability(this);
+    ABSEngaged = ESPEngaged = TCSEngaged = false;
+    velocityAngle = oldRotation = angle = angularVelo = 0.0f;
+}
+
+void Kavo_Stability::FixedUpdate() {
+    if (!CarController()) return;
+    if (ESP) UpdateESP();
+    if (TCS) UpdateTCS();
+    if (ABS) UpdateABS();
+    if (steeringHelper) SteerHelper();
+    if (tractionHelper) TractionHelper();
+    if (angularDragHelper) AngularDragHelper();
+    if (turnHelper) TurnHelper();
+}
+
+void Kavo_Stability::UpdateESP() {
+    Kavo_CarController* car = CarController();
+    Kavo_Axle* front = car->FrontAxle();
+    Kavo_Axle* rear = car->RearAxle();
+    if (!car->AxleManager() || !front || !rear) return;
+    Kavo_WheelCollider* fl = front->leftWheelCollider.get();
+    Kavo_WheelCollider* fr = front->rightWheelCollider.get();
+    Kavo_WheelCollider* rl = rear->leftWheelCollider.get();
+    Kavo_WheelCollider* rr = rear->rightWheelCollider.get();
+    if (!fl || !fr || !rl || !rr) return;  // an axle short of a wheel cannot be balanced
+
+    const float F = fl->wheelSlipAmountSideways + fr->wheelSlipAmountSideways;
+    const float R = rl->wheelSlipAmountSideways + rr->wheelSlipAmountSideways;
+    ESPEngaged = std::abs(F) >= engageESPThreshold || std::abs(R) >= engageESPThreshold;
+    // Each axle is braked on the side the other axle's slip gives.
+    if (std::abs(F) >= engageESPThreshold && front->isBrake) {
+        fl->AddBrakeTorque(std::max(0.0f, -R) * front->maxBrakeTorque * ESPIntensity * 0.25f);
+        fr->AddBrakeTorque(std::max(0.0f, R) * front->maxBrakeTorque * ESPIntensity * 0.25f);
+    }
+    if (std::abs(R) >= engageESPThreshold && rear->isBrake) {
+        rl->AddBrakeTorque(std::max(0.0f, -F) * rear->maxBrakeTorque * ESPIntensity * 0.25f);
+        rr->AddBrakeTorque(std::max(0.0f, F) * rear->maxBrakeTorque * ESPIntensity * 0.25f);
+    }
+}
+
+void Kavo_Stability::UpdateTCS() {
+    Kavo_CarController* car = CarController();
+    if (!car->AxleManager() || car->poweredAxles.empty()) return;
+    TCSEngaged = false;
+    for (Kavo_Axle* axle : car->poweredAxles) {
+        for (Kavo_WheelCollider* wheel : {axle->leftWheelCollider.get(), axle->rightWheelCollider.get()}) {
+            if (!wheel) continue;
+            const float slip = wheel->wheelSlipAmountForward;
+            const bool spinning = (car->direction == 1 && slip >= engageTCSThreshold) ||
+                                  (car->direction == -1 && slip <= -engageTCSThreshold);
+            if (spinning) {
+                wheel->CutTractionTCS(TCSIntensity);
+                TCSEngaged = true;
+            }
+        }
+    }
+}
+
+void Kavo_Stability::UpdateABS() {
+    Kavo_CarController* car = CarController();
+    if (!car->AxleManager() || car->brakedAxles.empty()) return;
+    ABSEngaged = false;
+    for (Kavo_Axle* axle : car->brakedAxles) {
+        for (Kavo_WheelCollider* wheel : {axle->leftWheelCollider.get(), axle->rightWheelCollider.get()}) {
+            if (!wheel) continue;
+            if (std::abs(wheel->wheelSlipAmountForward) * axle->brakeInput >= engageABSThreshold) {
+                wheel->CutBrakeABS(ABSIntensity);
+                ABSEngaged = true;
+            }
+        }
+    }
+}
+
+void Kavo_Stability::SteerHelper() {
+    Kavo_CarController* car = CarController();
+    RigidBody* body = car->Rigid();
+    if (!body || !car->IsGrounded()) return;
+    const float yaw = transform().eulerAngles().y;
+    if (std::abs(oldRotation - yaw) < kSteerHelperMaxYawStep) {
+        // The velocity follows part of the car's own turn.
+        const float turn = (yaw - oldRotation) * steerHelperStrength * 0.5f;
+        body->SetVelocity(AngleAxis(turn, kVectorUp) * body->velocity());
+    }
+    oldRotation = yaw;
+}
+
+void Kavo_Stability::TractionHelper() {
+    Kavo_CarController* car = CarController();
+    RigidBody* body = car->Rigid();
+    Kavo_Axle* front = car->FrontAxle();
+    if (!body || !front || !car->IsGrounded()) return;
+    const Vector3 up = transform().up();
+    Vector3 v = body->velocity();
+    v -= up * glm::dot(v, up);
+    v = glm::length(v) > 1e-5f ? glm::normalize(v) : Vector3(0.0f);
+    angle = -std::asin(std::clamp(glm::dot(glm::cross(transform().forward(), v), up), -1.0f, 1.0f));
+    angularVelo = body->angularVelocity().y;
+    // Steering against the slide: take sideways grip from the front as the car yaws.
+    if (angle * front->steerAngle < 0.0f) {
+        front->tractionHelpedSidewaysStiffness = 1.0f - std::clamp(std::abs(angularVelo) * tractionHelperStrength, 0.0f, 1.0f);
+    } else {
+        front->tractionHelpedSidewaysStiffness = 1.0f;
+    }
+}
+
+void Kavo_Stability::AngularDragHelper() {
+    Kavo_CarController* car = CarController();
+    if (RigidBody* body = car->Rigid()) {
+        body->angularDrag = 10.0f * std::clamp(std::abs(car->speed) * angularDragHelperStrength / 1000.0f, 0.0f, 1.0f);
+    }
+}
+
+void Kavo_Stability::TurnHelper() {
+    Kavo_CarController* car = CarController();
+    RigidBody* body = car->Rigid();
+    if (!body || !car->IsGrounded()) return;
+    if (!steeringDirection || !velocityDirection) {
+        auto marker = [&](const char* markerName, float x) {
+            SceneObject* o = scene().CreateObject(markerName, &transform());
+            o->transform().SetLocalPosition({x, 2.0f, 0.0f});
+            o->transform().SetLocalScale({0.1f, 0.1f, 3.0f});
+            return &o->transform();
+        };
+        if (!steeringDirection) steeringDirection = marker("Steering Direction", 1.0f);
+        if (!velocityDirection) velocityDirection = marker("Velocity Direction", -1.0f);
+        return;
+    }
+    const float omega = body->angularVelocity().y;
+    const Vector3 lv = transform().InverseTransformDirection(body->velocity());
+    velocityAngle = (lv.z >= 0.0f ? omega : -omega) * kRadToDegree;
+
+    const Quaternion travel = AngleAxis(std::clamp(velocityAngle / 3.0f, -45.0f, 45.0f), kVectorUp);
+    const float blend = Time::fixedDeltaTime * 5.0f;
+    Quaternion current = velocityDirection->localRotation();
+    if (glm::dot(current, travel) < 0.0f) current = -current;  // interpolate the short way
+    velocityDirection->SetLocalRotation(glm::normalize(current * (1.0f - blend) + travel * blend));
+
+    Kavo_Axle* front = car->FrontAxle();
+    steeringDirection->SetLocalRotation(AngleAxis(front ? front->steerAngle : 0.0f, kVectorUp));
+
+    const Quaternion s = steeringDirection->localRotation();
+    const Quaternion t = velocityDirection->localRotation();
+    const float dot = std::min(std::abs(glm::dot(s, t)), 1.0f);
+    float a = dot > 0.999999f ? 0.0f : 2.0f * std::acos(dot) * kRad2Deg;
+    if (!(s.y > t.y)) a = -a;
+    body->AddRelativeTorque({0.0f, turnHelperStrength * a * std::clamp(lv.z, -10.0f, 10.0f) / 5000.0f, 0.0f},
+                            ForceMode::VelocityChange);
+}
+
+KAVO_REGISTER_COMPONENT(Kavo_Stability) {
+    KAVO_FIELD(ABS);
+    KAVO_FIELD(ESP);
+    KAVO_FIELD(TCS);
+    KAVO_FIELD(engageABSThreshold);
+    KAVO_FIELD(engageESPThreshold);
+    KAVO_FIELD(engageTCSThreshold);
+    KAVO_FIELD(ABSIntensity);
+    KAVO_FIELD(ESPIntensity);
+    KAVO_FIELD(TCSIntensity);
+    KAVO_FIELD(steeringHelper);
+    KAVO_FIELD(tractionHelper);
+    KAVO_FIELD(angularDragHelper);
+    KAVO_FIELD(turnHelper);
+    KAVO_FIELD(steerHelperStrength);
+    KAVO_FIELD(tractionHelperStrength);
+    KAVO_FIELD(angularDragHelperStrength);
+    KAVO_FIELD(turnHelperStrength);
+    KAVO_FIELD(velocityDirection);
+    KAVO_FIELD(steeringDirection);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Kavo_Stability: the driving aids. ABS, ESP and TCS decide from the wheels' smoothed slips
+// and leave one-step requests with the wheels; the four helpers act on the body or the front
+// axle. Everything runs in the physics step, each part only while its switch is on.
+
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
+
+class Kavo_CarController;
+
+class Kavo_Stability final : public platform::Behaviour {
+public:
+    Kavo_CarController* CarController();
+
+    bool ABS = true;
+    bool ESP = true;
+    bool TCS = true;
+    float engageABSThreshold = 0.35f;  ///< |forward slip| × brake input at which ABS acts
+    float engageESPThreshold = 0.5f;   ///< |summed sideways slip of an axle| at which ESP acts
+    float engageTCSThreshold = 0.35f;  ///< forward slip, in the direction of travel, at which TCS acts
+    float ABSIntensity = 1.0f;         ///< share of the brake released, [0, 1]
+    float ESPIntensity = 1.0f;         ///< ESP brake factor
+    float TCSIntensity = 1.0f;         ///< TCS motor-torque cut factor
+    bool ABSEngaged = false;           ///< ABS acted in the last physics step
+    bool ESPEngaged = false;           ///< ESP condition held in the last physics step
+    bool TCSEngaged = false;           ///< TCS acted in the last physics step
+    bool steeringHelper = true;
+    bool tractionHelper = true;
+    bool angularDragHelper = false;
+    bool turnHelper = false;
+    float steerHelperStrength = 0.1f;        ///< [0, 1]
+    float tractionHelperStrength = 0.1f;     ///< [0, 1]
+    float angularDragHelperStrength = 0.1f;  ///< [0, 1]
+    float turnHelperStrength = 0.1f;         ///< [0, 1]
+    platform::Ref<platform::Transform> velocityDirection;  ///< turn helper: marker of the travel direction
+    platform::Ref<platform::Transform> steeringDirection;  ///< turn helper: marker of the steering direction
+    float velocityAngle = 0.0f;  ///< turn helper: signed yaw rate (degrees/s)
+    float oldRotation = 0.0f;    ///< steering helper: yaw of the last grounded step (degrees)
+    float angle = 0.0f;          ///< traction helper: signed angle between heading and travel (radians)
+    float angularVelo = 0.0f;    ///< traction helper: body yaw rate (rad/s)
+
+    void OnEnable() override;
+    void FixedUpdate() override;
+
+    void UpdateESP();
+    void UpdateTCS();
+    void UpdateABS();
+    void SteerHelper();
+    void TractionHelper();
+    void AngularDragHelper();
+    void TurnHelper();
+
+private:
+    platform::Ref<Kavo_CarController> _carController;
+    bool lookedUp_ = false;
+};
