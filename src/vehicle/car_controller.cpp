@@ -16,6 +16,7 @@
 #include "vehicle/events.h"
 #include "vehicle/gearbox.h"
 #include "vehicle/scene_manager.h"
+#include "input/vehicle_input.h"
 #include "vehicle/settings.h"
 #include "vehicle/stability.h"
 #include "vehicle/aero_dynamics.h"
@@ -79,7 +80,8 @@ Kavo_Differential* Kavo_CarController::Differential() { return FillSlot(*this, _
 Kavo_Axles* Kavo_CarController::AxleManager() { return FillSlot(*this, _axles); }
 // The slots below are filled by their components when those are built; until then they
 // hold what was set.
-Kavo_Input* Kavo_CarController::Inputs() { return _inputs.get(); }
+Kavo_Input* Kavo_CarController::Inputs() { return FillSlot(*this, _inputs); }
+void Kavo_CarController::SetInputs(Kavo_Input* v) { _inputs = v; }
 Kavo_AeroDynamics* Kavo_CarController::AeroDynamics() { return FillSlot(*this, _aero); }
 Kavo_Audio* Kavo_CarController::Audio() { return _audio.get(); }
 Kavo_Lights* Kavo_CarController::Lights() { return _lights.get(); }
@@ -230,6 +232,14 @@ void Kavo_CarController::MirrorAxleLists() {
 }
 
 void Kavo_CarController::MirrorInputs() {
+    if (Kavo_Input* input = Inputs()) {
+        throttleInput_P = input->throttleInput;
+        brakeInput_P = input->brakeInput;
+        steerInput_P = input->steerInput;
+        handbrakeInput_P = input->handbrakeInput;
+        clutchInput_P = input->clutchInput;
+        nosInput_P = input->nosInput;
+    }
     fuelInput_V = throttleInput_V = brakeInput_V = steerInput_V = handbrakeInput_V = 0.0f;
     clutchInput_V = gearInput_V = nosInput_V = 0.0f;
     if (Kavo_Engine* engine = Engine()) fuelInput_V = engine->fuelInput;
@@ -338,7 +348,13 @@ void Kavo_CarController::ApplyBehavior() {
             Clamp(s->angularDragHelperStrength, p->angularDragHelperMinimum, p->angularDragHelperMaximum);
         s->turnHelperStrength = Clamp(s->turnHelperStrength, p->turnHelperStrengthMinimum, p->turnHelperStrengthMaximum);
     }
-    // The vehicle input takes its part of the preset here once it is part of the build.
+    if (Kavo_Input* input = Inputs()) {
+        input->steeringCurve = p->steeringCurve;
+        input->steeringLimiter = p->limitSteering;
+        input->counterSteering = p->counterSteering;
+        input->counterSteerFactor = Clamp(input->counterSteerFactor, p->counterSteeringMinimum, p->counterSteeringMaximum);
+        input->ResetInputs();
+    }
     ApplyBehaviorToAxles(*p);
     if (Kavo_Gearbox* gearbox = Gearbox()) {
         gearbox->shiftThreshold = p->gearShiftingThreshold;

@@ -62,6 +62,7 @@ public:
 
     void SetRigid(platform::RigidBody* v) { _rigid = v; }
     void SetStability(Kavo_Stability* v);
+    void SetInputs(Kavo_Input* v);
     void SetAeroDynamics(Kavo_AeroDynamics* v);
     void SetEngine(Kavo_Engine* v);
     void SetClutch(Kavo_Clutch* v);

@@ -1,0 +1,232 @@
+#include "input/vehicle_input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "input/input_manager.h"
+#include "platform/core/log.h"
+#include "platform/core/type_registry.h"
+#include "platform/math/mathf.h"
+#include "vehicle/axle.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/engine.h"
+#include "vehicle/events.h"
+#include "vehicle/gearbox.h"
+#include "vehicle/settings.h"
+#include "vehicle/stability.h"
+#include "vehicle/wheel_collider.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr float kReverseBrake = 0.75f;   // brake record value that asks for reverse at a standstill
+constexpr float kReverseSpeed = 1.0f;    // km/h: "at a standstill" for reverse engagement
+constexpr float kLimiterSpeed = 5.0f;    // km/h: below this the limiter and the curve rest
+
+const char* Flag(bool value) { return value ? "True" : "False"; }
+
+}  // namespace
+
+Kavo_CarController* Kavo_Input::CarController() {
+    if (!lookedUp_ || !_carController) {
+        _carController = GetComponentInParent<Kavo_CarController>(true);
+        lookedUp_ = true;
+    }
+    return _carController.get();
+}
+
+void Kavo_Input::OverrideInputs(std::shared_ptr<Kavo_Inputs> newInputs) {
+    inputs = std::move(newInputs);
+    overrideInternalInputs = true;
+}
+
+void Kavo_Input::ResetInputs() {
+    throttleInput = steerInput = brakeInput = handbrakeInput = clutchInput = nosInput = 0.0f;
+}
+
+void Kavo_Input::OnEnable() {
+    Kavo_CarController* car = CarController();
+    if (!car) {
+        Log::Warning("Kavo_Input of '", name(), "' has no vehicle controller above it; disabled");
+        enabled = false;
+        return;
+    }
+    car->SetInputs(this);
+    ResetInputs();
+    steerInputCounter = 0.0f;
+    Subscribe();
+}
+
+void Kavo_Input::OnDisable() { subscriptions_.clear(); }
+
+void Kavo_Input::Inform(const std::string& message) const {
+    Kavo_Settings* settings = Kavo_Settings::Instance();
+    if (settings && settings->useInputDebugger) Kavo_Events::Event_OnKavoUIInformer(message);
+}
+
+void Kavo_Input::Subscribe() {
+    subscriptions_.clear();
+    auto controlled = [this]() -> Kavo_CarController* {
+        Kavo_CarController* car = CarController();
+        return car && car->canControl ? car : nullptr;
+    };
+    auto engineOf = [controlled]() -> Kavo_Engine* {
+        Kavo_CarController* car = controlled();
+        return car ? car->Engine() : nullptr;
+    };
+    auto gearboxOf = [controlled]() -> Kavo_Gearbox* {
+        Kavo_CarController* car = controlled();
+        return car ? car->Gearbox() : nullptr;
+    };
+    auto stabilityOf = [controlled]() -> Kavo_Stability* {
+        Kavo_CarController* car = controlled();
+        return car ? car->Stability() : nullptr;
+    };
+    auto toggle = [this, stabilityOf](bool Kavo_Stability::*flag, const char* text) {
+        return [this, stabilityOf, flag, text] {
+            if (Kavo_Stability* s = stabilityOf()) {
+                s->*flag = !(s->*flag);
+                Inform(std::string(text) + Flag(s->*flag));
+            }
+        };
+    };
+
+    subscriptions_.push_back(Kavo_InputManager::OnStartEngine().Subscribe([this, engineOf] {
+        Kavo_Engine* engine = engineOf();
+        if (!engine) return;
+        if (engine->engineRunning) {
+            Inform("Killing Engine");
+            engine->engineRunning = false;
+        } else if (!engine->engineStarting) {
+            Inform("Starting Engine");
+            engine->StartCoroutine(engine->StartEngineDelayed());
+        }
+    }));
+    subscriptions_.push_back(Kavo_InputManager::OnStopEngine().Subscribe([this, engineOf] {
+        if (Kavo_Engine* engine = engineOf()) {
+            Inform("Stopped Engine");
+            engine->engineRunning = false;
+        }
+    }));
+    subscriptions_.push_back(Kavo_InputManager::OnSteeringHelper().Subscribe(
+        toggle(&Kavo_Stability::steeringHelper, "Switched Steering Helper To ")));
+    subscriptions_.push_back(Kavo_InputManager::OnTractionHelper().Subscribe(
+        toggle(&Kavo_Stability::tractionHelper, "Switched Traction Helper To ")));
+    subscriptions_.push_back(Kavo_InputManager::OnAngularDragHelper().Subscribe(
+        toggle(&Kavo_Stability::angularDragHelper, "Switched Angular Drag Helper To ")));
+    subscriptions_.push_back(
+        Kavo_InputManager::OnTurnHelper().Subscribe(toggle(&Kavo_Stability::turnHelper, "Switched Turn Helper To ")));
+    subscriptions_.push_back(Kavo_InputManager::OnABS().Subscribe(toggle(&Kavo_Stability::ABS, "Switched ABS To ")));
+    subscriptions_.push_back(Kavo_InputManager::OnESP().Subscribe(toggle(&Kavo_Stability::ESP, "Switched ESP To ")));
+    subscriptions_.push_back(Kavo_InputManager::OnTCS().Subscribe(toggle(&Kavo_Stability::TCS, "Switched TCS To ")));
+    subscriptions_.push_back(Kavo_InputManager::OnGearShiftedUp().Subscribe([this, gearboxOf] {
+        if (Kavo_Gearbox* g = gearboxOf()) {
+            Inform("Shifted Up");
+            g->ShiftUp();
+        }
+    }));
+    subscriptions_.push_back(Kavo_InputManager::OnGearShiftedDown().Subscribe([this, gearboxOf] {
+        if (Kavo_Gearbox* g = gearboxOf()) {
+            Inform("Shifted Down");
+            g->ShiftDown();
+        }
+    }));
+    // The light switches and the trailer arrive with the lights and the trailer; their
+    // events are raised by the manager already and find no listener here until then.
+}
+
+void Kavo_Input::Update() {
+    Kavo_CarController* car = CarController();
+    if (!car) return;
+    if (!car->canControl) {
+        throttleInput = steerInput = brakeInput = clutchInput = nosInput = 0.0f;
+        handbrakeInput = 1.0f;
+        return;
+    }
+    if (!overrideInternalInputs) {
+        if (Kavo_InputManager* manager = Kavo_InputManager::Instance()) inputs = manager->inputs;
+    }
+    if (!inputs) return;
+    const Kavo_Inputs& record = *inputs;
+    throttleInput = Clamp01(record.throttleInput);
+    brakeInput = Clamp01(record.brakeInput);
+    handbrakeInput = Clamp01(record.handbrakeInput);
+    clutchInput = Clamp01(record.clutchInput);
+    nosInput = Clamp01(record.nosInput);
+    steerInput = std::clamp(record.steerInput, -1.0f, 1.0f);
+    if (!overrideExternalInputs) ApplyAids(record);
+}
+
+void Kavo_Input::AutoReverse(const Kavo_Inputs& record) {
+    Kavo_CarController* car = CarController();
+    Kavo_Gearbox* gearbox = car->Gearbox();
+    if (!gearbox || !autoReverse) return;
+    const float speed = car->speed;
+    if (speed <= kReverseSpeed && record.brakeInput >= kReverseBrake) {
+        if (!car->reversingNow) {
+            gearbox->reverseGearEngaged = true;
+            gearbox->neutralGearEngaged = false;
+            gearbox->currentGear = 0;
+            gearbox->StartCoroutine(gearbox->ShiftTo(-1));
+        }
+    } else if (speed >= -kReverseSpeed && car->reversingNow) {
+        gearbox->reverseGearEngaged = false;
+        gearbox->neutralGearEngaged = false;
+        gearbox->StartCoroutine(gearbox->ShiftTo(0));
+    }
+}
+
+void Kavo_Input::ApplyAids(const Kavo_Inputs& record) {
+    Kavo_CarController* car = CarController();
+    AutoReverse(record);
+    if (cutThrottleWhenShifting && car->shiftingNow) throttleInput = 0.0f;
+    if (inverseThrottleBrakeOnReverse && car->reversingNow) {
+        throttleInput = record.brakeInput;
+        brakeInput = record.throttleInput;
+    }
+    if (counterSteering) {
+        float slip = 0.0f;
+        if (Kavo_Axle* front = car->FrontAxle()) {
+            const Kavo_WheelCollider* l = front->leftWheelCollider.get();
+            const Kavo_WheelCollider* r = front->rightWheelCollider.get();
+            slip = ((l ? l->wheelSlipAmountSideways : 0.0f) + (r ? r->wheelSlipAmountSideways : 0.0f)) * 0.5f;
+        }
+        steerInputCounter = std::clamp(slip * counterSteerFactor, -1.0f, 1.0f);
+        steerInput += steerInputCounter * (1.0f - std::abs(steerInput));
+    }
+    const float speed = std::abs(car->speed);
+    if (steeringLimiter) {
+        if (speed < kLimiterSpeed) return;
+        const auto& wheels = car->AllWheelColliders();
+        float s = 0.0f;
+        for (const Kavo_WheelCollider* w : wheels) s += w->wheelSlipAmountSideways;
+        if (!wheels.empty()) s /= static_cast<float>(wheels.size());
+        const float m = std::clamp(1.0f - std::abs(s), -1.0f, 1.0f);
+        const float g = s >= 0.0f ? 1.0f : -1.0f;
+        steerInput = m > 0.0f ? std::clamp(steerInput, -m, m) : -g * m;
+    }
+    if (steeringCurve.length() > 0) steerInput *= steeringCurve.Evaluate(speed);
+}
+
+KAVO_REGISTER_RECORD(Kavo_Inputs) {
+    KAVO_FIELD(throttleInput);
+    KAVO_FIELD(brakeInput);
+    KAVO_FIELD(steerInput);
+    KAVO_FIELD(handbrakeInput);
+    KAVO_FIELD(clutchInput);
+    KAVO_FIELD(nosInput);
+    KAVO_FIELD(mouseInput);
+}
+
+KAVO_REGISTER_COMPONENT(Kavo_Input) {
+    KAVO_FIELD(overrideInternalInputs);
+    KAVO_FIELD(overrideExternalInputs);
+    KAVO_FIELD(steeringCurve);
+    KAVO_FIELD(steeringLimiter);
+    KAVO_FIELD(counterSteering);
+    KAVO_FIELD(counterSteerFactor);
+    KAVO_FIELD(autoReverse);
+    KAVO_FIELD(inverseThrottleBrakeOnReverse);
+    KAVO_FIELD(cutThrottleWhenShifting);
+}

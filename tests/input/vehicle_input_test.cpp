@@ -1,0 +1,200 @@
+// The vehicle input component's driving aids and its reactions to the manager's events.
+
+#include <gtest/gtest.h>
+
+#include "input/input_manager.h"
+#include "input/vehicle_input.h"
+#include "platform/core/frame_loop.h"
+#include "platform/core/scene.h"
+#include "platform/physics/wheel_collider.h"
+#include "vehicle/axle.h"
+#include "vehicle/axles.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/engine.h"
+#include "vehicle/gearbox.h"
+#include "vehicle/settings.h"
+#include "vehicle/wheel_collider.h"
+
+namespace {
+
+using namespace platform;
+
+class VehicleInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Kavo_Settings::Reset();
+        Kavo_Settings::Instance()->overrideBehavior = false;
+        Kavo_Settings::Instance()->useNewInputSystem = false;
+        root = scene.CreateObject("car");
+        root->SetActive(false);
+        car = root->AddComponent<Kavo_CarController>();
+        engine = scene.CreateObject("Engine", &root->transform())->AddComponent<Kavo_Engine>();
+        gearbox = scene.CreateObject("Gearbox", &root->transform())->AddComponent<Kavo_Gearbox>();
+        SceneObject* manager = scene.CreateObject("Kavo_Axles", &root->transform());
+        manager->AddComponent<Kavo_Axles>();
+        front = scene.CreateObject("Front", &manager->transform())->AddComponent<Kavo_Axle>();
+        front->leftWheelCollider = Wheel("FL", {-0.8f, 0, 1.3f});
+        front->rightWheelCollider = Wheel("FR", {0.8f, 0, 1.3f});
+        rear = scene.CreateObject("Rear", &manager->transform())->AddComponent<Kavo_Axle>();
+        rear->leftWheelCollider = Wheel("RL", {-0.8f, 0, -1.4f});
+        rear->rightWheelCollider = Wheel("RR", {0.8f, 0, -1.4f});
+        input = scene.CreateObject("Input", &root->transform())->AddComponent<Kavo_Input>();
+        input->steeringCurve = AnimationCurve{};  // shaping tested on its own below
+        input->counterSteering = false;
+        input->steeringLimiter = false;
+        root->SetActive(true);
+        car->Rigid()->useGravity = false;
+        record = Kavo_InputManager::Instance()->inputs;
+        Frame();
+    }
+    void TearDown() override { Kavo_Settings::Reset(); }
+    Kavo_WheelCollider* Wheel(const std::string& n, const Vector3& p) {
+        SceneObject* w = scene.CreateObject(n, &root->transform());
+        w->transform().SetLocalPosition(p);
+        w->AddComponent<WheelCollider>();
+        return w->AddComponent<Kavo_WheelCollider>();
+    }
+    // The manager rewrites the record from the (idle) keyboard every frame, so the test's
+    // values go in after the manager and before the vehicle input reads them.
+    void Drive(const Kavo_Inputs& values) {
+        *record = values;
+        input->Update();
+    }
+    void Frame() { loop.Tick(0.02f); }
+    void SetSideSlip(float slip) {
+        for (Kavo_Axle* a : {front, rear}) {
+            a->leftWheelCollider->wheelSlipAmountSideways = slip;
+            a->rightWheelCollider->wheelSlipAmountSideways = slip;
+        }
+    }
+
+    Scene scene;
+    FrameLoop loop{scene};
+    SceneObject* root = nullptr;
+    Kavo_CarController* car = nullptr;
+    Kavo_Engine* engine = nullptr;
+    Kavo_Gearbox* gearbox = nullptr;
+    Kavo_Axle* front = nullptr;
+    Kavo_Axle* rear = nullptr;
+    Kavo_Input* input = nullptr;
+    std::shared_ptr<Kavo_Inputs> record;
+};
+
+TEST_F(VehicleInputTest, AVehicleWithoutControlHoldsItsHandbrake) {
+    car->canControl = false;
+    Drive({1, 1, 1, 0, 1, 1, {}});
+    EXPECT_EQ(input->throttleInput, 0.0f);
+    EXPECT_EQ(input->steerInput, 0.0f);
+    EXPECT_EQ(input->brakeInput, 0.0f);
+    EXPECT_EQ(input->handbrakeInput, 1.0f);
+    EXPECT_EQ(input->clutchInput, 0.0f);
+    EXPECT_EQ(input->nosInput, 0.0f);
+}
+
+TEST_F(VehicleInputTest, TheRecordIsClampedAndReachesTheController) {
+    Drive({2.0f, -1.0f, -3.0f, 0.5f, 0.2f, 0.0f, {}});
+    EXPECT_EQ(input->throttleInput, 1.0f);
+    EXPECT_EQ(input->brakeInput, 0.0f);
+    EXPECT_EQ(input->steerInput, -1.0f);
+    car->Update();
+    EXPECT_EQ(car->throttleInput_P, 1.0f);
+    EXPECT_EQ(car->handbrakeInput_P, 0.5f);
+    EXPECT_EQ(car->Inputs(), input);
+}
+
+TEST_F(VehicleInputTest, HoldingTheBrakeAtAStandstillEngagesReverse) {
+    car->speed = 0.5f;
+    Drive({0, 0.74f, 0, 0, 0, 0, {}});
+    EXPECT_FALSE(gearbox->reverseGearEngaged);
+    Drive({0, 0.75f, 0, 0, 0, 0, {}});
+    EXPECT_TRUE(gearbox->reverseGearEngaged);
+    EXPECT_EQ(gearbox->currentGear, 0);
+}
+
+TEST_F(VehicleInputTest, ReleasingTheBrakeLeavesReverseOnlyWhenNearlyStopped) {
+    car->reversingNow = true;
+    gearbox->reverseGearEngaged = true;
+    car->speed = -3.0f;  // still rolling backwards
+    Drive({0, 0, 0, 0, 0, 0, {}});
+    EXPECT_TRUE(gearbox->reverseGearEngaged);
+    car->speed = -0.5f;
+    Drive({0, 0, 0, 0, 0, 0, {}});
+    EXPECT_FALSE(gearbox->reverseGearEngaged);
+}
+
+TEST_F(VehicleInputTest, InReverseThePedalsSwap) {
+    input->autoReverse = false;
+    car->reversingNow = true;
+    Drive({0.3f, 0.6f, 0, 0, 0, 0, {}});
+    EXPECT_FLOAT_EQ(input->throttleInput, 0.6f);
+    EXPECT_FLOAT_EQ(input->brakeInput, 0.3f);
+}
+
+TEST_F(VehicleInputTest, NoThrottleWhileShifting) {
+    car->shiftingNow = true;
+    Drive({1, 0, 0, 0, 0, 0, {}});
+    EXPECT_EQ(input->throttleInput, 0.0f);
+}
+
+TEST_F(VehicleInputTest, CounterSteerAddsNothingAtFullLock) {
+    input->counterSteering = true;
+    input->counterSteerFactor = 0.5f;
+    SetSideSlip(0.4f);
+    Drive({0, 0, 1.0f, 0, 0, 0, {}});
+    EXPECT_FLOAT_EQ(input->steerInput, 1.0f);
+    Drive({0, 0, 0.0f, 0, 0, 0, {}});
+    EXPECT_FLOAT_EQ(input->steerInputCounter, 0.2f);
+    EXPECT_FLOAT_EQ(input->steerInput, 0.2f);
+}
+
+TEST_F(VehicleInputTest, SteeringLimiterFollowsTheMeanSideSlip) {
+    input->steeringLimiter = true;
+    car->speed = 60.0f;
+    struct Case {
+        float slip, driver, expected;
+    };
+    for (const Case c : {Case{0.3f, 1.0f, 0.7f}, Case{0.3f, -1.0f, -0.7f}, Case{1.5f, -1.0f, 0.5f},
+                         Case{-1.5f, 1.0f, -0.5f}, Case{2.5f, 0.0f, 1.0f}}) {
+        SetSideSlip(c.slip);
+        Drive({0, 0, c.driver, 0, 0, 0, {}});
+        EXPECT_NEAR(input->steerInput, c.expected, 1e-5f) << c.slip << " " << c.driver;
+    }
+    car->speed = 4.0f;  // below 5 km/h: neither the limiter nor the curve
+    input->steeringCurve = AnimationCurve{{0.0f, 1.0f}, {100.0f, 0.2f}, {200.0f, 0.15f}};
+    Drive({0, 0, 1.0f, 0, 0, 0, {}});
+    EXPECT_FLOAT_EQ(input->steerInput, 1.0f);
+}
+
+TEST_F(VehicleInputTest, DefaultCurveScalesFullSteeringToAFifthAtHundred) {
+    input->steeringCurve = Kavo_Input().steeringCurve;
+    car->speed = 100.0f;
+    Drive({0, 0, 1.0f, 0, 0, 0, {}});
+    EXPECT_FLOAT_EQ(input->steerInput, 0.2f);
+}
+
+TEST_F(VehicleInputTest, StartEngineTogglesAndIgnoresPressesWhileCranking) {
+    ASSERT_TRUE(engine->engineRunning);
+    Kavo_InputManager::Instance()->StartEngine();
+    EXPECT_FALSE(engine->engineRunning);  // a press while running stops it
+    Kavo_InputManager::Instance()->StartEngine();
+    EXPECT_TRUE(engine->engineStarting);
+    Kavo_InputManager::Instance()->StartEngine();  // cranking: nothing
+    EXPECT_TRUE(engine->engineStarting);
+    for (int i = 0; i < 55; ++i) Frame();
+    EXPECT_TRUE(engine->engineRunning);
+}
+
+TEST_F(VehicleInputTest, EventsReachOnlyVehiclesUnderControl) {
+    gearbox->automaticTransmission = false;  // it would shift down at a standstill
+    car->canControl = false;
+    gearbox->currentGear = 2;
+    Kavo_InputManager::Instance()->GearShiftUp();
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_EQ(gearbox->currentGear, 2);
+    car->canControl = true;
+    Kavo_InputManager::Instance()->GearShiftUp();
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_EQ(gearbox->currentGear, 3);
+}
+
+}  // namespace
