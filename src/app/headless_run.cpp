@@ -11,6 +11,7 @@
 #include "platform/core/prefab.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/input/input_system.h"
 
 namespace app {
 
@@ -46,6 +47,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     const auto wallStart = Clock::now();
     while (platform::Time::unscaledTimeAsDouble + 1e-9 < seconds && !platform::Application::quitRequested) {
         const float dt = options.realtime ? realClock.NextFrameDelta() : platform::SimulatedFrameDelta();
+        // Devices are read once a frame, before the frame's physics steps.
+        platform::InputSystem::Main().Update(dt);
         loop.Tick(dt);
     }
     const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - wallStart).count();

@@ -1,0 +1,88 @@
+// Cost of one frame with one physics step for N shipped default cars driving slow circles on a
+// flat height field: the whole scene tick (every vehicle component, the wheels and the world
+// step), divided by the number of cars.
+//
+// Counter: us_per_car (microseconds per car per step).
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/core/frame_loop.h"
+#include "platform/core/prefab.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/physics/terrain.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/settings.h"
+
+namespace {
+
+using namespace platform;
+using Clock = std::chrono::steady_clock;
+
+constexpr float kStep = 0.02f;
+constexpr float kGroundSize = 512.0f;
+constexpr int kGroundResolution = 257;
+constexpr float kSpacing = 24.0f;  // m between cars, wider than the circles they drive
+
+struct Fleet {
+    std::unique_ptr<Scene> scene = std::make_unique<Scene>();
+    std::unique_ptr<FrameLoop> loop = std::make_unique<FrameLoop>(*scene);
+    std::vector<Kavo_CarController*> cars;
+
+    explicit Fleet(int count) {
+        SceneObject* ground = scene->CreateObject("terrain");
+        ground->transform().SetPosition({-kGroundSize / 2, 0, -kGroundSize / 2});
+        auto data = TerrainData::Flat(kGroundResolution, {kGroundSize, 1.0f, kGroundSize});
+        ground->AddComponent<Terrain>()->terrainData = data;
+        auto* collider = ground->AddComponent<TerrainCollider>();
+        collider->terrainData = data;
+        collider->Rebuild();
+
+        auto prefab = Prefab::Load("kavo_default_car");
+        if (!prefab) return;
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+        for (int i = 0; i < count; ++i) {
+            const Vector3 at{static_cast<float>(i % side - side / 2) * kSpacing, 0.6f,
+                             static_cast<float>(i / side - side / 2) * kSpacing};
+            SceneObject* car = Instantiate(*prefab, at, kQuaternionIdentity);
+            if (!car) return;
+            auto* controller = car->GetComponent<Kavo_CarController>();
+            controller->throttleInput_P = 0.15f;
+            controller->steerInput_P = 0.5f;
+            cars.push_back(controller);
+        }
+        for (int i = 0; i < 100; ++i) loop->Tick(kStep);  // settle and get rolling
+    }
+    ~Fleet() {
+        loop.reset();
+        scene.reset();
+    }
+};
+
+void BM_DefaultCarStep(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Kavo_Settings::Reset();
+    Fleet fleet(count);
+    if (static_cast<int>(fleet.cars.size()) != count) {
+        state.SkipWithError("the default car prefab did not instantiate");
+        return;
+    }
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        fleet.loop->Tick(kStep);
+        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    state.counters["us_per_car"] =
+        1e6 * seconds / (static_cast<double>(state.iterations()) * static_cast<double>(count));
+}
+BENCHMARK(BM_DefaultCarStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,393 @@
+// The shipped car driven on the proving ground: acceleration, top speed, braking, parking on
+// a slope, a steady circle, loose surfaces, the drift preset and the all-wheel-drive variant.
+// Inputs go on the controller's player fields, as a driver would set them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/frame_loop.h"
+#include "platform/core/prefab.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/wheel_collider.h"
+#include "vehicle/axle.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/differential.h"
+#include "vehicle/scene_manager.h"
+#include "vehicle/settings.h"
+#include "vehicle/stability.h"
+#include "vehicle/wheel_collider.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr float kDt = 0.02f;
+
+struct Planar {
+    float x = 0.0f, z = 0.0f;
+};
+
+class DefaultCarDrive : public ::testing::Test {
+protected:
+    void TearDown() override {
+        loop_.reset();
+        scene_.reset();
+        Kavo_Settings::Reset();
+    }
+
+    // Loads the proving ground and puts the car at a named spawn point, then lets it settle
+    // onto its wheels with the handbrake on.
+    void Spawn(const std::string& spawnPoint, const std::string& prefabName = "kavo_default_car",
+               int behavior = -1) {
+        NewWorld();
+        LoadResult loaded = SceneLoader::LoadNamed(*scene_, "proving_ground");
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+        loop_->Tick(kDt);  // the ground is built when the scene's objects wake
+        SceneObject* spawn = scene_->Find("Proving Ground/" + spawnPoint);
+        ASSERT_NE(spawn, nullptr) << spawnPoint;
+        if (behavior >= 0) Kavo_SceneManager::SetBehavior(behavior);
+        auto prefab = Prefab::Load(prefabName);
+        ASSERT_NE(prefab, nullptr);
+        SceneObject* object = Instantiate(*prefab, spawn->transform().position(), spawn->transform().rotation());
+        ASSERT_NE(object, nullptr);
+        car_ = object->GetComponent<Kavo_CarController>();
+        ASSERT_NE(car_, nullptr);
+        body_ = car_->Rigid();
+        ASSERT_NE(body_, nullptr);
+        car_->handbrakeInput_P = 1.0f;
+        Run(2.0f);
+        car_->handbrakeInput_P = 0.0f;
+        ASSERT_EQ(car_->AllWheelColliders().size(), 4u);
+        for (const auto& wheel : car_->AllWheelColliders()) ASSERT_TRUE(wheel->isGrounded);
+    }
+
+    // Steps the world for `seconds`; `each` runs after every step and may stop the run by
+    // returning false. Returns the time run.
+    float Run(float seconds, const std::function<bool()>& each = {}) {
+        const int steps = static_cast<int>(std::lround(seconds / kDt));
+        for (int i = 0; i < steps; ++i) {
+            loop_->Tick(kDt);
+            if (each && !each()) return static_cast<float>(i + 1) * kDt;
+        }
+        return static_cast<float>(steps) * kDt;
+    }
+
+    float SpeedKmh() const { return glm::length(body_->velocity()) * 3.6f; }
+    Vector3 Position() const { return body_->transform().position(); }
+    Planar Flat() const {
+        const Vector3 p = Position();
+        return {p.x, p.z};
+    }
+    float HeadingDegrees() const {
+        const Vector3 f = body_->transform().forward();
+        return std::atan2(f.x, f.z) * 57.2957795f;
+    }
+    // The angle between the body's heading and its travel over the ground (degrees).
+    float VelocityAngleDegrees() const {
+        const Vector3 v = body_->transform().InverseTransformDirection(body_->velocity());
+        return std::atan2(std::abs(v.x), std::max(std::abs(v.z), 0.5f)) * 57.2957795f;
+    }
+    std::vector<Kavo_WheelCollider*> Wheels(bool rearOnly) {
+        std::vector<Kavo_WheelCollider*> out;
+        for (const auto& wheel : car_->AllWheelColliders()) {
+            if (!rearOnly || wheel->PositionInVehicle().z < 0.0f) out.push_back(wheel.get());
+        }
+        return out;
+    }
+    float MeanAbs(const std::vector<Kavo_WheelCollider*>& wheels, float Kavo_WheelCollider::*field) {
+        float sum = 0.0f;
+        for (const Kavo_WheelCollider* w : wheels) sum += std::abs(w->*field);
+        return sum / static_cast<float>(std::max<std::size_t>(1, wheels.size()));
+    }
+
+    void Throttle(float v) { car_->throttleInput_P = v; }
+    void Brake(float v) { car_->brakeInput_P = v; }
+    void Steer(float v) { car_->steerInput_P = v; }
+
+    void Report(const char* key, float value) {
+        RecordProperty(key, std::to_string(value));
+    }
+
+    // A fresh world for each drive; the old one goes first so the new one is the active scene.
+    void NewWorld() {
+        loop_.reset();
+        scene_.reset();
+        Kavo_Settings::Reset();
+        scene_ = std::make_unique<Scene>();
+        loop_ = std::make_unique<FrameLoop>(*scene_);
+    }
+
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<FrameLoop> loop_;
+    Kavo_CarController* car_ = nullptr;
+    RigidBody* body_ = nullptr;
+};
+
+// --- straight line -------------------------------------------------------------------------
+
+TEST_F(DefaultCarDrive, AcceleratesFromRestToHundredInSevenToElevenSecondsWithoutSpinning) {
+    Spawn("start");
+    const float heading0 = HeadingDegrees();
+    const Planar p0 = Flat();
+    float peakRearSlip = 0.0f;
+    float slipSum = 0.0f;
+    int steps = 0;
+    Throttle(1.0f);
+    const float t = Run(20.0f, [&] {
+        const float slip = MeanAbs(Wheels(true), &Kavo_WheelCollider::wheelSlipAmountForward);
+        peakRearSlip = std::max(peakRearSlip, slip);
+        slipSum += slip;
+        ++steps;
+        return SpeedKmh() < 100.0f;
+    });
+    const float meanRearSlip = slipSum / static_cast<float>(steps);
+    const Planar p1 = Flat();
+    std::printf("[DefaultCar] 0-100 km/h %.2f s, heading change %.2f deg, lateral drift %.2f m, gear %d, "
+                "rear forward slip mean %.3f peak %.3f\n",
+                t, HeadingDegrees() - heading0, p1.x - p0.x, car_->currentGear, meanRearSlip, peakRearSlip);
+    Report("zeroToHundredSeconds", t);
+    EXPECT_GE(t, 7.0f);
+    EXPECT_LE(t, 11.0f);
+    EXPECT_GE(SpeedKmh(), 100.0f);
+    EXPECT_GT(car_->currentGear, 0) << "the automatic gearbox never shifted";
+    // Straight and stable: no yaw, no sideways wander, and traction control keeps the driven
+    // wheels near the grip peak over the run (a short burst at the launch is allowed).
+    EXPECT_LT(std::abs(HeadingDegrees() - heading0), 2.0f);
+    EXPECT_LT(std::abs(p1.x - p0.x), 1.0f);
+    EXPECT_LT(meanRearSlip, 0.3f);
+}
+
+TEST_F(DefaultCarDrive, ReachesItsMaximumSpeedInTopGear) {
+    Spawn("start");
+    Throttle(1.0f);
+    float top = 0.0f;
+    Run(70.0f, [&] {
+        top = std::max(top, SpeedKmh());
+        return Position().z < 1800.0f;
+    });
+    const float maximum = car_->maximumSpeed;
+    std::printf("[DefaultCar] top speed %.1f km/h, maximumSpeed %.1f km/h (%.1f %%), gear %d, at z %.0f m\n", top,
+                maximum, 100.0f * top / maximum, car_->currentGear, Position().z);
+    Report("topSpeedKmh", top);
+    Report("maximumSpeedKmh", maximum);
+    EXPECT_GT(maximum, 150.0f);
+    EXPECT_NEAR(top, maximum, 0.1f * maximum);
+    EXPECT_EQ(car_->currentGear, 5);
+}
+
+TEST_F(DefaultCarDrive, StopsFromHundredInThirtyFiveToFiftyMetresWithABS) {
+    Spawn("start");
+    Throttle(1.0f);
+    Run(20.0f, [&] { return SpeedKmh() < 103.0f; });
+    Throttle(0.0f);
+    Run(3.0f, [&] { return SpeedKmh() > 100.0f; });
+    const float v0 = SpeedKmh();
+    const Vector3 p0 = Position();
+    const float heading0 = HeadingDegrees();
+    bool absActed = false;
+    Brake(1.0f);
+    const float t = Run(10.0f, [&] {
+        if (car_->Stability() && car_->Stability()->ABSEngaged) absActed = true;
+        return SpeedKmh() > 0.5f;
+    });
+    const float distance = glm::length(Position() - p0);
+    std::printf("[DefaultCar] 100-0 km/h from %.1f km/h: %.1f m in %.2f s, heading change %.2f deg, ABS %s\n", v0,
+                distance, t, HeadingDegrees() - heading0, absActed ? "acted" : "idle");
+    Report("hundredToZeroMetres", distance);
+    EXPECT_GE(v0, 99.0f);
+    EXPECT_GE(distance, 35.0f);
+    EXPECT_LE(distance, 50.0f);
+    EXPECT_LT(std::abs(HeadingDegrees() - heading0), 3.0f);
+}
+
+// --- parking and cornering -----------------------------------------------------------------
+
+TEST_F(DefaultCarDrive, HandbrakeHoldsTheCarOnTheTenDegreeRamp) {
+    Spawn("ramp10");
+    car_->handbrakeInput_P = 1.0f;
+    Run(1.0f);
+    const Vector3 p0 = Position();
+    Run(10.0f);
+    const float creep = glm::length(Position() - p0);
+    std::printf("[DefaultCar] handbrake on 10 deg ramp: %.4f m in 10 s (height %.2f m)\n", creep, p0.y);
+    Report("rampCreepMetres", creep);
+    EXPECT_GT(p0.y, 1.0f) << "the spawn point is not on the slope";
+    EXPECT_LT(creep, 0.05f);
+    // Without the handbrake the same car rolls back down.
+    car_->handbrakeInput_P = 0.0f;
+    Run(3.0f);
+    EXPECT_GT(glm::length(Position() - p0), 0.5f);
+}
+
+TEST_F(DefaultCarDrive, HoldsASteadyCircleOnTheSkidPad) {
+    Spawn("skidpad");
+    Steer(-0.2f);
+    Throttle(0.4f);
+    Run(40.0f);  // settle into the circle
+    std::vector<Planar> lap;
+    float turned = 0.0f;
+    float last = HeadingDegrees();
+    float vMin = 1e9f, vMax = 0.0f;
+    float betaMin = 1e9f, betaMax = 0.0f;
+    Run(60.0f, [&] {
+        betaMin = std::min(betaMin, VelocityAngleDegrees());
+        betaMax = std::max(betaMax, VelocityAngleDegrees());
+        lap.push_back(Flat());
+        const float h = HeadingDegrees();
+        float d = h - last;
+        if (d > 180.0f) d -= 360.0f;
+        if (d < -180.0f) d += 360.0f;
+        turned += d;
+        last = h;
+        vMin = std::min(vMin, SpeedKmh());
+        vMax = std::max(vMax, SpeedKmh());
+        return std::abs(turned) < 360.0f;
+    });
+    ASSERT_GE(std::abs(turned), 360.0f) << "no full lap";
+    Planar c;
+    for (const Planar& p : lap) {
+        c.x += p.x;
+        c.z += p.z;
+    }
+    c.x /= static_cast<float>(lap.size());
+    c.z /= static_cast<float>(lap.size());
+    float rMin = 1e9f, rMax = 0.0f;
+    for (const Planar& p : lap) {
+        const float r = std::hypot(p.x - c.x, p.z - c.z);
+        rMin = std::min(rMin, r);
+        rMax = std::max(rMax, r);
+    }
+    std::printf("[DefaultCar] skid pad lap: radius %.1f..%.1f m (spread %.2f m), centre (%.1f, %.1f), "
+                "speed %.1f..%.1f km/h, velocity angle %.1f..%.1f deg, turned %s\n",
+                rMin, rMax, rMax - rMin, c.x, c.z, vMin, vMax, betaMin, betaMax, turned > 0 ? "right" : "left");
+    Report("skidpadRadiusSpreadMetres", rMax - rMin);
+    EXPECT_LT(turned, 0.0f) << "left steering turns anticlockwise";
+    EXPECT_GT(rMin, 15.0f);
+    EXPECT_LT(rMax, 80.0f);
+    EXPECT_LT(rMax - rMin, 3.0f);
+    // No snap oversteer: the body's angle to its path stays moderate and does not grow.
+    EXPECT_LT(betaMax, 12.0f);
+    EXPECT_LT(betaMax - betaMin, 3.0f);
+    EXPECT_LT(vMax - vMin, 5.0f);
+}
+
+// --- surfaces ------------------------------------------------------------------------------
+
+struct SurfaceRun {
+    float speed = 0.0f;  // km/h after the run
+    float slip = 0.0f;   // mean total slip of the driven wheels over the run
+    std::string ground;
+};
+
+class DefaultCarSurfaces : public DefaultCarDrive {
+protected:
+    SurfaceRun FullThrottle(const std::string& spawnPoint) {
+        Spawn(spawnPoint);
+        SurfaceRun out;
+        if (HasFatalFailure()) return out;
+        Throttle(1.0f);
+        float sum = 0.0f;
+        int n = 0;
+        Run(10.0f, [&] {
+            sum += MeanAbs(Wheels(true), &Kavo_WheelCollider::totalSlip);
+            ++n;
+            return true;
+        });
+        out.speed = SpeedKmh();
+        out.slip = sum / static_cast<float>(n);
+        const Collider* ground = Wheels(true).front()->wheelHit.collider;
+        out.ground = ground ? ground->gameObject().name : "none";
+        std::printf("[DefaultCar] %s: %.1f km/h after 10 s, mean rear slip %.3f, ground '%s'\n", spawnPoint.c_str(),
+                    out.speed, out.slip, out.ground.c_str());
+        Report((spawnPoint + "SpeedKmh").c_str(), out.speed);
+        Report((spawnPoint + "Slip").c_str(), out.slip);
+        return out;
+    }
+};
+
+TEST_F(DefaultCarSurfaces, GrassAndGravelAreSlowerAndSlipperierThanAsphalt) {
+    const SurfaceRun asphalt = FullThrottle("start");
+    for (const char* loose : {"grass", "gravel"}) {
+        const SurfaceRun run = FullThrottle(loose);
+        EXPECT_LT(run.speed, asphalt.speed - 2.0f) << loose;
+        EXPECT_GT(run.slip, asphalt.slip * 1.2f) << loose;
+    }
+}
+
+// --- presets -------------------------------------------------------------------------------
+
+struct Manoeuvre {
+    float rearSideSlip = 0.0f;  // mean |sideways slip| of the rear wheels while turning
+    float velocityAngle = 0.0f; // peak angle between heading and travel (degrees)
+};
+
+class DefaultCarPresets : public DefaultCarDrive {
+protected:
+    // 60 km/h, then full lock to the left with full throttle for three seconds.
+    Manoeuvre Turn(int behavior) {
+        Spawn("start", "kavo_default_car", behavior);
+        Manoeuvre out;
+        if (HasFatalFailure()) return out;
+        Throttle(1.0f);
+        Run(15.0f, [&] { return SpeedKmh() < 60.0f; });
+        Steer(-1.0f);
+        float sum = 0.0f;
+        int n = 0;
+        Run(3.0f, [&] {
+            sum += MeanAbs(Wheels(true), &Kavo_WheelCollider::wheelSlipAmountSideways);
+            ++n;
+            out.velocityAngle = std::max(out.velocityAngle, VelocityAngleDegrees());
+            return true;
+        });
+        out.rearSideSlip = sum / static_cast<float>(n);
+        std::printf("[DefaultCar] preset %d: mean rear sideways slip %.3f, peak velocity angle %.1f deg\n",
+                    behavior, out.rearSideSlip, out.velocityAngle);
+        return out;
+    }
+};
+
+TEST_F(DefaultCarPresets, DriftPresetSlidesWhereStreetGrips) {
+    const Manoeuvre street = Turn(0);
+    const Manoeuvre drift = Turn(1);
+    Report("streetRearSideSlip", street.rearSideSlip);
+    Report("driftRearSideSlip", drift.rearSideSlip);
+    EXPECT_GT(drift.rearSideSlip, 1.5f * street.rearSideSlip);
+    EXPECT_GT(drift.velocityAngle, street.velocityAngle);
+}
+
+// --- all-wheel drive -------------------------------------------------------------------------
+
+TEST_F(DefaultCarDrive, AllWheelDriveVariantDrivesBothAxles) {
+    Spawn("start", "kavo_default_car_awd");
+    std::vector<Kavo_Differential*> diffs = car_->GetComponentsInChildren<Kavo_Differential>();
+    ASSERT_EQ(diffs.size(), 2u);
+    ASSERT_NE(diffs[0]->connectedAxle.get(), diffs[1]->connectedAxle.get());
+    Throttle(1.0f);
+    std::vector<float> peak(2, 0.0f);
+    const float t = Run(20.0f, [&] {
+        for (std::size_t i = 0; i < 2; ++i) {
+            const Kavo_Axle* axle = diffs[i]->connectedAxle.get();
+            const float wheels = axle->producedMotorTorqueNM_Left + axle->producedMotorTorqueNM_Right;
+            peak[i] = std::max(peak[i], std::min(diffs[i]->producedTorqueAsNM, wheels));
+        }
+        return SpeedKmh() < 100.0f;
+    });
+    std::printf("[DefaultCar] AWD: 0-100 km/h %.2f s, peak axle torque %s %.0f N*m, %s %.0f N*m\n", t,
+                diffs[0]->gameObject().name.c_str(), peak[0], diffs[1]->gameObject().name.c_str(), peak[1]);
+    Report("awdZeroToHundredSeconds", t);
+    EXPECT_GT(peak[0], 200.0f);
+    EXPECT_GT(peak[1], 200.0f);
+    EXPECT_NEAR(peak[0], peak[1], 0.25f * std::max(peak[0], peak[1]));
+    EXPECT_GE(SpeedKmh(), 100.0f);
+}
+
+}  // namespace
