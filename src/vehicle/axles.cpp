@@ -25,9 +25,15 @@ const std::vector<Kavo_Axle*>& Kavo_Axles::Axles() {
     static const std::vector<Kavo_Axle*> kNone;
     Kavo_CarController* car = CarController();
     if (!car) return kNone;
+    // The list is what a search of the vehicle would find now; it is searched again only
+    // when the scene's objects or components changed since the last search.
+    const std::uint64_t version = scene().structureVersion();
+    if (version == searchedVersion_ && car == searchedFor_) return _axles;
     _axles.clear();
     for (Kavo_Axle* axle : car->GetComponentsInChildren<Kavo_Axle>(false))
         AddAxle(axle);
+    searchedVersion_ = version;
+    searchedFor_ = car;
     return _axles;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <cstdint>
 // Kavo_Axles: the axle manager, on a child object of the vehicle. It keeps the vehicle's
 // axles in scene-tree order, which is the axle order everywhere (the controller's axle
 // lists, the front and rear axle).
@@ -35,4 +37,6 @@ public:
 private:
     platform::Ref<Kavo_CarController> _carController;
     std::vector<Kavo_Axle*> _axles;  ///< the axles, in scene-tree order after each Axles()
+    std::uint64_t searchedVersion_ = ~0ull;  ///< scene structure the list was searched at
+    Kavo_CarController* searchedFor_ = nullptr;
 };

@@ -29,6 +29,7 @@ Scene::~Scene() {
 Scene* Scene::Active() { return gActiveScene; }
 
 SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
+    ++structureVersion_;
     auto object = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
     SceneObject* raw = object.get();
     raw->inScene_ = true;
@@ -42,6 +43,7 @@ SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
 }
 
 void Scene::Adopt(std::vector<std::unique_ptr<SceneObject>> objects, const std::vector<SceneObject*>& roots) {
+    ++structureVersion_;
     for (auto& o : objects) {
         o->inScene_ = true;
         objects_.push_back(std::move(o));
@@ -104,6 +106,7 @@ void Scene::DeactivateComponents(SceneObject& object) {
 }
 
 void Scene::EnableBehaviour(Behaviour& b) {
+    ++structureVersion_;
     b.enabledNow_ = true;
     enabled_.push_back(&b);
     if (!b.started_ && !b.startQueued_) {
@@ -114,6 +117,7 @@ void Scene::EnableBehaviour(Behaviour& b) {
 }
 
 void Scene::DisableBehaviour(Behaviour& b) {
+    ++structureVersion_;
     b.enabledNow_ = false;
     auto it = std::find(enabled_.begin(), enabled_.end(), &b);
     if (it != enabled_.end()) *it = nullptr;
@@ -221,6 +225,7 @@ void Scene::CallOnDestroy(SceneObject& object) {
 
 void Scene::DestroyObjectNow(SceneObject& object) {
     if (!object.aliveCell()->alive) return;
+    ++structureVersion_;
     // Leaving the scene runs OnDisable through the subtree and ends its routines.
     object.inScene_ = false;
     object.RefreshActivation();
@@ -241,6 +246,7 @@ void Scene::DestroyObjectNow(SceneObject& object) {
 }
 
 void Scene::DestroyComponentNow(Component& component) {
+    ++structureVersion_;
     SceneObject& owner = component.gameObject();
     if (auto* b = dynamic_cast<Behaviour*>(&component)) {
         routines_.StopAll(*b);

@@ -5,6 +5,7 @@
 // with the physics clock or draw at the end of a frame (physics, rendering) plug in as
 // SceneSystems. The most recently created scene is the active one that static lookups use.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,6 +83,11 @@ public:
     }
 
     RoutineScheduler& routines() { return routines_; }
+    // Grows whenever objects or components are added, removed, re-parented, activated or
+    // deactivated, or behaviours enabled or disabled: a cache of a hierarchy search is still
+    // good while this is unchanged.
+    std::uint64_t structureVersion() const { return structureVersion_; }
+    void NoteStructureChange() { ++structureVersion_; }
     int enabledBehaviourCount() const;
 
     // Frame phases, in the order the frame loop runs them.
@@ -127,6 +133,7 @@ private:
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     int iterating_ = 0;
+    std::uint64_t structureVersion_ = 0;
     Scene* previousActive_ = nullptr;
 };
 

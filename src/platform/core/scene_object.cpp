@@ -25,6 +25,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> component) {
         return nullptr;
     }
     component->owner_ = this;
+    scene_->NoteStructureChange();
     Component* raw = component.get();
     components_.push_back(std::move(component));
     if (inScene_ && activeInHierarchy_) scene_->ActivateComponent(*raw);
@@ -61,6 +62,7 @@ void SceneObject::CollectActivationChanges(std::vector<Ref<SceneObject>>& change
     const bool now = inScene_ && activeSelf_ && parentActive;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    scene_->NoteStructureChange();
     changed.emplace_back(this);
     for (Transform* child : transform_->children()) child->gameObject().CollectActivationChanges(changed);
 }

@@ -6,6 +6,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/math/rotation.h"
 
@@ -210,6 +211,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Vector3 worldScale = lossyScale();
 
     if (parent_) std::erase(parent_->children_, this);
+    gameObject().scene().NoteStructureChange();
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
 

@@ -1,5 +1,6 @@
 // The order of the behaviour hooks, activation through parents, and deferred destruction.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,37 @@ TEST_F(Lifecycle, LookupsRespectInactiveObjectsUnlessAsked) {
     EXPECT_EQ(scene.Find("root/a/b"), b);
     EXPECT_EQ(root->transform().Find("a/b"), &b->transform());
     EXPECT_EQ(b->path(), "root/a/b");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneStructure, VersionGrowsOnEveryChangeASearchCouldSee) {
+    Scene scene;
+    FrameLoop loop(scene);
+    SceneObject* a = scene.CreateObject("a");
+    SceneObject* b = scene.CreateObject("b");
+    Recorder* r = nullptr;
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"add component", [&] { r = a->AddComponent<Recorder>(); }},
+        {"disable", [&] { r->enabled = false; }},
+        {"enable", [&] { r->enabled = true; }},
+        {"re-parent", [&] { b->transform().SetParent(&a->transform()); }},
+        {"deactivate", [&] { a->SetActive(false); }},
+        {"activate", [&] { a->SetActive(true); }},
+        {"destroy component", [&] { Destroy(r); loop.Tick(0.0f); }},
+        {"destroy object", [&] { Destroy(b); loop.Tick(0.0f); }},
+    };
+    for (const auto& [what, change] : changes) {
+        const auto before = scene.structureVersion();
+        change();
+        EXPECT_GT(scene.structureVersion(), before) << what;
+    }
+    const auto settled = scene.structureVersion();
+    loop.Tick(0.02f);
+    a->transform().SetLocalPosition({1, 2, 3});  // moving is not a change of structure
+    EXPECT_EQ(scene.structureVersion(), settled);
 }
 
 }  // namespace
