@@ -2,7 +2,9 @@
 // flat height field: the whole scene tick (every vehicle component, the wheels and the world
 // step), divided by the number of cars.
 //
-// Counter: us_per_car (microseconds per car per step).
+// Counter: us_per_car (microseconds per car per step). Built into one program with
+// wheel_bench.cpp, so one run prints the car beside the bare four-wheeled rig and Bullet's
+// raycast vehicle on the same ground and step (that file provides main).
 
 #include <chrono>
 #include <cmath>
@@ -84,5 +86,3 @@ void BM_DefaultCarStep(benchmark::State& state) {
 BENCHMARK(BM_DefaultCarStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
