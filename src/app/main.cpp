@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/headless_run.h"
+#include "app/scenario_run.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
         // game runs its scene headless rather than failing.
         std::cerr << "kavodrive: no windowed renderer in this build yet; running headless\n";
     }
+    if (!parsed.options.scenario.empty()) return app::RunScenario(parsed.options, std::cout, std::cerr);
     return app::RunHeadless(parsed.options, std::cout, std::cerr);
 }

@@ -349,7 +349,18 @@ void Kavo_CarController::ApplyBehavior() {
         s->turnHelperStrength = Clamp(s->turnHelperStrength, p->turnHelperStrengthMinimum, p->turnHelperStrengthMaximum);
     }
     if (Kavo_Input* input = Inputs()) {
+        // The preset's curve gives a steer angle (degrees) by speed, the input's a steering
+        // scale: take the preset's shape relative to its value at a standstill, so full lock
+        // stays full lock at rest instead of being multiplied by forty.
         input->steeringCurve = p->steeringCurve;
+        const float atRest = p->steeringCurve.Evaluate(0.0f);
+        if (atRest > 0.0f) {
+            for (platform::Keyframe& key : input->steeringCurve.keys) {
+                key.value /= atRest;
+                key.inTangent /= atRest;
+                key.outTangent /= atRest;
+            }
+        }
         input->steeringLimiter = p->limitSteering;
         input->counterSteering = p->counterSteering;
         input->counterSteerFactor = Clamp(input->counterSteerFactor, p->counterSteeringMinimum, p->counterSteeringMaximum);

@@ -1,0 +1,46 @@
+#pragma once
+// Scripted drives: a scene, a spawn, a duration, and timelines of driver inputs and of
+// action-map commands.
+//
+//   { "scene": "proving_ground", "spawn": "start" | {"position": [0, 0.5, 0], "yaw": 0},
+//     "seconds": 30, "preset": 0,
+//     "inputs":   [ {"t": 0, "throttle": 1}, {"t": 12, "throttle": 0, "brake": 1} ],
+//     "commands": [ {"t": 2.5, "do": "Gear Shift Up"} ] }
+//
+// Each input holds its value until set again. A command presses the action of that name.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/math/types.h"
+
+namespace app {
+
+struct ScenarioInput {
+    double t = 0.0;  ///< s
+    std::optional<float> throttle, brake, steer, handbrake, clutch, nos;
+};
+
+struct ScenarioCommand {
+    double t = 0.0;  ///< s
+    std::string action;
+};
+
+struct Scenario {
+    std::string scene = "proving_ground";
+    std::string spawnName;                  ///< a spawn point's object name, or empty
+    platform::Vector3 spawnPosition{0.0f};  ///< when no name is given (m)
+    float spawnYaw = 0.0f;                  ///< degrees
+    double seconds = 30.0;
+    std::optional<int> preset;
+    std::vector<ScenarioInput> inputs;      ///< sorted by t
+    std::vector<ScenarioCommand> commands;  ///< sorted by t
+};
+
+// Reads a scenario; on failure returns nothing and sets `error` to one line naming the key
+// or value at fault.
+std::optional<Scenario> LoadScenario(const std::string& file, std::string& error);
+std::optional<Scenario> ParseScenario(const std::string& text, const std::string& label, std::string& error);
+
+}  // namespace app

@@ -1,0 +1,17 @@
+#pragma once
+// Runs a scripted drive headless: the player's car is driven through the input manager by a
+// virtual gamepad, as fast as the CPU allows; telemetry goes to a CSV, one row per physics
+// step of the player vehicle.
+
+#include <iosfwd>
+
+#include "app/command_line.h"
+
+namespace app {
+
+// The columns every telemetry file starts with, in this order.
+extern const char* const kTelemetryHeader;
+
+int RunScenario(const Options& options, std::ostream& out, std::ostream& err);
+
+}  // namespace app

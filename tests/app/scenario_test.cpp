@@ -1,0 +1,139 @@
+// Scripted drives through the real executable: the car drives, telemetry is repeatable,
+// and bad scenarios are named.
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/scenario.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::pair<int, std::string> Kavodrive(const std::string& arguments) {
+    const std::string command = std::string(KAVODRIVE_EXE) + " " + arguments + " 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    std::array<char, 512> buffer{};
+    while (pipe && std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
+    const int status = pipe ? pclose(pipe) : -1;
+    return {WEXITSTATUS(status), output};
+}
+
+fs::path Write(const std::string& name, const std::string& text) {
+    const fs::path file = fs::temp_directory_path() / ("kavo_scenario_" + name + ".json");
+    std::ofstream(file) << text;
+    return file;
+}
+
+std::string Slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Column values of a telemetry file: rows of numbers by header name.
+struct Telemetry {
+    std::vector<std::string> header;
+    std::vector<std::vector<double>> rows;
+    double At(std::size_t row, const std::string& column) const {
+        for (std::size_t i = 0; i < header.size(); ++i) {
+            if (header[i] == column) return rows.at(row).at(i);
+        }
+        ADD_FAILURE() << "no column " << column;
+        return 0.0;
+    }
+};
+
+Telemetry Read(const fs::path& csv) {
+    Telemetry t;
+    std::ifstream in(csv);
+    std::string line;
+    std::getline(in, line);
+    std::stringstream h(line);
+    for (std::string cell; std::getline(h, cell, ',');) t.header.push_back(cell);
+    while (std::getline(in, line)) {
+        std::vector<double> row;
+        std::stringstream r(line);
+        for (std::string cell; std::getline(r, cell, ',');) row.push_back(std::stod(cell));
+        t.rows.push_back(row);
+    }
+    return t;
+}
+
+TEST(Scenario, FullThrottleShiftsUpThroughTheGearsOnItsOwn) {
+    const fs::path csv = fs::temp_directory_path() / "kavo_full_throttle.csv";
+    const auto [code, output] = Kavodrive("--headless --scenario " + std::string(KAVO_SCENARIOS) +
+                                          "/full_throttle.json --telemetry " + csv.string());
+    ASSERT_EQ(code, 0) << output;
+    const Telemetry t = Read(csv);
+    ASSERT_EQ(t.rows.size(), 1500u);  // 30 s of 0.02 s steps
+    EXPECT_EQ(t.header.front(), "t");
+    EXPECT_EQ(t.header.back(), "producedEngineTorque");
+    EXPECT_GE(t.At(t.rows.size() - 1, "currentGear"), 4);
+    EXPECT_GT(t.At(t.rows.size() - 1, "speed"), 150.0);
+    EXPECT_NEAR(t.At(t.rows.size() - 1, "x"), 0.0, 15.0);  // straight down the apron
+}
+
+TEST(Scenario, FullBrakeStopsTheCarAndTheSameScriptGivesTheSameBytes) {
+    const fs::path a = fs::temp_directory_path() / "kavo_brake_a.csv";
+    const fs::path b = fs::temp_directory_path() / "kavo_brake_b.csv";
+    const std::string scenario = std::string(KAVO_SCENARIOS) + "/brake_stop.json";
+    ASSERT_EQ(Kavodrive("--headless --scenario " + scenario + " --telemetry " + a.string()).first, 0);
+    ASSERT_EQ(Kavodrive("--headless --scenario " + scenario + " --telemetry " + b.string()).first, 0);
+    EXPECT_EQ(Slurp(a), Slurp(b));
+    const Telemetry t = Read(a);
+    EXPECT_GT(t.At(499, "speed"), 80.0);  // 10 s of throttle
+    // Full brake from there: the car comes to a stop within 5 s (holding the brake at a
+    // standstill then engages reverse, which is the car's own rule, so look for the stop).
+    bool stopped = false;
+    for (std::size_t i = 500; i < 750 && !stopped; ++i) stopped = std::abs(t.At(i, "speed")) < 1.0;
+    EXPECT_TRUE(stopped);
+}
+
+TEST(Scenario, SteeringTurnsTheCar) {
+    const fs::path csv = fs::temp_directory_path() / "kavo_turn.csv";
+    ASSERT_EQ(Kavodrive("--headless --scenario " + std::string(KAVO_SCENARIOS) + "/turn.json --telemetry " +
+                        csv.string())
+                  .first,
+              0);
+    const Telemetry t = Read(csv);
+    const double before = t.At(290, "yaw");  // straight before the steer at 6 s
+    EXPECT_TRUE(before < 1.0 || before > 359.0) << before;
+    for (std::size_t i = 0; i < t.rows.size(); ++i) ASSERT_LE(std::abs(t.At(i, "steerInput_V")), 1.0) << i;
+    const double yaw = t.At(t.rows.size() - 1, "yaw");
+    EXPECT_GT(yaw, 30.0);   // positive steer turns right: yaw grows
+    EXPECT_LT(yaw, 330.0);
+}
+
+TEST(Scenario, BadScenariosNameTheKeyOrValue) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"typo", R"({"scene": "proving_ground", "secnds": 3})", "secnds"},
+        {"range", R"({"inputs": [{"t": 0, "throttle": 2}]})", "inputs[0].throttle"},
+        {"steer", R"({"inputs": [{"t": 0, "steer": "left"}]})", "inputs[0].steer"},
+        {"action", R"({"seconds": 1, "commands": [{"t": 0, "do": "Fly"}]})", "commands[0].do"},
+        {"spawn", R"({"seconds": 1, "spawn": "moon"})", "spawn"},
+        {"json", R"({"seconds": )", "not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = Write(c.name, c.text);
+        const auto [code, output] = Kavodrive("--headless --scenario " + file.string());
+        EXPECT_NE(code, 0) << c.name;
+        EXPECT_NE(output.find(c.mentions), std::string::npos) << c.name << ": " << output;
+    }
+}
+
+}  // namespace
