@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "torque_sink.h"
+
 #include "platform/core/frame_loop.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -18,11 +20,7 @@ using namespace platform;
 
 constexpr float kStep = 0.02f;  // one frame with exactly one physics step (s)
 
-class TorqueSink : public Kavo_OutputReceiver {
-public:
-    float received = 0.0f;
-    void ReceiveOutput(const Kavo_Output& output) override { received = output.NM; }
-};
+using vehicle_test::TorqueSink;
 
 struct Vehicle {
     Kavo_CarController* car;

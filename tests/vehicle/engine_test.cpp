@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "torque_sink.h"
+
 #include "platform/core/frame_loop.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -22,15 +24,7 @@ using namespace platform;
 
 constexpr float kStep = 0.02f;  // one frame with exactly one physics step (s)
 
-class TorqueSink : public Kavo_OutputReceiver {
-public:
-    float received = 0.0f;
-    int calls = 0;
-    void ReceiveOutput(const Kavo_Output& output) override {
-        received = output.NM;
-        ++calls;
-    }
-};
+using vehicle_test::TorqueSink;
 
 class EngineTest : public ::testing::Test {
 protected:

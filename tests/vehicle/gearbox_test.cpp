@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "torque_sink.h"
+
 #include "platform/core/frame_loop.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -26,15 +28,7 @@ using Floats = std::vector<float>;
 constexpr float kStep = 0.02f;    // one frame with exactly one physics step (s)
 constexpr int kShiftFrames = 10;  // the default 0.2 s shift in such frames
 
-class TorqueSink : public Kavo_OutputReceiver {
-public:
-    float received = 0.0f;
-    int calls = 0;
-    void ReceiveOutput(const Kavo_Output& output) override {
-        received = output.NM;
-        ++calls;
-    }
-};
+using vehicle_test::TorqueSink;
 
 class GearboxTest : public ::testing::Test {
 protected:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "torque_sink.h"
+
 #include "platform/core/frame_loop.h"
 #include "platform/core/log.h"
 #include "platform/core/prefab.h"
@@ -73,15 +75,7 @@ TEST(KavoEvents, RaiseReachesSubscribersUntilTheyLetGo) {
     EXPECT_EQ(informed, "Headlights On");
 }
 
-class TorqueSink : public Kavo_OutputReceiver {
-public:
-    float received = 0.0f;
-    int calls = 0;
-    void ReceiveOutput(const Kavo_Output& output) override {
-        received = output.NM;
-        ++calls;
-    }
-};
+using vehicle_test::TorqueSink;
 
 class TorqueSource : public Behaviour {
 public:
@@ -91,7 +85,7 @@ public:
 
 }  // namespace
 
-KAVO_REGISTER_COMPONENT(TorqueSink) { builder.Base<Kavo_OutputReceiver>(); }
+KAVO_REGISTER_COMPONENT_NAMED(vehicle_test::TorqueSink, "TorqueSink") { builder.Base<Kavo_OutputReceiver>(); }
 KAVO_REGISTER_COMPONENT(TorqueSource) {
     KAVO_FIELD(output);
     KAVO_FIELD(outputEvent);
