@@ -21,6 +21,9 @@ namespace {
 // 360° and 0°, or a teleport, not a turn (degrees).
 constexpr float kSteerHelperMaxYawStep = 10.0f;
 constexpr float kRadToDegree = 57.29578f;
+// Below walking pace the wheels' slip means little: releasing the brakes there only keeps a
+// braked car from ever coming to rest, so the anti-lock brakes stand aside (km/h).
+constexpr float kABSMinimumSpeed = 5.0f;
 
 }  // namespace
 
@@ -102,6 +105,7 @@ void Kavo_Stability::UpdateABS() {
     Kavo_CarController* car = CarController();
     if (!car->AxleManager() || car->brakedAxles.empty()) return;
     ABSEngaged = false;
+    if (std::abs(car->speed) < kABSMinimumSpeed) return;
     for (Kavo_Axle* axle : car->brakedAxles) {
         for (Kavo_WheelCollider* wheel : {axle->leftWheelCollider.get(), axle->rightWheelCollider.get()}) {
             if (!wheel) continue;

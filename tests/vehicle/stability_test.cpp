@@ -118,6 +118,10 @@ TEST_F(StabilityTest, AbsNeedsTheBrakePressed) {
     stability->UpdateABS();
     EXPECT_FALSE(stability->ABSEngaged);
     front->brakeInput = 0.5f;  // 0.9 × 0.5 ≥ 0.35
+    car->speed = 3.0f;         // walking pace: the brakes are left on so the car can stop
+    stability->UpdateABS();
+    EXPECT_FALSE(stability->ABSEngaged);
+    car->speed = 30.0f;
     stability->UpdateABS();
     EXPECT_TRUE(stability->ABSEngaged);
     EXPECT_FLOAT_EQ(front->leftWheelCollider->cutBrakeABS, 1.0f);
