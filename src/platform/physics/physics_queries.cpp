@@ -27,12 +27,19 @@ int ChildIndexOf(const btCollisionObject* object, const btCollisionWorld::LocalS
     return info->m_triangleIndex;
 }
 
+// The collider a ray or sweep result stands for, when the query takes it; else nullptr.
+Collider* Taken(const btCollisionObject* object, const btCollisionWorld::LocalShapeInfo* info, LayerMask mask,
+                QueryTriggerInteraction triggers, const RigidBody* ignore) {
+    Collider* c = ColliderOf(object, ChildIndexOf(object, info));
+    return Accepts(c, mask, triggers, ignore) ? c : nullptr;
+}
+
 struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
     ClosestRay(const btVector3& from, const btVector3& to, LayerMask m, QueryTriggerInteraction t, const RigidBody* i)
         : ClosestRayResultCallback(from, to), mask(m), triggers(t), ignore(i) {}
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        Collider* c = ColliderOf(r.m_collisionObject, ChildIndexOf(r.m_collisionObject, r.m_localShapeInfo));
-        if (!Accepts(c, mask, triggers, ignore)) return m_closestHitFraction;
+        Collider* c = Taken(r.m_collisionObject, r.m_localShapeInfo, mask, triggers, ignore);
+        if (!c) return m_closestHitFraction;
         hitCollider = c;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
@@ -46,8 +53,8 @@ struct AllRays final : btCollisionWorld::AllHitsRayResultCallback {
     AllRays(const btVector3& from, const btVector3& to, LayerMask m, QueryTriggerInteraction t)
         : AllHitsRayResultCallback(from, to), mask(m), triggers(t) {}
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        Collider* c = ColliderOf(r.m_collisionObject, ChildIndexOf(r.m_collisionObject, r.m_localShapeInfo));
-        if (!Accepts(c, mask, triggers, nullptr)) return m_closestHitFraction;
+        Collider* c = Taken(r.m_collisionObject, r.m_localShapeInfo, mask, triggers, nullptr);
+        if (!c) return m_closestHitFraction;
         colliders.push_back(c);
         return AllHitsRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
@@ -61,8 +68,8 @@ struct ClosestSweep final : btCollisionWorld::ClosestConvexResultCallback {
                  const RigidBody* i)
         : ClosestConvexResultCallback(from, to), mask(m), triggers(t), ignore(i) {}
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        Collider* c = ColliderOf(r.m_hitCollisionObject, ChildIndexOf(r.m_hitCollisionObject, r.m_localShapeInfo));
-        if (!Accepts(c, mask, triggers, ignore)) return m_closestHitFraction;
+        Collider* c = Taken(r.m_hitCollisionObject, r.m_localShapeInfo, mask, triggers, ignore);
+        if (!c) return m_closestHitFraction;
         hitCollider = c;
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
     }
