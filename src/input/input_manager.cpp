@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "input/input_actions.h"
+#include "input/mobile_inputs.h"
 #include "platform/core/type_registry.h"
 #include "platform/input/input_action.h"
 #include "platform/input/input_system.h"
@@ -142,8 +143,15 @@ void Kavo_InputManager::ActionMapStep() {
 }
 
 void Kavo_InputManager::MobileStep() {
-    // The on-screen controls arrive with the touch interface; until then the record keeps
-    // what it holds.
+    Kavo_MobileInputs* mobile = Kavo_MobileInputs::Instance();
+    if (!mobile) return;
+    Kavo_Inputs& r = *inputs;
+    r.throttleInput = mobile->throttleInput;
+    r.brakeInput = mobile->brakeInput;
+    r.steerInput = mobile->steerInput;
+    r.handbrakeInput = mobile->ebrakeInput;
+    r.nosInput = mobile->nosInput;
+    // The clutch and the orbit input keep whatever they held.
 }
 
 KAVO_REGISTER_COMPONENT(Kavo_InputManager) {}
