@@ -31,11 +31,13 @@ using namespace platform;
 
 const char* const kTelemetryHeader =
     "t,x,y,z,yaw,speed,engineRPM,currentGear,direction,shiftingNow,engineRunning,throttleInput_V,brakeInput_V,"
-    "steerInput_V,handbrakeInput_V,clutchInput_V,steerAngle,wheelRPM2Speed,producedEngineTorque";
+    "steerInput_V,handbrakeInput_V,clutchInput_V,steerAngle,wheelRPM2Speed,producedEngineTorque,clutchInput_P";
 
 namespace {
 
 constexpr const char* kPlayerCar = "kavo_default_car";
+constexpr const char* kClutchWheel = "Logitech G920 Driving Force Racing Wheel for Xbox One";
+constexpr int kClutchAxis = 3;  // rz
 
 // Writes one row per physics step of the vehicle it sits on.
 class TelemetryRecorder final : public Behaviour {
@@ -49,11 +51,11 @@ public:
         const Vector3 p = transform().position();
         char line[512];
         std::snprintf(line, sizeof line,
-                      "%.2f,%.4f,%.4f,%.4f,%.3f,%.4f,%.2f,%d,%d,%d,%d,%.4f,%.4f,%.4f,%.4f,%.4f,%.3f,%.4f,%.3f",
+                      "%.2f,%.4f,%.4f,%.4f,%.3f,%.4f,%.2f,%d,%d,%d,%d,%.4f,%.4f,%.4f,%.4f,%.4f,%.3f,%.4f,%.3f,%.4f",
                       Time::fixedTime, p.x, p.y, p.z, transform().eulerAngles().y, c->speed, c->engineRPM,
                       c->currentGear, c->direction, c->shiftingNow ? 1 : 0, c->engineRunning ? 1 : 0, c->throttleInput_V,
                       c->brakeInput_V, c->steerInput_V, c->handbrakeInput_V, c->clutchInput_V, c->steerAngle,
-                      c->wheelRPM2Speed, c->producedEngineTorque);
+                      c->wheelRPM2Speed, c->producedEngineTorque, c->clutchInput_P);
         rows.emplace_back(line);
         topSpeed = std::max(topSpeed, std::abs(c->speed));
         topGear = std::max(topGear, c->currentGear);
@@ -113,6 +115,10 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
     Kavo_Settings::Reset();
     auto devices = std::make_shared<HeadlessInputDevices>();
     const int pad = devices->AddGamepad("Scenario Gamepad");
+    // The action map reads a clutch pedal only from the G920 wheel (its rz axis: 1 released,
+    // −1 pressed), so the scenario's clutch comes through one of those with its other
+    // pedals and wheel at rest.
+    const int wheel = devices->AddJoystick(kClutchWheel, 7, 16, 1);
     InputSystem::Main().SetDevices(devices);
 
     Scene scene;
@@ -148,7 +154,7 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
 
     FrameLoop loop(scene);
     std::size_t nextInput = 0, nextCommand = 0;
-    float throttle = 0, brake = 0, steer = 0, handbrake = 0, nos = 0;
+    float throttle = 0, brake = 0, steer = 0, handbrake = 0, clutch = 0, nos = 0;
     while (Time::unscaledTimeAsDouble + 1e-9 < s.seconds) {
         const double now = Time::unscaledTimeAsDouble;
         for (; nextInput < s.inputs.size() && s.inputs[nextInput].t <= now + 1e-9; ++nextInput) {
@@ -157,6 +163,7 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
             brake = in.brake.value_or(brake);
             steer = in.steer.value_or(steer);
             handbrake = in.handbrake.value_or(handbrake);
+            clutch = in.clutch.value_or(clutch);
             nos = in.nos.value_or(nos);
         }
         devices->SetGamepadAxis(pad, GamepadAxis::RightTrigger, throttle);
@@ -164,6 +171,7 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
         devices->SetGamepadAxis(pad, GamepadAxis::LeftX, steer);
         devices->SetGamepadButton(pad, GamepadButton::South, handbrake >= 0.5f);
         devices->SetGamepadButton(pad, GamepadButton::East, nos >= 0.5f);
+        devices->SetJoystickAxis(wheel, kClutchAxis, 1.0f - 2.0f * clutch);
         for (; nextCommand < s.commands.size() && s.commands[nextCommand].t <= now + 1e-9; ++nextCommand) {
             if (Kavo_InputManager* manager = Kavo_InputManager::Instance()) {
                 (manager->*Commands().at(s.commands[nextCommand].action))();

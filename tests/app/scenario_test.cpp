@@ -77,7 +77,8 @@ TEST(Scenario, FullThrottleShiftsUpThroughTheGearsOnItsOwn) {
     const Telemetry t = Read(csv);
     ASSERT_EQ(t.rows.size(), 1500u);  // 30 s of 0.02 s steps
     EXPECT_EQ(t.header.front(), "t");
-    EXPECT_EQ(t.header.back(), "producedEngineTorque");
+    ASSERT_GE(t.header.size(), 19u);
+    EXPECT_EQ(t.header[18], "producedEngineTorque");
     EXPECT_GE(t.At(t.rows.size() - 1, "currentGear"), 4);
     EXPECT_GT(t.At(t.rows.size() - 1, "speed"), 150.0);
     EXPECT_NEAR(t.At(t.rows.size() - 1, "x"), 0.0, 15.0);  // straight down the apron
@@ -112,6 +113,17 @@ TEST(Scenario, SteeringTurnsTheCar) {
     const double yaw = t.At(t.rows.size() - 1, "yaw");
     EXPECT_GT(yaw, 30.0);   // positive steer turns right: yaw grows
     EXPECT_LT(yaw, 330.0);
+}
+
+TEST(Scenario, ClutchPedalReachesTheCar) {
+    const fs::path file = Write("clutch", R"({"scene": "proving_ground", "spawn": "start", "seconds": 2,
+        "inputs": [{"t": 0, "clutch": 0}, {"t": 1, "clutch": 1}, {"t": 1.5, "clutch": 0.5}]})");
+    const fs::path csv = fs::temp_directory_path() / "kavo_clutch.csv";
+    ASSERT_EQ(Kavodrive("--headless --scenario " + file.string() + " --telemetry " + csv.string()).first, 0);
+    const Telemetry t = Read(csv);
+    EXPECT_NEAR(t.At(40, "clutchInput_P"), 0.0, 1e-4);
+    EXPECT_NEAR(t.At(70, "clutchInput_P"), 1.0, 1e-4);
+    EXPECT_NEAR(t.At(95, "clutchInput_P"), 0.5, 1e-4);
 }
 
 TEST(Scenario, BadScenariosNameTheKeyOrValue) {

@@ -18,6 +18,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/wheel_collider.h"
+#include "input/vehicle_input.h"
 #include "vehicle/axle.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/differential.h"
@@ -63,9 +64,13 @@ protected:
         ASSERT_NE(car_, nullptr);
         body_ = car_->Rigid();
         ASSERT_NE(body_, nullptr);
-        car_->handbrakeInput_P = 1.0f;
+        // The driver's pedals and wheel reach the car through its input component, aids and all.
+        input_ = object->GetComponentInChildren<Kavo_Input>();
+        ASSERT_NE(input_, nullptr);
+        input_->OverrideInputs(driver_);
+        driver_->handbrakeInput = 1.0f;
         Run(2.0f);
-        car_->handbrakeInput_P = 0.0f;
+        driver_->handbrakeInput = 0.0f;
         ASSERT_EQ(car_->AllWheelColliders().size(), 4u);
         for (const auto& wheel : car_->AllWheelColliders()) ASSERT_TRUE(wheel->isGrounded);
     }
@@ -109,9 +114,10 @@ protected:
         return sum / static_cast<float>(std::max<std::size_t>(1, wheels.size()));
     }
 
-    void Throttle(float v) { car_->throttleInput_P = v; }
-    void Brake(float v) { car_->brakeInput_P = v; }
-    void Steer(float v) { car_->steerInput_P = v; }
+    void Throttle(float v) { driver_->throttleInput = v; }
+    void Brake(float v) { driver_->brakeInput = v; }
+    void Steer(float v) { driver_->steerInput = v; }
+    void Handbrake(float v) { driver_->handbrakeInput = v; }
 
     void Report(const char* key, float value) {
         RecordProperty(key, std::to_string(value));
@@ -128,6 +134,8 @@ protected:
 
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<FrameLoop> loop_;
+    std::shared_ptr<Kavo_Inputs> driver_ = std::make_shared<Kavo_Inputs>();
+    Kavo_Input* input_ = nullptr;
     Kavo_CarController* car_ = nullptr;
     RigidBody* body_ = nullptr;
 };
@@ -213,7 +221,7 @@ TEST_F(DefaultCarDrive, StopsFromHundredInThirtyFiveToFiftyMetresWithABS) {
 
 TEST_F(DefaultCarDrive, HandbrakeHoldsTheCarOnTheTenDegreeRamp) {
     Spawn("ramp10");
-    car_->handbrakeInput_P = 1.0f;
+    Handbrake(1.0f);
     Run(1.0f);
     const Vector3 p0 = Position();
     Run(10.0f);
@@ -223,13 +231,16 @@ TEST_F(DefaultCarDrive, HandbrakeHoldsTheCarOnTheTenDegreeRamp) {
     EXPECT_GT(p0.y, 1.0f) << "the spawn point is not on the slope";
     EXPECT_LT(creep, 0.05f);
     // Without the handbrake the same car rolls back down.
-    car_->handbrakeInput_P = 0.0f;
+    Handbrake(0.0f);
     Run(3.0f);
     EXPECT_GT(glm::length(Position() - p0), 0.5f);
 }
 
 TEST_F(DefaultCarDrive, HoldsASteadyCircleOnTheSkidPad) {
     Spawn("skidpad");
+    // A fixed wheel angle: the input's speed-dependent steering would tie the radius to the
+    // speed, and this drive is about the chassis holding its line.
+    input_->overrideExternalInputs = true;
     Steer(-0.2f);
     Throttle(0.4f);
     Run(40.0f);  // settle into the circle
