@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/demo_drive.h"
 #include "app/headless_run.h"
 #include "app/scenario_run.h"
+#include "app/screenshot_run.h"
+#include "app/window_run.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -15,11 +18,13 @@ int main(int argc, char** argv) {
         (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message << '\n';
         return parsed.exitCode;
     }
-    if (!parsed.options.headless) {
-        // The window, renderer and sound come with the rendering layer; until then the
-        // game runs its scene headless rather than failing.
-        std::cerr << "kavodrive: no windowed renderer in this build yet; running headless\n";
+    const app::Options& options = parsed.options;
+    if (!options.scenario.empty()) return app::RunScenario(options, std::cout, std::cerr);
+    if (!options.screenshot.empty()) return app::RunScreenshot(options, std::cout, std::cerr);
+    if (options.headless) {
+        // Headless with a scene runs that scene; with nothing else asked for, the demo drive.
+        if (!options.scene.empty()) return app::RunHeadless(options, std::cout, std::cerr);
+        return app::RunDemoDrive(options, std::cout, std::cerr);
     }
-    if (!parsed.options.scenario.empty()) return app::RunScenario(parsed.options, std::cout, std::cerr);
-    return app::RunHeadless(parsed.options, std::cout, std::cerr);
+    return app::RunWindowed(options, std::cout, std::cerr);
 }

@@ -8,7 +8,9 @@
 #include <map>
 #include <ostream>
 
+#include "app/find_object.h"
 #include "app/scenario.h"
+#include "app/telemetry.h"
 #include "input/input_manager.h"
 #include "input/vehicle_input.h"
 #include "platform/core/application.h"
@@ -29,38 +31,11 @@ namespace app {
 
 using namespace platform;
 
-const char* const kTelemetryHeader =
-    "t,x,y,z,yaw,speed,engineRPM,currentGear,direction,shiftingNow,engineRunning,throttleInput_V,brakeInput_V,"
-    "steerInput_V,handbrakeInput_V,clutchInput_V,steerAngle,wheelRPM2Speed,producedEngineTorque,clutchInput_P";
-
 namespace {
 
 constexpr const char* kPlayerCar = "kavo_default_car";
 constexpr const char* kClutchWheel = "Logitech G920 Driving Force Racing Wheel for Xbox One";
 constexpr int kClutchAxis = 3;  // rz
-
-// Writes one row per physics step of the vehicle it sits on.
-class TelemetryRecorder final : public Behaviour {
-public:
-    std::vector<std::string> rows;
-    float topSpeed = 0.0f;
-    int topGear = 0;
-    void FixedUpdate() override {
-        Kavo_CarController* c = GetComponent<Kavo_CarController>();
-        if (!c) return;
-        const Vector3 p = transform().position();
-        char line[512];
-        std::snprintf(line, sizeof line,
-                      "%.2f,%.4f,%.4f,%.4f,%.3f,%.4f,%.2f,%d,%d,%d,%d,%.4f,%.4f,%.4f,%.4f,%.4f,%.3f,%.4f,%.3f,%.4f",
-                      Time::fixedTime, p.x, p.y, p.z, transform().eulerAngles().y, c->speed, c->engineRPM,
-                      c->currentGear, c->direction, c->shiftingNow ? 1 : 0, c->engineRunning ? 1 : 0, c->throttleInput_V,
-                      c->brakeInput_V, c->steerInput_V, c->handbrakeInput_V, c->clutchInput_V, c->steerAngle,
-                      c->wheelRPM2Speed, c->producedEngineTorque, c->clutchInput_P);
-        rows.emplace_back(line);
-        topSpeed = std::max(topSpeed, std::abs(c->speed));
-        topGear = std::max(topGear, c->currentGear);
-    }
-};
 
 // What a command's action name does: the operation the action map's performed callback runs.
 const std::map<std::string, void (Kavo_InputManager::*)()>& Commands() {
@@ -82,17 +57,7 @@ const std::map<std::string, void (Kavo_InputManager::*)()>& Commands() {
     return table;
 }
 
-SceneObject* FindByName(Transform& t, const std::string& name) {
-    if (t.gameObject().name == name) return &t.gameObject();
-    for (Transform* child : t.children()) {
-        if (SceneObject* found = FindByName(*child, name)) return found;
-    }
-    return nullptr;
-}
-
 }  // namespace
-
-KAVO_REGISTER_COMPONENT(TelemetryRecorder) {}
 
 int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
     std::string error;
@@ -131,10 +96,7 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
     Vector3 position = s.spawnPosition;
     Quaternion rotation = Euler(0.0f, s.spawnYaw, 0.0f);
     if (!s.spawnName.empty()) {
-        SceneObject* point = nullptr;
-        for (SceneObject* root : scene.roots()) {
-            if ((point = FindByName(root->transform(), s.spawnName))) break;
-        }
+        SceneObject* point = FindInScene(scene, s.spawnName);
         if (!point) {
             err << "kavodrive: " << options.scenario << ".spawn: the scene has no spawn point '" << s.spawnName << "'\n";
             return 1;
@@ -184,13 +146,10 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
 
     std::string written;
     if (!options.telemetry.empty()) {
-        std::ofstream csv(options.telemetry, std::ios::binary);
-        if (!csv) {
+        if (!recorder->WriteCsv(options.telemetry)) {
             err << "kavodrive: " << options.telemetry << ": cannot be written\n";
             return 1;
         }
-        csv << kTelemetryHeader << '\n';
-        for (const std::string& row : recorder->rows) csv << row << '\n';
         written = ", telemetry " + std::to_string(recorder->rows.size()) + " rows in " + options.telemetry;
     }
     auto* controller = car->GetComponent<Kavo_CarController>();

@@ -9,9 +9,6 @@
 
 namespace app {
 
-// The columns every telemetry file starts with, in this order.
-extern const char* const kTelemetryHeader;
-
 int RunScenario(const Options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace app

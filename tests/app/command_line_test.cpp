@@ -83,7 +83,7 @@ std::pair<int, std::string> RunKavodrive(const std::string& arguments) {
 }
 
 TEST(Executable, HeadlessEmptySceneRunsAndExitsZero) {
-    const auto [code, output] = RunKavodrive("--headless --seconds 2");
+    const auto [code, output] = RunKavodrive("--headless --scene empty --seconds 2");
     EXPECT_EQ(code, 0) << output;
     // 60 frames a second on the simulated clock; 0.02 s physics steps.
     EXPECT_NE(output.find("ran 120 frames and 100 physics steps"), std::string::npos) << output;

@@ -1,0 +1,106 @@
+#include "app/game_world.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "app/find_object.h"
+#include "platform/core/application.h"
+#include "platform/core/prefab.h"
+#include "platform/core/resources.h"
+#include "platform/math/rotation.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/render_settings.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/settings.h"
+
+namespace app {
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kMap = "main";
+constexpr const char* kFallbackScene = "proving_ground";
+constexpr const char* kDefaultZone = "highway";
+constexpr const char* kPlayerCar = "kavo_default_car";
+
+bool SceneExists(const std::string& name) {
+    const std::filesystem::path file = AssetPaths::Resolve("scenes", name, ".json");
+    return !file.empty() && std::filesystem::exists(file);
+}
+
+// Scenes made for tests have no sun; give them a late-morning one so they are not dark.
+void EnsureSun(Scene& scene) {
+    for (Light* light : scene.FindObjectsOfType<Light>()) {
+        if (light->type == LightType::Directional) return;
+    }
+    SceneObject* sun = scene.CreateObject("Sun");
+    sun->transform().SetRotation(Euler(50.0f, -30.0f, 0.0f));
+    auto* light = sun->AddComponent<Light>();
+    light->type = LightType::Directional;
+    light->intensity = 1.1f;
+    light->color = {1.0f, 0.96f, 0.88f, 1.0f};
+}
+
+// The vehicle camera. Until the camera rig exists in this build, a plain camera rides behind
+// and above the car.
+Kavo_Camera* AttachVehicleCamera(GameWorld& world, std::optional<int> /*mode*/) {
+    SceneObject* object = world.scene->CreateObject("Main Camera", &world.car->transform());
+    object->tag = "MainCamera";
+    object->transform().SetLocalPosition({0.0f, 2.4f, -6.5f});
+    object->transform().SetLocalRotation(Euler(10.0f, 0.0f, 0.0f));
+    auto* camera = object->AddComponent<Camera>();
+    camera->fieldOfView = 55.0f;
+    camera->farClipPlane = 1500.0f;
+    return nullptr;
+}
+
+}  // namespace
+
+GameWorld::~GameWorld() {
+    loop.reset();
+    scene.reset();
+}
+
+std::unique_ptr<GameWorld> BuildGameWorld(const Options& options, std::string& error) {
+    auto world = std::make_unique<GameWorld>();
+    world->sceneName = !options.scene.empty() ? options.scene : (SceneExists(kMap) ? kMap : kFallbackScene);
+    world->scene = std::make_unique<Scene>();
+    world->loop = std::make_unique<FrameLoop>(*world->scene);
+    const bool isFile = world->sceneName.size() > 5 && world->sceneName.ends_with(".json");
+    const LoadResult loaded = isFile ? SceneLoader::LoadFile(*world->scene, world->sceneName)
+                                     : SceneLoader::LoadNamed(*world->scene, world->sceneName);
+    if (!loaded.ok) {
+        error = loaded.error;
+        return nullptr;
+    }
+    world->loop->Tick(0.0f);  // generated content is built when the scene's objects wake
+
+    // The spawn point: the zone asked for, else the default zone, else the test tracks' start.
+    world->zone = options.zone.empty() ? kDefaultZone : options.zone;
+    SceneObject* spawn = FindInScene(*world->scene, world->zone);
+    if (!spawn && !options.zone.empty()) {
+        error = "the scene '" + world->sceneName + "' has no zone '" + options.zone + "'";
+        return nullptr;
+    }
+    if (!spawn) {
+        spawn = FindInScene(*world->scene, "start");
+        world->zone = spawn ? "start" : "origin";
+    }
+    const Vector3 at = spawn ? spawn->transform().position() : Vector3{0.0f, 0.6f, 0.0f};
+    const Quaternion facing = spawn ? spawn->transform().rotation() : kQuaternionIdentity;
+
+    auto prefab = Prefab::Load(kPlayerCar);
+    SceneObject* car = prefab ? Instantiate(*prefab, at, facing) : nullptr;
+    if (!car) {
+        error = std::string("the player car '") + kPlayerCar + "' could not be made";
+        return nullptr;
+    }
+    world->car = car->GetComponent<Kavo_CarController>();
+    EnsureSun(*world->scene);
+    world->camera = AttachVehicleCamera(*world, options.camera);
+    return world;
+}
+
+}  // namespace app

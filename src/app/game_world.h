@@ -1,0 +1,34 @@
+#pragma once
+// The playable world: the map (or another scene), the player's car at a zone's spawn point,
+// the vehicle camera following it, and a sun when the scene has none. The windowed game, the
+// screenshot mode and the demo drive all start from this.
+
+#include <memory>
+#include <string>
+
+#include "app/command_line.h"
+#include "platform/core/frame_loop.h"
+#include "platform/core/scene.h"
+
+class Kavo_CarController;
+class Kavo_Camera;
+
+namespace app {
+
+struct GameWorld {
+    std::unique_ptr<platform::Scene> scene;
+    std::unique_ptr<platform::FrameLoop> loop;
+    std::string sceneName;
+    std::string zone;  ///< the spawn point the car started at
+    Kavo_CarController* car = nullptr;
+    Kavo_Camera* camera = nullptr;  ///< the vehicle camera rig
+
+    ~GameWorld();
+};
+
+// The scene of the options (default: the map), the car at `--zone` (default "highway"; a
+// scene without that spawn point uses its first of "start" or the origin) and the camera in
+// `--camera` mode. Null with `error` set when the scene or the car cannot be made.
+std::unique_ptr<GameWorld> BuildGameWorld(const Options& options, std::string& error);
+
+}  // namespace app

@@ -1,0 +1,38 @@
+#pragma once
+// RouteDriver: a simple robot driver that takes a car around a closed route.
+//
+// It steers for a point a speed-dependent distance ahead on the route (pure pursuit), slows
+// for the bends it sees coming (the speed that keeps the sideways acceleration at
+// `lateralGrip`) and works the pedals to hold that speed. It drives through the car's input
+// component, so the car's own driving aids apply as they do for a player.
+
+#include <memory>
+#include <vector>
+
+#include "input/inputs.h"
+#include "platform/core/behaviour.h"
+#include "platform/math/types.h"
+
+class RouteDriver final : public platform::Behaviour {
+public:
+    std::vector<platform::Vector3> route;  ///< closed loop of points along the lane's centre (m)
+    float cruiseSpeed = 120.0f;   ///< km/h on the straights
+    float lateralGrip = 4.5f;     ///< m/s² of sideways acceleration it allows in bends
+    float wheelbase = 2.5f;       ///< m
+    float maxSteerAngle = 40.0f;  ///< degrees at full steering input
+
+    std::shared_ptr<Kavo_Inputs> pedals = std::make_shared<Kavo_Inputs>();
+    float targetSpeed = 0.0f;  ///< km/h it is aiming for this frame
+    float distanceDriven = 0.0f;  ///< m along the route since the start
+
+    void Start() override;
+    void Update() override;
+
+private:
+    std::size_t Nearest(const platform::Vector3& at) const;
+    platform::Vector3 Ahead(std::size_t from, float metres, std::size_t* index = nullptr) const;
+    float SafeSpeedAhead(std::size_t from, float metres) const;
+
+    std::size_t last_ = 0;
+    bool started_ = false;
+};

@@ -1,0 +1,110 @@
+#include "app/window_run.h"
+
+#include <SDL.h>
+
+#include <ostream>
+
+#include "app/demo_drive.h"
+#include "app/game_world.h"
+#include "platform/core/application.h"
+#include "platform/core/frame_loop.h"
+#include "platform/core/time.h"
+#include "platform/input/input_system.h"
+#include "platform/input/headless_input_devices.h"
+#include "platform/input/sdl_input_devices.h"
+#include "platform/render/graphics_context.h"
+#include "platform/render/renderer.h"
+
+namespace app {
+
+using namespace platform;
+
+namespace {
+
+// The window's own events; everything else goes to the input devices.
+void PumpEvents(SdlInputDevices& devices, GraphicsContext& context) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            Application::Quit();
+        } else if (e.type == SDL_WINDOWEVENT) {
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (Application::isFocused) {
+                        Application::isFocused = false;
+                        Application::onPause().Invoke(true);
+                    }
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (!Application::isFocused) {
+                        Application::isFocused = true;
+                        Application::onPause().Invoke(false);
+                    }
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: context.RefreshSize(); break;
+                default: break;
+            }
+        } else {
+            devices.HandleEvent(&e);
+        }
+    }
+}
+
+}  // namespace
+
+int RunWindowed(const Options& options, std::ostream& out, std::ostream& err) {
+    Application::isHeadless = false;
+    Application::quitRequested = false;
+    WindowOptions window;
+    window.width = options.width;
+    window.height = options.height;
+    ContextResult context = GraphicsContext::Create(window);
+    if (!context) {
+        err << "kavodrive: no display could be opened (" << context.error
+            << "); running the headless demo drive instead\n";
+        return RunDemoDrive(options, out, err);
+    }
+    RendererResult renderer = Renderer::Create(*context.context);
+    if (!renderer) {
+        err << "kavodrive: the renderer could not start: " << renderer.error << '\n';
+        return 1;
+    }
+    if (options.quality) QualitySettings::SetQualityLevel(*options.quality);
+
+    auto devices = std::make_shared<SdlInputDevices>();
+    devices->drainsEventQueue = false;  // the window's events are ours, see PumpEvents
+    if (!devices->Open()) err << "kavodrive: no input devices; the car cannot be driven\n";
+    InputSystem::Main().SetDevices(devices);
+
+    std::string error;
+    std::unique_ptr<GameWorld> world = BuildGameWorld(options, error);
+    if (!world) {
+        err << "kavodrive: " << error << '\n';
+        return 1;
+    }
+    renderer.renderer->AttachTo(*world->scene, world->loop.get());
+    out << "kavodrive: driving at '" << world->zone << "' of '" << world->sceneName << "' ("
+        << context.context->description() << "); close the window to quit\n";
+
+    RealClock clock;
+    while (!Application::quitRequested) {
+        PumpEvents(*devices, *context.context);
+        float dt = clock.NextFrameDelta();
+        if (!Application::isFocused) {
+            // In the background the game stands still and leaves the CPU alone.
+            SDL_Delay(50);
+            continue;
+        }
+        InputSystem::Main().Update(dt);
+        world->loop->Tick(dt);
+        context.context->Present();
+    }
+    // Quitting counts as going to the background: whatever is kept on disk is flushed now.
+    Application::onPause().Invoke(true);
+    world.reset();
+    InputSystem::Main().SetDevices(std::make_shared<HeadlessInputDevices>());
+    renderer.renderer.reset();
+    return 0;
+}
+
+}  // namespace app
