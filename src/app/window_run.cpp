@@ -87,7 +87,8 @@ int RunWindowed(const Options& options, std::ostream& out, std::ostream& err) {
         << context.context->description() << "); close the window to quit\n";
 
     RealClock clock;
-    while (!Application::quitRequested) {
+    const double endTime = options.seconds.value_or(-1.0);  // --seconds: quit after that long
+    while (!Application::quitRequested && (endTime < 0.0 || Time::unscaledTimeAsDouble < endTime)) {
         PumpEvents(*devices, *context.context);
         float dt = clock.NextFrameDelta();
         if (!Application::isFocused) {

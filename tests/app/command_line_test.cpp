@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "run_kavodrive.h"
+
 namespace {
 
 using app::ParseCommandLine;
@@ -72,16 +74,6 @@ TEST(CommandLine, BadArgumentsGiveOneLineNamingTheProblem) {
 }
 
 // The real executable: headless with the empty scene exits 0 and reports what it ran.
-std::pair<int, std::string> RunKavodrive(const std::string& arguments) {
-    const std::string command = std::string(KAVODRIVE_EXE) + " " + arguments + " 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    std::array<char, 256> buffer{};
-    while (pipe && std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-    const int status = pipe ? pclose(pipe) : -1;
-    return {WEXITSTATUS(status), output};
-}
-
 TEST(Executable, HeadlessEmptySceneRunsAndExitsZero) {
     const auto [code, output] = RunKavodrive("--headless --scene empty --seconds 2");
     EXPECT_EQ(code, 0) << output;

@@ -11,21 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include "run_kavodrive.h"
+
 #include "app/scenario.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::pair<int, std::string> Kavodrive(const std::string& arguments) {
-    const std::string command = std::string(KAVODRIVE_EXE) + " " + arguments + " 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    std::array<char, 512> buffer{};
-    while (pipe && std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-    const int status = pipe ? pclose(pipe) : -1;
-    return {WEXITSTATUS(status), output};
-}
 
 fs::path Write(const std::string& name, const std::string& text) {
     const fs::path file = fs::temp_directory_path() / ("kavo_scenario_" + name + ".json");
@@ -71,7 +64,7 @@ Telemetry Read(const fs::path& csv) {
 
 TEST(Scenario, FullThrottleShiftsUpThroughTheGearsOnItsOwn) {
     const fs::path csv = fs::temp_directory_path() / "kavo_full_throttle.csv";
-    const auto [code, output] = Kavodrive("--headless --scenario " + std::string(KAVO_SCENARIOS) +
+    const auto [code, output] = RunKavodrive("--headless --scenario " + std::string(KAVO_SCENARIOS) +
                                           "/full_throttle.json --telemetry " + csv.string());
     ASSERT_EQ(code, 0) << output;
     const Telemetry t = Read(csv);
@@ -88,8 +81,8 @@ TEST(Scenario, FullBrakeStopsTheCarAndTheSameScriptGivesTheSameBytes) {
     const fs::path a = fs::temp_directory_path() / "kavo_brake_a.csv";
     const fs::path b = fs::temp_directory_path() / "kavo_brake_b.csv";
     const std::string scenario = std::string(KAVO_SCENARIOS) + "/brake_stop.json";
-    ASSERT_EQ(Kavodrive("--headless --scenario " + scenario + " --telemetry " + a.string()).first, 0);
-    ASSERT_EQ(Kavodrive("--headless --scenario " + scenario + " --telemetry " + b.string()).first, 0);
+    ASSERT_EQ(RunKavodrive("--headless --scenario " + scenario + " --telemetry " + a.string()).first, 0);
+    ASSERT_EQ(RunKavodrive("--headless --scenario " + scenario + " --telemetry " + b.string()).first, 0);
     EXPECT_EQ(Slurp(a), Slurp(b));
     const Telemetry t = Read(a);
     EXPECT_GT(t.At(499, "speed"), 80.0);  // 10 s of throttle
@@ -102,7 +95,7 @@ TEST(Scenario, FullBrakeStopsTheCarAndTheSameScriptGivesTheSameBytes) {
 
 TEST(Scenario, SteeringTurnsTheCar) {
     const fs::path csv = fs::temp_directory_path() / "kavo_turn.csv";
-    ASSERT_EQ(Kavodrive("--headless --scenario " + std::string(KAVO_SCENARIOS) + "/turn.json --telemetry " +
+    ASSERT_EQ(RunKavodrive("--headless --scenario " + std::string(KAVO_SCENARIOS) + "/turn.json --telemetry " +
                         csv.string())
                   .first,
               0);
@@ -119,7 +112,7 @@ TEST(Scenario, ClutchPedalReachesTheCar) {
     const fs::path file = Write("clutch", R"({"scene": "proving_ground", "spawn": "start", "seconds": 2,
         "inputs": [{"t": 0, "clutch": 0}, {"t": 1, "clutch": 1}, {"t": 1.5, "clutch": 0.5}]})");
     const fs::path csv = fs::temp_directory_path() / "kavo_clutch.csv";
-    ASSERT_EQ(Kavodrive("--headless --scenario " + file.string() + " --telemetry " + csv.string()).first, 0);
+    ASSERT_EQ(RunKavodrive("--headless --scenario " + file.string() + " --telemetry " + csv.string()).first, 0);
     const Telemetry t = Read(csv);
     EXPECT_NEAR(t.At(40, "clutchInput_P"), 0.0, 1e-4);
     EXPECT_NEAR(t.At(70, "clutchInput_P"), 1.0, 1e-4);
@@ -142,7 +135,7 @@ TEST(Scenario, BadScenariosNameTheKeyOrValue) {
     };
     for (const Case& c : cases) {
         const fs::path file = Write(c.name, c.text);
-        const auto [code, output] = Kavodrive("--headless --scenario " + file.string());
+        const auto [code, output] = RunKavodrive("--headless --scenario " + file.string());
         EXPECT_NE(code, 0) << c.name;
         EXPECT_NE(output.find(c.mentions), std::string::npos) << c.name << ": " << output;
     }
