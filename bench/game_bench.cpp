@@ -1,0 +1,116 @@
+// The game's own scenes, built as the game builds them (map, default car, vehicle camera):
+//   ZoneFrame/<zone>  one rendered frame of each zone's default view at 1280x720 offscreen.
+//                     cpu_us is the renderer's own preparing (gathering, culling, sorting);
+//                     draw_calls and triangles are the whole frame's, the shadow map's
+//                     included. Targets: at most 200 draw calls and 300k triangles.
+//   PeakMemory        the game driven for 60 simulated seconds by the demo's robot driver,
+//                     rendering every frame; peak_rss_mb is the process's peak resident
+//                     memory afterwards. Target: under 300 MB.
+
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "app/find_object.h"
+#include "app/game_world.h"
+#include "app/route_driver.h"
+#include "platform/core/frame_loop.h"
+#include "platform/core/time.h"
+#include "platform/render/graphics_context.h"
+#include "platform/render/renderer.h"
+#include "vehicle/car_controller.h"
+
+namespace {
+
+using namespace platform;
+
+struct Gl {
+    std::unique_ptr<GraphicsContext> context;
+    std::unique_ptr<Renderer> renderer;
+};
+
+Gl MakeGl(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Gl gl;
+    WindowOptions o;
+    o.width = 1280;
+    o.height = 720;
+    o.offscreen = true;
+    o.vsync = false;
+    ContextResult c = GraphicsContext::Create(o);
+    if (!c) {
+        state.SkipWithError(c.error.c_str());
+        return gl;
+    }
+    gl.context = std::move(c.context);
+    RendererResult r = Renderer::Create(*gl.context);
+    if (!r) {
+        state.SkipWithError(r.error.c_str());
+        return gl;
+    }
+    gl.renderer = std::move(r.renderer);
+    return gl;
+}
+
+std::unique_ptr<app::GameWorld> World(benchmark::State& state, const std::string& zone) {
+    app::Options options;
+    options.zone = zone;
+    std::string error;
+    auto world = app::BuildGameWorld(options, error);
+    if (!world) state.SkipWithError(error.c_str());
+    return world;
+}
+
+void BM_ZoneFrame(benchmark::State& state, const std::string& zone) {
+    Gl gl = MakeGl(state);
+    if (!gl.renderer) return;
+    auto world = World(state, zone);
+    if (!world) return;
+    for (int i = 0; i < 30; ++i) world->loop->Tick(1.0f / 60.0f);  // settle the car and the camera
+    gl.renderer->Render(*world->scene);
+    gl.context->Finish();
+    double prepare = 0.0;
+    for (auto _ : state) {
+        gl.renderer->Render(*world->scene);
+        prepare += gl.renderer->stats().prepareMicroseconds;
+        gl.context->Finish();
+    }
+    const RenderStats& stats = gl.renderer->stats();
+    state.counters["cpu_us"] = prepare / static_cast<double>(state.iterations());
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["triangles"] = stats.triangles;
+    state.counters["objects_culled"] = stats.objectsCulled;
+}
+BENCHMARK_CAPTURE(BM_ZoneFrame, highway, std::string("highway"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZoneFrame, drift, std::string("drift"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZoneFrame, village, std::string("village"))->Unit(benchmark::kMillisecond);
+
+void BM_PeakMemory(benchmark::State& state) {
+    Gl gl = MakeGl(state);
+    if (!gl.renderer) return;
+    for (auto _ : state) {
+        auto world = World(state, "highway");
+        if (!world) return;
+        auto* driver = world->car->gameObject().AddComponent<RouteDriver>();
+        if (SceneObject* route = app::FindInScene(*world->scene, "HighwayRoute")) {
+            for (Transform* point : route->transform().children()) driver->route.push_back(point->position());
+        }
+        gl.renderer->AttachTo(*world->scene, world->loop.get());
+        const double start = Time::unscaledTimeAsDouble;
+        while (Time::unscaledTimeAsDouble - start < 60.0) world->loop->Tick(SimulatedFrameDelta());
+        gl.context->Finish();
+        state.counters["distance_m"] = driver->distanceDriven;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_PeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
