@@ -23,12 +23,12 @@ using namespace platform;
 
 namespace {
 
-constexpr float kFieldOfViewEase = 5.0f;      // 1/s: share of the field-of-view gap closed per second
+constexpr float kFieldOfViewEase = 5.0f;        // 1/s: share of the field-of-view gap closed per second
 constexpr float kAccelerationSmoothing = 0.3f;  // s
-constexpr float kMaxAcceleration = 10.0f;     // m/s²: the measured forward acceleration is limited to this
-constexpr float kFixedFieldOfView = 60.0f;    // degrees, until the roadside rig takes over
+constexpr float kMaxAcceleration = 10.0f;       // m/s²: the measured forward acceleration is limited to this
+constexpr float kFixedFieldOfView = 60.0f;      // degrees, until the roadside rig takes over
 constexpr float kCinematicFieldOfView = 30.0f;  // degrees, until the cinematic rig's own value applies
-constexpr float kDynamicSpeed = 160.0f;       // km/h at which TPSDynamicInput reaches 1
+constexpr float kDynamicSpeed = 160.0f;         // km/h at which TPSDynamicInput reaches 1
 
 constexpr CameraMode kCycle[] = {CameraMode::TPS,   CameraMode::FPS,       CameraMode::WHEEL,
                                  CameraMode::FIXED, CameraMode::CINEMATIC, CameraMode::TOP};
@@ -42,8 +42,12 @@ void ParentAtOrigin(Transform& child, Transform& parent) {
 
 }  // namespace
 
-Kavo_FixedCamera* Kavo_Camera::FixedCamera() { return Kavo_FixedCamera::Instance(); }
-Kavo_CinematicCamera* Kavo_Camera::CinematicCamera() { return Kavo_CinematicCamera::Instance(); }
+Kavo_FixedCamera* Kavo_Camera::FixedCamera() {
+    return Kavo_FixedCamera::Instance();
+}
+Kavo_CinematicCamera* Kavo_Camera::CinematicCamera() {
+    return Kavo_CinematicCamera::Instance();
+}
 
 // --- life cycle ---------------------------------------------------------------------------
 
@@ -95,12 +99,18 @@ void Kavo_Camera::RemoveTarget() {
 
 bool Kavo_Camera::ModeAvailable(CameraMode mode) {
     switch (mode) {
-        case CameraMode::TPS: return true;
-        case CameraMode::FPS: return useHoodCameraMode && cameraTarget.HoodCamera();
-        case CameraMode::WHEEL: return useWheelCameraMode && cameraTarget.WheelCamera();
-        case CameraMode::FIXED: return useFixedCameraMode && FixedCamera();
-        case CameraMode::CINEMATIC: return useCinematicCameraMode && CinematicCamera();
-        case CameraMode::TOP: return useTopCameraMode;
+        case CameraMode::TPS:
+            return true;
+        case CameraMode::FPS:
+            return useHoodCameraMode && cameraTarget.HoodCamera();
+        case CameraMode::WHEEL:
+            return useWheelCameraMode && cameraTarget.WheelCamera();
+        case CameraMode::FIXED:
+            return useFixedCameraMode && FixedCamera();
+        case CameraMode::CINEMATIC:
+            return useCinematicCameraMode && CinematicCamera();
+        case CameraMode::TOP:
+            return useTopCameraMode;
     }
     return false;
 }
@@ -158,7 +168,8 @@ void Kavo_Camera::ResetForMode() {
             targetFieldOfView = hoodCameraFOV;
             break;
         case CameraMode::WHEEL:
-            if (Kavo_WheelCamera* wheel = cameraTarget.WheelCamera()) ParentAtOrigin(transform(), wheel->transform());
+            if (Kavo_WheelCamera* wheel = cameraTarget.WheelCamera())
+                ParentAtOrigin(transform(), wheel->transform());
             targetFieldOfView = wheelCameraFOV;
             break;
         case CameraMode::FIXED:
@@ -235,12 +246,14 @@ bool Kavo_Camera::Obstacle(const Vector3& to, RaycastHit& hit) const {
     if (!(length > 1e-4f)) return false;
     const RigidBody* body = vehicle->GetComponent<RigidBody>();
     const PhysicsWorld& world = PhysicsWorld::Of(scene());
-    if (!world.Raycast(from, line / length, hit, length, occlusionLayerMask, QueryTriggerInteraction::Ignore, body)) {
+    if (!world.Raycast(from, line / length, hit, length, occlusionLayerMask, QueryTriggerInteraction::Ignore,
+                       body)) {
         return false;
     }
     // Parts of the vehicle with bodies of their own (a swaying hood anchor) are not obstacles.
     const Transform* hitTransform = hit.transform();
-    return hit.collider && !hit.collider->isTrigger && !(hitTransform && hitTransform->IsChildOf(vehicle->transform()));
+    return hit.collider && !hit.collider->isTrigger &&
+           !(hitTransform && hitTransform->IsChildOf(vehicle->transform()));
 }
 
 void Kavo_Camera::FixedUpdate() {
@@ -262,6 +275,10 @@ void Kavo_Camera::FixedUpdate() {
 void Kavo_Camera::LateUpdate() {
     if (!HasActiveTarget() || !(Time::timeScale > 0.0f)) return;
 
+    // An obstacle found while the rig still stood where the previous mode put it says
+    // nothing about the new mode's view: a mode reacts to occlusion only once it has been
+    // in force for a late step, so a switch is never bounced straight back to TPS.
+    const bool settled = cameraMode == lastCameraMode;
     switch (cameraMode) {
         case CameraMode::TPS:
             if (useOrbitInTPSCameraMode) OrbitStep();
@@ -271,11 +288,17 @@ void Kavo_Camera::LateUpdate() {
             if (useOrbitInHoodCameraMode) OrbitStep();
             break;
         case CameraMode::WHEEL:
-            if (useOcclusion && occluded) ChangeCamera(CameraMode::TPS);
+            if (settled && useOcclusion && occluded) ChangeCamera(CameraMode::TPS);
             break;
-        case CameraMode::FIXED: FixedStep(); break;
-        case CameraMode::CINEMATIC: CinematicStep(); break;
-        case CameraMode::TOP: TopStep(); break;
+        case CameraMode::FIXED:
+            FixedStep(settled);
+            break;
+        case CameraMode::CINEMATIC:
+            CinematicStep(settled);
+            break;
+        case CameraMode::TOP:
+            TopStep();
+            break;
     }
 
     if (cameraMode != lastCameraMode) ResetCamera();

@@ -38,7 +38,9 @@ void Kavo_CinematicCamera::Update() {
     transform().SetPosition(targetPosition);
 }
 
-void Kavo_FOVForCinematicCamera::Awake() { cinematicCamera_ = GetComponentInParent<Kavo_CinematicCamera>(true); }
+void Kavo_FOVForCinematicCamera::Awake() {
+    cinematicCamera_ = GetComponentInParent<Kavo_CinematicCamera>(true);
+}
 
 void Kavo_FOVForCinematicCamera::Update() {
     if (Kavo_CinematicCamera* cinematic = cinematicCamera_.get()) cinematic->targetFOV = FOV;
@@ -49,4 +51,6 @@ KAVO_REGISTER_COMPONENT(Kavo_CinematicCamera) {
     KAVO_FIELD(targetFOV);
 }
 
-KAVO_REGISTER_COMPONENT(Kavo_FOVForCinematicCamera) { KAVO_FIELD(FOV); }
+KAVO_REGISTER_COMPONENT(Kavo_FOVForCinematicCamera) {
+    KAVO_FIELD(FOV);
+}

@@ -14,14 +14,16 @@ Kavo_CarController* Kavo_Exterior_Cameras::CarController() {
 
 Kavo_HoodCamera* Kavo_Exterior_Cameras::HoodCamera() {
     if (!_hoodCamera) {
-        if (Kavo_CarController* vehicle = CarController()) _hoodCamera = vehicle->GetComponentInChildren<Kavo_HoodCamera>(true);
+        if (Kavo_CarController* vehicle = CarController())
+            _hoodCamera = vehicle->GetComponentInChildren<Kavo_HoodCamera>(true);
     }
     return _hoodCamera.get();
 }
 
 Kavo_WheelCamera* Kavo_Exterior_Cameras::WheelCamera() {
     if (!_wheelCamera) {
-        if (Kavo_CarController* vehicle = CarController()) _wheelCamera = vehicle->GetComponentInChildren<Kavo_WheelCamera>(true);
+        if (Kavo_CarController* vehicle = CarController())
+            _wheelCamera = vehicle->GetComponentInChildren<Kavo_WheelCamera>(true);
     }
     return _wheelCamera.get();
 }

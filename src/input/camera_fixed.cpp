@@ -18,10 +18,10 @@ using namespace platform;
 
 namespace {
 
-constexpr float kCloseFieldOfView = 70.0f;  // degrees while the car is within a tenth of maxDistance
-constexpr float kMaxSideAngle = 15.0f;      // degrees off the car's heading for a new spot
-constexpr float kStepIn = 5.0f;             // m from an obstacle toward the car
-constexpr float kLeadSeconds = 0.05f;       // the view aims 0.05 m ahead of the car per km/h
+constexpr float kCloseFieldOfView = 70.0f;    // degrees while the car is within a tenth of maxDistance
+constexpr float kMaxSideAngle = 15.0f;        // degrees off the car's heading for a new spot
+constexpr float kStepIn = 5.0f;               // m from an obstacle toward the car
+constexpr float kLeadSeconds = 0.05f;         // the view aims 0.05 m ahead of the car per km/h
 constexpr float kDriftPerKmh = 1.0f / 50.0f;  // m/s of drift per km/h of the car's speed
 
 Kavo_CarController* TrackedVehicle() {
@@ -67,17 +67,19 @@ void Kavo_FixedCamera::ChangePosition() {
     const float a = RandomSideAngle();
     const Vector3 d = AngleAxis(a, car.up()) * car.forward();
     RaycastHit hit;
-    const bool blocked = PhysicsWorld::Of(scene()).Raycast(car.position(), d, hit, maxDistance, kDefaultRaycastLayers,
-                                                           QueryTriggerInteraction::Ignore,
-                                                           vehicle->GetComponent<RigidBody>());
+    const bool blocked = PhysicsWorld::Of(scene()).Raycast(
+        car.position(), d, hit, maxDistance, kDefaultRaycastLayers, QueryTriggerInteraction::Ignore,
+        vehicle->GetComponent<RigidBody>());
     const Transform* hitTransform = blocked ? hit.transform() : nullptr;
-    if (blocked && hit.collider && !hit.collider->isTrigger && !(hitTransform && hitTransform->IsChildOf(car))) {
+    if (blocked && hit.collider && !hit.collider->isTrigger &&
+        !(hitTransform && hitTransform->IsChildOf(car))) {
         transform().SetPosition(hit.point);
         transform().LookAt(car.position() + Vector3(0.0f, Clamp(a, 0.5f, 5.0f), 0.0f));
         transform().Translate(Vector3(0.0f, 0.0f, kStepIn), Space::Self);
         return;
     }
-    transform().SetPosition(car.position() + Vector3(0.0f, Clamp(a, 0.0f, 5.0f), 0.0f) + d * (maxDistance * 0.9f));
+    transform().SetPosition(car.position() + Vector3(0.0f, Clamp(a, 0.0f, 5.0f), 0.0f) +
+                            d * (maxDistance * 0.9f));
 }
 
 KAVO_REGISTER_COMPONENT(Kavo_FixedCamera) {

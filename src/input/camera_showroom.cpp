@@ -11,12 +11,14 @@ using namespace platform;
 
 namespace {
 
-constexpr float kDragScale = 0.02f;  // degrees per pixel per unit of dragSpeed
-constexpr float kSmoothRate = 10.0f; // 1/s
+constexpr float kDragScale = 0.02f;   // degrees per pixel per unit of dragSpeed
+constexpr float kSmoothRate = 10.0f;  // 1/s
 
 }  // namespace
 
-void Kavo_ShowroomCamera::Update() { Kavo_InputManager::Instance(); }
+void Kavo_ShowroomCamera::Update() {
+    Kavo_InputManager::Instance();
+}
 
 void Kavo_ShowroomCamera::OnDrag(const Vector2& pointerDelta) {
     orbitX += pointerDelta.x * dragSpeed * kDragScale;

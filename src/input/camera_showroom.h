@@ -9,15 +9,15 @@
 class Kavo_ShowroomCamera final : public platform::Behaviour {
 public:
     platform::Ref<platform::Transform> target;  ///< what it circles
-    float distance = 8.0f;     ///< m from the target
-    bool orbitingNow = true;   ///< circle by itself
-    float orbitSpeed = 5.0f;   ///< degrees per second while circling by itself
-    bool smooth = true;        ///< ease toward the orbit pose rather than jump
-    float minY = 5.0f;         ///< lowest pitch (degrees)
-    float maxY = 35.0f;        ///< highest pitch (degrees)
-    float dragSpeed = 10.0f;   ///< drag gain
-    float orbitX = 0.0f;       ///< yaw (degrees)
-    float orbitY = 0.0f;       ///< pitch (degrees)
+    float distance = 8.0f;                      ///< m from the target
+    bool orbitingNow = true;                    ///< circle by itself
+    float orbitSpeed = 5.0f;                    ///< degrees per second while circling by itself
+    bool smooth = true;                         ///< ease toward the orbit pose rather than jump
+    float minY = 5.0f;                          ///< lowest pitch (degrees)
+    float maxY = 35.0f;                         ///< highest pitch (degrees)
+    float dragSpeed = 10.0f;                    ///< drag gain
+    float orbitX = 0.0f;                        ///< yaw (degrees)
+    float orbitY = 0.0f;                        ///< pitch (degrees)
 
     void ToggleAutoRotation(bool state) { orbitingNow = state; }
     // A drag's delta (pixels) from the on-screen drag area.

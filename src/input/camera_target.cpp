@@ -12,14 +12,16 @@ using namespace platform;
 
 Kavo_HoodCamera* CameraTarget::HoodCamera() {
     if (!_hoodCamera) {
-        if (Kavo_CarController* vehicle = playerVehicle.get()) _hoodCamera = vehicle->GetComponentInChildren<Kavo_HoodCamera>(true);
+        if (Kavo_CarController* vehicle = playerVehicle.get())
+            _hoodCamera = vehicle->GetComponentInChildren<Kavo_HoodCamera>(true);
     }
     return _hoodCamera.get();
 }
 
 Kavo_WheelCamera* CameraTarget::WheelCamera() {
     if (!_wheelCamera) {
-        if (Kavo_CarController* vehicle = playerVehicle.get()) _wheelCamera = vehicle->GetComponentInChildren<Kavo_WheelCamera>(true);
+        if (Kavo_CarController* vehicle = playerVehicle.get())
+            _wheelCamera = vehicle->GetComponentInChildren<Kavo_WheelCamera>(true);
     }
     return _wheelCamera.get();
 }

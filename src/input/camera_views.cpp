@@ -19,22 +19,22 @@ using namespace platform;
 
 namespace {
 
-constexpr float kOrbitHoldSeconds = 2.0f;    // s after the last orbit change before it may swing back
-constexpr float kOrbitResetSpeed = 25.0f;    // km/h: the orbit swings back only while driving this fast
-constexpr float kOrbitYawSmoothing = 0.025f; // s: an orbiting view turns almost at once
-constexpr float kSettleSeconds = 1.0f;       // s of game time before orbit input and free fall count
-constexpr float kFreeFallDamping = -10.0f;   // damping in the air: smoothing time 11 s
-constexpr float kFovSpeed = 150.0f;          // km/h at which the chase view is widest
-constexpr float kTiltSpeedScale = -250.0f;   // (m/s)² per unit of tilt; negative leans against the slide
-constexpr float kDynamicShift = 20.0f;       // the dynamic chase view moves 1 m per 20 m/s² of acceleration
-constexpr float kOcclusionClearance = 0.2f;  // m in front of an obstacle's surface
-constexpr float kCollisionDecay = 5.0f;      // 1/s
-constexpr float kPivotFollow = 10.0f;        // 1/s
-constexpr float kTopSpeed = 100.0f;          // km/h at which the top view's look-ahead and size are full
-constexpr float kFocusSeconds = 3.0f;        // s the distance and height ease to their fitted values
-constexpr float kFocusRate = 2.0f;           // 1/s
-constexpr float kFocusDistance = 2.8f;       // chase distance per metre of vehicle size
-constexpr float kFocusHeight = 0.65f;        // chase height per metre of vehicle size
+constexpr float kOrbitHoldSeconds = 2.0f;     // s after the last orbit change before it may swing back
+constexpr float kOrbitResetSpeed = 25.0f;     // km/h: the orbit swings back only while driving this fast
+constexpr float kOrbitYawSmoothing = 0.025f;  // s: an orbiting view turns almost at once
+constexpr float kSettleSeconds = 1.0f;        // s of game time before orbit input and free fall count
+constexpr float kFreeFallDamping = -10.0f;    // damping in the air: smoothing time 11 s
+constexpr float kFovSpeed = 150.0f;           // km/h at which the chase view is widest
+constexpr float kTiltSpeedScale = -250.0f;    // (m/s)² per unit of tilt; negative leans against the slide
+constexpr float kDynamicShift = 20.0f;        // the dynamic chase view moves 1 m per 20 m/s² of acceleration
+constexpr float kOcclusionClearance = 0.2f;   // m in front of an obstacle's surface
+constexpr float kCollisionDecay = 5.0f;       // 1/s
+constexpr float kPivotFollow = 10.0f;         // 1/s
+constexpr float kTopSpeed = 100.0f;           // km/h at which the top view's look-ahead and size are full
+constexpr float kFocusSeconds = 3.0f;         // s the distance and height ease to their fitted values
+constexpr float kFocusRate = 2.0f;            // 1/s
+constexpr float kFocusDistance = 2.8f;        // chase distance per metre of vehicle size
+constexpr float kFocusHeight = 0.65f;         // chase height per metre of vehicle size
 
 // Critically damped smoothing of an angle toward a target along the shorter way.
 float SmoothAngle(float current, float target, float& rate, float smoothTime) {
@@ -152,7 +152,8 @@ void Kavo_Camera::ChaseStep() {
 
 void Kavo_Camera::ChaseOcclusion() {
     RaycastHit hit;
-    if (Obstacle(transform().position(), hit)) transform().SetPosition(hit.point + hit.normal * kOcclusionClearance);
+    if (Obstacle(transform().position(), hit))
+        transform().SetPosition(hit.point + hit.normal * kOcclusionClearance);
 }
 
 void Kavo_Camera::TopStep() {
@@ -168,36 +169,42 @@ void Kavo_Camera::TopStep() {
 
     targetPosition = car.position() + car.forward() * topCameraDistanceOffset;
     transform().SetPositionAndRotation(targetPosition, Euler(topCameraAngle));
-    if (SceneObject* p = pivot.get()) p->transform().SetLocalPosition(Vector3(0.0f, 0.0f, -topCameraDistance));
+    if (SceneObject* p = pivot.get())
+        p->transform().SetLocalPosition(Vector3(0.0f, 0.0f, -topCameraDistance));
 }
 
-void Kavo_Camera::FixedStep() {
+void Kavo_Camera::FixedStep(bool settled) {
     Kavo_FixedCamera* fixed = FixedCamera();
     if (!fixed) return;
     fixed->transform().SetParent(nullptr);
-    if (useOcclusion && occluded) {
+    if (settled && useOcclusion && occluded) {
         fixed->ChangePosition();
         occluded = false;
     }
 }
 
-void Kavo_Camera::CinematicStep() {
+void Kavo_Camera::CinematicStep(bool settled) {
     Kavo_CinematicCamera* cinematic = CinematicCamera();
     if (!cinematic) return;
     cinematic->transform().SetParent(nullptr);
     targetFieldOfView = cinematic->targetFOV;
-    if (useOcclusion && occluded) ChangeCamera(CameraMode::TPS);
+    if (settled && useOcclusion && occluded) ChangeCamera(CameraMode::TPS);
 }
 
 // --- auto-focus ---------------------------------------------------------------------------
 
 void Kavo_Camera::AutoFocus() {
-    if (Kavo_CarController* vehicle = cameraTarget.playerVehicle.get()) StartFocus(CameraTargetSize(vehicle->transform()));
+    if (Kavo_CarController* vehicle = cameraTarget.playerVehicle.get())
+        StartFocus(CameraTargetSize(vehicle->transform()));
 }
 
-void Kavo_Camera::AutoFocus(Transform* a) { AutoFocus(a, nullptr, nullptr); }
+void Kavo_Camera::AutoFocus(Transform* a) {
+    AutoFocus(a, nullptr, nullptr);
+}
 
-void Kavo_Camera::AutoFocus(Transform* a, Transform* b) { AutoFocus(a, b, nullptr); }
+void Kavo_Camera::AutoFocus(Transform* a, Transform* b) {
+    AutoFocus(a, b, nullptr);
+}
 
 void Kavo_Camera::AutoFocus(Transform* a, Transform* b, Transform* c) {
     float size = 0.0f;
