@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "input/camera.h"
 #include "platform/core/log.h"
 #include "platform/core/prefab.h"
 #include "platform/core/time.h"
@@ -32,8 +33,14 @@ Event<>& Kavo_SceneManager::OnVehicleChanged() {
 }
 
 void Kavo_SceneManager::Awake() {
-    // The vehicle camera and the dashboard announce themselves through their own events;
-    // the registry listens to those once they are part of the build.
+    // The dashboard announces itself through its own event; the registry listens to it once
+    // it is part of the build.
+    cameraSpawned_ = Kavo_Events::OnKavoCameraSpawned().Subscribe([this](Kavo_Camera* camera) {
+        activePlayerCamera = camera;
+        // A rig that arrives after the player's vehicle still gets it.
+        Kavo_CarController* vehicle = activePlayerVehicle.get();
+        if (camera && vehicle && camera->cameraTarget.playerVehicle.get() != vehicle) camera->SetTarget(vehicle);
+    });
     spawned_ = Kavo_Events::OnKavoSpawned().Subscribe([this](Kavo_CarController* vehicle) {
         if (!vehicle) return;
         if (std::find(allVehicles.begin(), allVehicles.end(), vehicle) == allVehicles.end()) {
@@ -104,7 +111,7 @@ Routine Kavo_SceneManager::BuildTerrainTable() {
 
 void Kavo_SceneManager::RegisterPlayer(Kavo_CarController* vehicle) {
     activePlayerVehicle = vehicle;
-    // The vehicle camera takes its target here once it exists.
+    if (Kavo_Camera* camera = activePlayerCamera.get()) camera->SetTarget(vehicle);
 }
 
 void Kavo_SceneManager::RegisterPlayer(Kavo_CarController* vehicle, bool isControllable) {
@@ -123,6 +130,7 @@ void Kavo_SceneManager::RegisterPlayer(Kavo_CarController* vehicle, bool isContr
 void Kavo_SceneManager::DeRegisterPlayer() {
     if (Kavo_CarController* vehicle = activePlayerVehicle.get()) vehicle->canControl = false;
     activePlayerVehicle = nullptr;
+    if (Kavo_Camera* camera = activePlayerCamera.get()) camera->RemoveTarget();
 }
 
 void Kavo_SceneManager::SetBehavior(int behaviorIndex) {
@@ -134,7 +142,7 @@ void Kavo_SceneManager::SetBehavior(int behaviorIndex) {
 }
 
 void Kavo_SceneManager::ChangeCamera() {
-    // Switches the vehicle camera's mode once the camera exists.
+    if (Kavo_Camera* camera = activePlayerCamera.get()) camera->ChangeCamera();
 }
 
 void Kavo_SceneManager::Transport(const Vector3& position, const Quaternion& rotation) {
