@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "app/find_object.h"
+#include "input/camera.h"
 #include "platform/core/application.h"
 #include "platform/core/prefab.h"
 #include "platform/core/resources.h"
 #include "platform/math/rotation.h"
-#include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/render_settings.h"
 #include "vehicle/car_controller.h"
@@ -24,6 +24,7 @@ constexpr const char* kMap = "main";
 constexpr const char* kFallbackScene = "proving_ground";
 constexpr const char* kDefaultZone = "highway";
 constexpr const char* kPlayerCar = "kavo_default_car";
+constexpr const char* kCameraRig = "kavo_camera";
 
 bool SceneExists(const std::string& name) {
     const std::filesystem::path file = AssetPaths::Resolve("scenes", name, ".json");
@@ -43,17 +44,19 @@ void EnsureSun(Scene& scene) {
     light->color = {1.0f, 0.96f, 0.88f, 1.0f};
 }
 
-// The vehicle camera. Until the camera rig exists in this build, a plain camera rides behind
-// and above the car.
-Kavo_Camera* AttachVehicleCamera(GameWorld& world, std::optional<int> /*mode*/) {
-    SceneObject* object = world.scene->CreateObject("Main Camera", &world.car->transform());
-    object->tag = "MainCamera";
-    object->transform().SetLocalPosition({0.0f, 2.4f, -6.5f});
-    object->transform().SetLocalRotation(Euler(10.0f, 0.0f, 0.0f));
-    auto* camera = object->AddComponent<Camera>();
-    camera->fieldOfView = 55.0f;
-    camera->farClipPlane = 1500.0f;
-    return nullptr;
+// The vehicle camera rig; a mode asked for on the command line is switched on even when the
+// rig leaves it out of its switching (the top view, by default).
+Kavo_Camera* AttachVehicleCamera(GameWorld& world, std::optional<int> mode) {
+    auto prefab = Prefab::Load(kCameraRig);
+    SceneObject* rig = prefab ? Instantiate(*prefab, world.car->transform().position(), kQuaternionIdentity) : nullptr;
+    Kavo_Camera* camera = rig ? rig->GetComponent<Kavo_Camera>() : nullptr;
+    if (!camera) return nullptr;
+    if (mode) {
+        const auto m = static_cast<CameraMode>(*mode);
+        if (m == CameraMode::TOP) camera->useTopCameraMode = true;
+        camera->ChangeCamera(m);
+    }
+    return camera;
 }
 
 }  // namespace
@@ -100,6 +103,10 @@ std::unique_ptr<GameWorld> BuildGameWorld(const Options& options, std::string& e
     world->car = car->GetComponent<Kavo_CarController>();
     EnsureSun(*world->scene);
     world->camera = AttachVehicleCamera(*world, options.camera);
+    if (!world->camera) {
+        error = std::string("the vehicle camera '") + kCameraRig + "' could not be made";
+        return nullptr;
+    }
     return world;
 }
 
