@@ -8,6 +8,7 @@
 #include <string>
 
 #include "input/camera.h"
+#include "input/vehicle_input.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/prefab.h"
 #include "platform/core/scene.h"
@@ -70,6 +71,12 @@ protected:
         SceneObject* o = Instantiate(*prefab, at, Euler(0, yaw, 0));
         car = o ? o->GetComponent<Kavo_CarController>() : nullptr;
         EXPECT_NE(car, nullptr);
+        // The test's pedals reach the car through its input component, the driving aids
+        // left out so a pedal does exactly what the test says.
+        if (auto* input = o ? o->GetComponentInChildren<Kavo_Input>() : nullptr) {
+            input->OverrideInputs(pedals);
+            input->overrideExternalInputs = true;
+        }
         return car;
     }
 
@@ -113,6 +120,7 @@ protected:
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<FrameLoop> loop_;
     Kavo_CarController* car = nullptr;
+    std::shared_ptr<Kavo_Inputs> pedals = std::make_shared<Kavo_Inputs>();
     Kavo_Camera* rig = nullptr;
 };
 

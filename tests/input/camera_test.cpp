@@ -21,7 +21,7 @@ protected:
         Ground();
         ASSERT_NE(SpawnCar(), nullptr);
         ASSERT_NE(SpawnRig(), nullptr);
-        car->handbrakeInput_P = 1.0f;
+        pedals->handbrakeInput = 1.0f;
         Run(0.5f);
     }
 };
@@ -192,10 +192,10 @@ TEST_F(CameraOnCar, LookBackTurnsTheViewAtOnceAndReleasingItSwingsBack) {
 
 TEST_F(CameraOnCar, DrivingBackwardTurnsTheChaseViewToFaceTheWayTheCarGoes) {
     Run(1.0f);
-    car->handbrakeInput_P = 0.0f;
+    pedals->handbrakeInput = 0.0f;
     car->Gearbox()->ShiftReverse();
     Run(0.5f);
-    car->throttleInput_P = 0.4f;
+    pedals->throttleInput = 0.4f;
     Run(3.0f);
     ASSERT_LT(car->speed, -5.0f) << "the car should be reversing";
     EXPECT_EQ(rig->direction, -1);
