@@ -21,12 +21,15 @@ constexpr float kInsideHeight = 0.35f;  // share of the height above the undersi
 constexpr int kAcrossLines = 16;      // top shell, left to right
 constexpr int kLowerSideLines = 11;   // lower side, sill to belt
 constexpr int kCabinSideLines = 8;    // cabin side, belt to roof
-constexpr float kSill = 0.1f;         // m of sill below the doors
+constexpr float kSill = 0.13f;        // m of sill below the doors
 constexpr float kWindowLow = 0.1f;    // cabin side: share of the height below the side windows
 constexpr float kWindowHigh = 0.86f;  // cabin side: share of the height below the roof's edge frame
 constexpr float kPillar = 0.05f;      // half the B-pillar's width, and the frames' margins (m)
 constexpr float kScreenFrame = 0.06f; // windscreen and hatch glass: share of the width left as frame
-constexpr float kGlassAboveBelt = 0.03f;  // hatch glass starts this far above the belt (m)
+constexpr float kGlassAboveBelt = 0.07f;  // hatch glass starts this far above the belt (m)
+constexpr float kShutGap = 0.005f;
+constexpr float kHandleFromEdge = 0.12f;   // door handle ahead of the door's rear edge (m)
+constexpr float kHandleBelowBelt = 0.07f;  // m    // gap round the opening panels, so their outlines show (m)
 
 std::vector<float> Sorted(std::vector<float> v) {
     std::sort(v.begin(), v.end());
@@ -85,13 +88,14 @@ Surface Cabin(const CarShape& s, float side) {
 }
 
 void TopPart(CarMeshBuilder& m, const CarShape& s, const PanelLines& p, float z0, float z1,
-             const std::vector<Hole>& holes = {}) {
-    m.Patch(Top(s), CarMeshBuilder::Within(p.stations, z0, z1), p.across, kPaint, Inside(s), holes);
+             const std::vector<Hole>& holes = {}, float inset = 0.0f) {
+    m.Patch(Top(s), CarMeshBuilder::Within(p.stations, z0, z1), CarMeshBuilder::Within(p.across, inset, 1.0f - inset),
+            kPaint, Inside(s), holes);
 }
 
 void LowerPart(CarMeshBuilder& m, const CarShape& s, const PanelLines& p, float side, float z0, float z1, float b0,
-               float b1) {
-    m.Patch(Lower(s, side), CarMeshBuilder::Within(p.stations, z0, z1), CarMeshBuilder::Within(p.up, b0, b1), kPaint,
+               float b1, const Color& color = kPaint) {
+    m.Patch(Lower(s, side), CarMeshBuilder::Within(p.stations, z0, z1), CarMeshBuilder::Within(p.up, b0, b1), color,
             Inside(s));
 }
 
@@ -116,7 +120,7 @@ void Underside(CarMeshBuilder& m, const CarShape& s, const PanelLines& p) {
         const float y = s.Bottom(z) + 0.01f;
         return Vector3((2.0f * c - 1.0f) * s.SideHalfWidth(z, y), y, z);
     };
-    m.Patch(floor, CarMeshBuilder::Within(p.stations, s.zTail(), s.zNose()), CarMeshBuilder::Lines(0.0f, 1.0f, 2),
+    m.Patch(floor, CarMeshBuilder::Within(p.stations, s.zTail(), s.zNose()), CarMeshBuilder::Lines(0.0f, 1.0f, 1),
             kUnpainted, {0.0f, s.yTop(), 0.0f});
 }
 
@@ -160,7 +164,7 @@ std::shared_ptr<Mesh> Bumper(const CarShape& s, bool front) {
         return Vector3(at.x, Lerp(yHigh, yLow, sec.y), at.y);
     };
     CarMeshBuilder m;
-    m.Patch(band, CarMeshBuilder::Lines(-maxAngle, maxAngle, 40), CarMeshBuilder::Lines(0.0f, 5.0f, 10), kPaint,
+    m.Patch(band, CarMeshBuilder::Lines(-maxAngle, maxAngle, 28), CarMeshBuilder::Lines(0.0f, 5.0f, 10), kPaint,
             {0.0f, (yHigh + yLow) * 0.5f, z0 - dir * 0.3f});
     return m.Build();
 }
@@ -179,11 +183,21 @@ CarBodyMeshes BuildCarBody(const CarShape& s) {
     const std::vector<Hole> windows{{p.frontWindowRear, p.frontWindowFront, kWindowLow, kWindowHigh},
                                     {p.rearWindowRear, p.rearWindowFront, kWindowLow, kWindowHigh}};
     for (const float side : {-1.0f, 1.0f}) {
-        LowerPart(m, s, p, side, p.frontDoorFront, s.zNose(), 0.0f, 1.0f);
-        LowerPart(m, s, p, side, s.zTail(), p.rearDoorRear, 0.0f, 1.0f);
-        LowerPart(m, s, p, side, p.rearDoorRear, p.frontDoorFront, 0.0f, p.sillShare);
-        m.Patch(Cabin(s, side), CarMeshBuilder::Within(p.stations, s.zCabinRear(), s.zCowl()), p.cabinUp, kPaint,
-                Inside(s), windows);
+        // A dark band along the sills joins the bumpers and keeps the car looking low.
+        LowerPart(m, s, p, side, p.frontDoorFront, s.zNose(), p.sillShare, 1.0f);
+        LowerPart(m, s, p, side, s.zTail(), p.rearDoorRear, p.sillShare, 1.0f);
+        LowerPart(m, s, p, side, s.zTail(), s.zNose(), 0.0f, p.sillShare, kUnpainted);
+        // Cabin side in three: behind the B-pillar, the pillar itself in black, ahead of it.
+        const float b0 = p.pillarB - kPillar, b1 = p.pillarB + kPillar;
+        m.Patch(Cabin(s, side), CarMeshBuilder::Within(p.stations, s.zCabinRear(), b0), p.cabinUp, kPaint, Inside(s),
+                windows);
+        const std::vector<float> pillarZ = CarMeshBuilder::Within(p.stations, b0, b1);
+        m.Patch(Cabin(s, side), pillarZ, CarMeshBuilder::Within(p.cabinUp, 0.0f, kWindowLow), kPaint, Inside(s));
+        m.Patch(Cabin(s, side), pillarZ, CarMeshBuilder::Within(p.cabinUp, kWindowLow, kWindowHigh), kUnpainted,
+                Inside(s));
+        m.Patch(Cabin(s, side), pillarZ, CarMeshBuilder::Within(p.cabinUp, kWindowHigh, 1.0f), kPaint, Inside(s));
+        m.Patch(Cabin(s, side), CarMeshBuilder::Within(p.stations, b1, s.zCowl()), p.cabinUp, kPaint, Inside(s),
+                windows);
         ArchLiner(m, s, side, s.frontAxleZ());
         ArchLiner(m, s, side, s.rearAxleZ());
     }
@@ -191,15 +205,24 @@ CarBodyMeshes BuildCarBody(const CarShape& s) {
     Grille(m, s);
     out.body = m.Build();
 
-    TopPart(m, s, p, s.zCowl(), s.zHoodFront());
+    // The opening panels stand a shut gap clear of the shell and of each other.
+    const float g = kShutGap;
+    const float acrossGap = g / (2.0f * s.dimensions().width * 0.5f);
+    TopPart(m, s, p, s.zCowl() + g, s.zHoodFront() - g, {}, acrossGap);
     out.hood = m.Build();
-    TopPart(m, s, p, s.zTail(), s.zRoofRear(), {{p.hatchGlassLow, p.hatchGlassHigh, f, 1.0f - f}});
+    TopPart(m, s, p, s.zTail(), s.zRoofRear() - g, {{p.hatchGlassLow, p.hatchGlassHigh, f, 1.0f - f}}, acrossGap);
     out.trunk = m.Build();
 
-    const float doorZ[2][2] = {{p.pillarB, p.frontDoorFront}, {p.rearDoorRear, p.pillarB}};
+    const float doorZ[2][2] = {{p.pillarB + g * 0.5f, p.frontDoorFront - g}, {p.rearDoorRear + g, p.pillarB - g * 0.5f}};
+    const float upGap = g / (s.Belt(p.pillarB) - s.Bottom(p.pillarB));
     for (int i = 0; i < 4; ++i) {
         const float side = i % 2 == 0 ? -1.0f : 1.0f;
-        LowerPart(m, s, p, side, doorZ[i / 2][0], doorZ[i / 2][1], p.sillShare, 1.0f);
+        LowerPart(m, s, p, side, doorZ[i / 2][0], doorZ[i / 2][1], p.sillShare + upGap, 1.0f - upGap * 0.5f);
+        // Handle: a dark grip near the door's rear edge, under the belt.
+        const float handleZ = doorZ[i / 2][0] + kHandleFromEdge;
+        const float handleY = s.Belt(handleZ) - kHandleBelowBelt;
+        const Vector3 at(side * (s.SideHalfWidth(handleZ, handleY) + 0.004f), handleY, handleZ);
+        m.Block(at, {0.008f, 0.012f, 0.06f}, kQuaternionIdentity, kUnpainted);
         out.doors[i] = m.Build();
     }
     out.bumperFront = Bumper(s, true);
@@ -231,9 +254,9 @@ std::vector<CarLens> BuildCarLenses(const CarShape& s) {
     const Spec specs[] = {
         {"HeadLight", false, 0.45f, 0.92f, 0.08f, 0.30f},
         {"Indicator_F", false, 0.45f, 0.92f, 0.025f, 0.075f},
-        {"BrakeLight", true, 0.25f, 0.6f, 0.03f, 0.17f},
-        {"Indicator_R", true, 0.6f, 0.8f, 0.03f, 0.17f},
-        {"ReverseLight", true, 0.25f, 0.45f, 0.175f, 0.24f},
+        {"BrakeLight", true, 0.3f, 0.8f, 0.02f, 0.19f},
+        {"Indicator_R", true, 0.8f, 0.98f, 0.02f, 0.19f},
+        {"ReverseLight", true, 0.3f, 0.55f, 0.195f, 0.25f},
     };
     // The tail's face: from the bumper's top to the belt at the hatch.
     const float tailLow = s.Top(s.zTail()), tailHigh = s.Belt(s.zCabinRear()) + 0.05f;

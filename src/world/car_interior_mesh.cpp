@@ -15,17 +15,18 @@ constexpr float kSeatBack = 0.45f;      // front seat behind the wheelbase's mid
 constexpr float kRearSeatBack = 1.05f;  // rear bench behind the wheelbase's middle (m)
 constexpr float kBackrestTilt = -14.0f; // degrees about x: leaning back
 constexpr float kColumnTilt = 24.0f;    // steering wheel's face turned up from upright (degrees)
-constexpr float kRimRadius = 0.18f;     // m
+constexpr float kRimRadius = 0.17f;     // m
 constexpr float kRimTube = 0.017f;      // m
 constexpr int kRimSegments = 24;
 constexpr int kTubeSegments = 6;
+constexpr float kTrimInset = 0.03f;      // headliner and door cards inside the shell (m)
 
 void Seat(CarMeshBuilder& m, const Vector3& at, float width, const Color& color, bool headrest) {
     m.Block(at, {width * 0.5f, 0.06f, 0.25f}, kQuaternionIdentity, color);
     const Quaternion tilt = Euler(kBackrestTilt, 0.0f, 0.0f);
-    const Vector3 back = at + Vector3(0.0f, 0.04f, -0.24f) + tilt * Vector3(0.0f, 0.3f, 0.0f);
-    m.Block(back, {width * 0.48f, 0.3f, 0.06f}, tilt, color);
-    if (headrest) m.Block(at + Vector3(0.0f, 0.04f, -0.24f) + tilt * Vector3(0.0f, 0.68f, 0.0f), {0.12f, 0.08f, 0.05f}, tilt, color);
+    const Vector3 hinge = at + Vector3(0.0f, 0.04f, -0.24f);
+    m.Block(hinge + tilt * Vector3(0.0f, 0.26f, 0.0f), {width * 0.48f, 0.26f, 0.06f}, tilt, color);
+    if (headrest) m.Block(hinge + tilt * Vector3(0.0f, 0.58f, 0.0f), {0.12f, 0.07f, 0.05f}, tilt, color);
 }
 
 }  // namespace
@@ -35,8 +36,8 @@ CarCabin CarCabinLayout(const CarShape& s) {
     const float driverX = -kSeatX * d.width;
     const float seatZ = d.wheelbaseCenter - kSeatBack;
     CarCabin cabin;
-    cabin.driverEye = {driverX, s.yBottom() + 0.8f * d.height * 0.98f, seatZ - 0.12f};
-    cabin.steeringWheel = {driverX, s.yBottom() + 0.6f, seatZ + 0.52f};
+    cabin.driverEye = {driverX, s.yBottom() + 0.76f * d.height, seatZ - 0.1f};
+    cabin.steeringWheel = {driverX, s.yBottom() + 0.5f, seatZ + 0.5f};
     cabin.steeringTilt = Euler(kColumnTilt, 0.0f, 0.0f);
     return cabin;
 }
@@ -52,14 +53,28 @@ std::shared_ptr<Mesh> BuildCarInterior(const CarShape& s, const CarInteriorLook&
     const float inner = d.width * 0.5f - 0.09f;
     m.Block({0.0f, yb + 0.07f, (cabinRear + cabinFront) * 0.5f}, {inner, 0.02f, (cabinFront - cabinRear) * 0.5f},
             kQuaternionIdentity, look.trim);
-    for (const float side : {-1.0f, 1.0f}) Seat(m, {side * seatX, yb + 0.33f, seatZ}, 0.5f, look.seats, true);
-    Seat(m, {0.0f, yb + 0.31f, rearZ}, 2.0f * inner - 0.16f, look.seats, false);
+    for (const float side : {-1.0f, 1.0f}) Seat(m, {side * seatX, yb + 0.27f, seatZ}, 0.5f, look.seats, true);
+    Seat(m, {0.0f, yb + 0.27f, rearZ}, 2.0f * inner - 0.16f, look.seats, false);
     // Dashboard under the windscreen's base, the binnacle before the driver, the console.
     const float dashZ = s.zCowl() - 0.28f;
-    m.Block({0.0f, yb + 0.56f, dashZ}, {inner, 0.1f, 0.2f}, kQuaternionIdentity, look.trim);
-    m.Block({cabin.steeringWheel.x, yb + 0.69f, dashZ - 0.1f}, {0.17f, 0.04f, 0.09f}, Euler(-10.0f, 0.0f, 0.0f),
+    m.Block({0.0f, yb + 0.5f, dashZ}, {inner, 0.08f, 0.2f}, Euler(-6.0f, 0.0f, 0.0f), look.trim);
+    m.Block({cabin.steeringWheel.x, yb + 0.59f, dashZ - 0.14f}, {0.17f, 0.04f, 0.09f}, Euler(-10.0f, 0.0f, 0.0f),
             look.trim * 0.7f);
     m.Block({0.0f, yb + 0.25f, seatZ + 0.25f}, {0.09f, 0.12f, 0.45f}, kQuaternionIdentity, look.trim);
+    // Headliner and door cards, so the cabin is trimmed rather than painted inside.
+    const auto top = [&s](float z, float c) { return s.TopShell(z, c); };
+    const Vector3 above{0.0f, 50.0f, 0.0f};
+    m.Patch(CarMeshBuilder::Lifted(top, kTrimInset, above), CarMeshBuilder::Lines(s.zRoofRear() + 0.03f, s.zRoofFront(), 12),
+            CarMeshBuilder::Lines(0.03f, 0.97f, 6), look.trim * 1.6f, above);
+    for (const float side : {-1.0f, 1.0f}) {
+        const auto door = [&s, side](float z, float b) {
+            Vector3 p = s.LowerSide(side, z, b);
+            p.x -= side * kTrimInset;
+            return p;
+        };
+        m.Patch(door, CarMeshBuilder::Lines(s.zCabinRear() + 0.1f, s.zCowl() - 0.05f, 12),
+                CarMeshBuilder::Lines(0.3f, 0.97f, 3), look.trim * 1.3f, {side * 50.0f, 0.0f, 0.0f});
+    }
     const Vector3 column = cabin.steeringWheel + cabin.steeringTilt * Vector3(0.0f, 0.0f, 0.14f);
     m.Block(column, {0.035f, 0.035f, 0.13f}, cabin.steeringTilt, look.trim * 0.6f);
     return m.Build();

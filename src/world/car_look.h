@@ -35,7 +35,7 @@ public:
     float track = 1.52f;             ///< between the tyres' centre planes (m)
     float wheelRadius = 0.32f;       ///< m
     float wheelWidth = 0.205f;       ///< m
-    float wheelCenterY = -0.08f;     ///< y of the wheel centres standing at rest: the arches' centre (m)
+    float wheelCenterY = -0.1f;      ///< y of the wheel centres standing at rest: the arches' centre (m)
     platform::Color bodyColor{0.80f, 0.16f, 0.10f, 1.0f};      ///< paint (sRGB)
     platform::Color trimColor{0.13f, 0.13f, 0.14f, 1.0f};      ///< bumpers (sRGB)
     platform::Color glassColor{0.06f, 0.08f, 0.10f, 1.0f};     ///< sRGB

@@ -17,17 +17,21 @@ struct Knot {
 };
 constexpr Knot kProfile[] = {
     {0.0075f, 0.29f},   // rear bumper top
-    {0.015f, 0.56f},    // top of the upright tail, where the hatch starts to lean
-    {0.105f, 0.955f},   // roof's rear edge, the hatch's top
+    {0.03f, 0.55f},     // top of the upright tail, where the hatch starts to lean
+    {0.115f, 0.79f},    // halfway up the hatch: keeps it straight
+    {0.19f, 0.945f},    // roof's rear edge, the hatch's top
+    {0.235f, 0.962f},   // just ahead of it: a tight bend from roof to hatch
     {0.5125f, 0.98f},   // roof's front edge, the windscreen's top
-    {0.73f, 0.60f},     // cowl, the windscreen's base
-    {0.975f, 0.53f},    // hood's leading edge
+    {0.73f, 0.56f},     // cowl, the windscreen's base
+    {0.975f, 0.50f},    // hood's leading edge
     {0.9925f, 0.30f},   // front bumper top
 };
-constexpr float kBeltFrontShare = 0.60f;  // belt at the cowl (height share)
-constexpr float kBeltRearShare = 0.64f;   // belt at the hatch's top (height share)
+constexpr float kBeltFrontShare = 0.56f;  // belt at the cowl (height share)
+constexpr float kBeltRearShare = 0.60f;   // belt at the hatch's top (height share)
 constexpr float kRoofInset = 0.17f;       // roof edge inside the body's side (m)
-constexpr float kSideTuck = 0.035f;       // barrel sides: share of the half-width lost at sill and belt
+constexpr float kSideTuck = 0.04f;        // share of the half-width lost from the shoulder line to the sill
+constexpr float kShoulderTuck = 0.025f;   // share lost from the shoulder line up to the belt
+constexpr float kShoulderBelowBelt = 0.11f;  // m
 constexpr float kCrown = 0.022f;          // rise of roof and hood toward the centre line (m)
 constexpr float kNoseBulge = 0.035f;      // nose and tail bowed out toward the centre line (m)
 constexpr float kCabinBow = 0.012f;       // side windows bowed out (m)
@@ -35,9 +39,9 @@ constexpr float kNoseRound = 0.5f;        // plan: length over which the nose ro
 constexpr float kTailRound = 0.3f;        // plan: length over which the tail rounds in (m)
 constexpr float kRoundPower = 3.0f;       // plan: superellipse power of those corners (2 round, ∞ square)
 constexpr float kOverhangRise = 0.05f;    // underside rising under the bumpers (m)
-constexpr float kArchGap = 0.06f;         // arch radius over the tyre's (m)
+constexpr float kArchGap = 0.05f;         // arch radius over the tyre's (m)
 constexpr int kProfileSamples = 400;
-constexpr float kStationSpacing = 0.055f;  // m along the profile
+constexpr float kStationSpacing = 0.06f;   // m along the profile
 
 float Smooth(float e0, float e1, float x) {
     const float t = Clamp01((x - e0) / (e1 - e0));
@@ -57,7 +61,7 @@ CarShape::CarShape(const CarDimensions& d) : d_(d) {
     for (const Knot& k : kProfile) {
         knots_.push_back({zRear() + k.zShare * d_.length, yBottom() + k.yShare * d_.height});
     }
-    knots_[3].y = yTop() - kCrown;  // with the crown the roof's centre reaches the top
+    knots_[kRoofFrontKnot].y = yTop() - kCrown;  // with the crown the roof's centre reaches the top
     // Monotone cubic (Fritsch–Carlson): smooth, and never overshooting a knot, so the roof
     // stays flat and the hood never bulges above the cowl.
     const std::size_t n = knots_.size();
@@ -128,10 +132,19 @@ float CarShape::PlanHalfWidth(float z) const {
     return d_.width * 0.5f * nose * tail;
 }
 
+// Widest at the shoulder line a little under the belt; below it the side curves in to the
+// sill, above it it leans in straight to the belt, which leaves a crease along the car.
 float CarShape::SideHalfWidth(float z, float y) const {
     const float lo = Bottom(z), hi = Belt(z);
-    const float q = (y - (lo + hi) * 0.5f) / std::max(1e-3f, (hi - lo) * 0.5f);
-    return PlanHalfWidth(z) * (1.0f - kSideTuck * std::min(1.0f, q * q));
+    const float shoulder = std::max(lo + 1e-3f, hi - kShoulderBelowBelt);
+    float tuck = 0.0f;
+    if (y < shoulder) {
+        const float q = std::min(1.0f, (shoulder - y) / (shoulder - lo));
+        tuck = kSideTuck * q * q;
+    } else {
+        tuck = kShoulderTuck * std::min(1.0f, (y - shoulder) / std::max(1e-3f, hi - shoulder));
+    }
+    return PlanHalfWidth(z) * (1.0f - tuck);
 }
 
 float CarShape::ColumnTop(float z) const { return std::min(Top(z), Belt(z)); }

@@ -29,7 +29,7 @@ struct CarDimensions {
     float track = 1.52f;            ///< between the tyres' centre planes (m)
     float wheelRadius = 0.32f;      ///< m
     float wheelWidth = 0.205f;      ///< m
-    float wheelCenterY = -0.08f;    ///< y of the wheel centres standing at rest (m): the arches' centre
+    float wheelCenterY = -0.1f;     ///< y of the wheel centres standing at rest (m): the arches' centre
 };
 
 class CarShape {
@@ -46,13 +46,13 @@ public:
     float archRadius() const;
 
     // Profile stations, tail to nose (z, m).
-    float zTail() const { return knots_.front().x; }      ///< rear bumper top
-    float zTailLamp() const { return knots_[1].x; }       ///< top of the upright tail
-    float zRoofRear() const { return knots_[2].x; }       ///< hatch top
-    float zRoofFront() const { return knots_[3].x; }      ///< windscreen top
-    float zCowl() const { return knots_[4].x; }           ///< windscreen base
-    float zHoodFront() const { return knots_[5].x; }      ///< hood's leading edge
-    float zNose() const { return knots_.back().x; }       ///< front bumper top
+    float zTail() const { return knots_.front().x; }                ///< rear bumper top
+    float zTailLamp() const { return knots_[kTailLampKnot].x; }     ///< top of the upright tail
+    float zRoofRear() const { return knots_[kRoofRearKnot].x; }     ///< hatch top
+    float zRoofFront() const { return knots_[kRoofFrontKnot].x; }   ///< windscreen top
+    float zCowl() const { return knots_[kRoofFrontKnot + 1].x; }    ///< windscreen base
+    float zHoodFront() const { return knots_[kRoofFrontKnot + 2].x; }  ///< hood's leading edge
+    float zNose() const { return knots_.back().x; }                 ///< front bumper top
     float zCabinRear() const { return zCabinRear_; }      ///< where the cabin side ends behind (m)
 
     float Top(float z) const;           ///< profile height at the shell's edge (m)
@@ -76,6 +76,11 @@ public:
     std::vector<float> Stations(std::vector<float> extra) const;
 
 private:
+    // Indices into the profile's knots (car_shape.cpp).
+    static constexpr int kTailLampKnot = 1;
+    static constexpr int kRoofRearKnot = 3;
+    static constexpr int kRoofFrontKnot = 5;
+
     float Slope(float z) const;
 
     CarDimensions d_;

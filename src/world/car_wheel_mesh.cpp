@@ -9,8 +9,8 @@ using namespace platform;
 
 namespace {
 
-constexpr int kSegmentsPerSpoke = 8;  // around the wheel, per spoke and gap
-constexpr int kSpokeSegments = 3;     // of those, the spoke's share
+constexpr int kSegmentsPerSpoke = 6;  // around the wheel, per spoke and gap
+constexpr int kSpokeSegments = 2;     // of those, the spoke's share
 constexpr float kRimShare = 0.64f;    // rim radius over tyre radius (a 15-16 inch rim on a 0.32 m tyre)
 constexpr float kShoulder = 0.035f;   // tyre shoulder (m)
 constexpr float kLip = 0.018f;        // rim lip (m)

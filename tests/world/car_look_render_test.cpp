@@ -118,12 +118,19 @@ TEST_F(CarLookRender, EachViewShowsTheCar) {
     };
     for (const View& v : views) {
         SCOPED_TRACE(v.name);
+        camera_->fieldOfView = std::string(v.name) == "inside" ? 65.0f : 40.0f;
         Aim(v.eye, v.target);
         ShowCar(true);
         const Image with = Draw(*scene_);
+        const RenderStats withStats = renderer().stats();
         ShowCar(false);
         const Image without = Draw(*scene_);
+        // What the car adds to the camera's pass (the shadow map aside).
+        const int carDraws = (withStats.drawCalls - withStats.shadowDrawCalls) -
+                             (renderer().stats().drawCalls - renderer().stats().shadowDrawCalls);
         ShowCar(true);
+        EXPECT_LE(carDraws, 26);
+        RecordProperty(std::string("drawCalls_") + v.name, carDraws);
         EXPECT_TRUE(WritePng(std::string("car_look_") + v.name + ".png", with));
         EXPECT_GT(Colours(with), 40u);
         EXPECT_GT(Changed(with, without), 0.08f);
