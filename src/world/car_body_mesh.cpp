@@ -18,14 +18,14 @@ const Color kUnpainted{0.09f, 0.09f, 0.10f, 1.0f};
 // Faces look away from this point inside the cabin.
 constexpr float kInsideHeight = 0.35f;  // share of the height above the underside
 
-constexpr int kAcrossLines = 16;      // top shell, left to right
-constexpr int kLowerSideLines = 11;   // lower side, sill to belt
-constexpr int kCabinSideLines = 8;    // cabin side, belt to roof
-constexpr float kSill = 0.13f;        // m of sill below the doors
-constexpr float kWindowLow = 0.1f;    // cabin side: share of the height below the side windows
-constexpr float kWindowHigh = 0.86f;  // cabin side: share of the height below the roof's edge frame
-constexpr float kPillar = 0.05f;      // half the B-pillar's width, and the frames' margins (m)
-constexpr float kScreenFrame = 0.06f; // windscreen and hatch glass: share of the width left as frame
+constexpr int kAcrossLines = 16;          // top shell, left to right
+constexpr int kLowerSideLines = 11;       // lower side, sill to belt
+constexpr int kCabinSideLines = 8;        // cabin side, belt to roof
+constexpr float kSill = 0.13f;            // m of sill below the doors
+constexpr float kWindowLow = 0.1f;        // cabin side: share of the height below the side windows
+constexpr float kWindowHigh = 0.86f;      // cabin side: share of the height below the roof's edge frame
+constexpr float kPillar = 0.05f;          // half the B-pillar's width, and the frames' margins (m)
+constexpr float kScreenFrame = 0.06f;     // windscreen and hatch glass: share of the width left as frame
 constexpr float kGlassAboveBelt = 0.07f;  // hatch glass starts this far above the belt (m)
 constexpr float kShutGap = 0.005f;
 constexpr float kHandleFromEdge = 0.12f;   // door handle ahead of the door's rear edge (m)
@@ -33,7 +33,8 @@ constexpr float kHandleBelowBelt = 0.07f;  // m    // gap round the opening pane
 
 std::vector<float> Sorted(std::vector<float> v) {
     std::sort(v.begin(), v.end());
-    v.erase(std::unique(v.begin(), v.end(), [](float a, float b) { return std::abs(a - b) < 1e-4f; }), v.end());
+    v.erase(std::unique(v.begin(), v.end(), [](float a, float b) { return std::abs(a - b) < 1e-4f; }),
+            v.end());
     return v;
 }
 
@@ -47,8 +48,8 @@ struct PanelLines {
     float frontDoorFront, pillarB, rearDoorRear;  ///< z (m)
     float sillShare;                              ///< lower side: b of the doors' bottom edge
     float frontWindowFront, frontWindowRear, rearWindowFront, rearWindowRear;  ///< z (m)
-    float screenLow, screenHigh;                  ///< windscreen glass, z (m)
-    float hatchGlassLow, hatchGlassHigh;          ///< hatch glass, z (m)
+    float screenLow, screenHigh;                                               ///< windscreen glass, z (m)
+    float hatchGlassLow, hatchGlassHigh;                                       ///< hatch glass, z (m)
     std::vector<float> stations, across, up, cabinUp;
 };
 
@@ -66,16 +67,19 @@ PanelLines Lines(const CarShape& s) {
     p.screenHigh = s.zCowl() - kPillar;
     p.hatchGlassLow = s.ZAtTop(s.Belt(s.zCabinRear()) + kGlassAboveBelt, s.zTailLamp(), s.zRoofRear());
     p.hatchGlassHigh = s.zRoofRear() - kPillar * 0.6f;
-    p.stations = s.Stations({p.frontDoorFront, p.pillarB, p.rearDoorRear, p.frontWindowFront, p.frontWindowRear,
-                             p.rearWindowFront, p.rearWindowRear, p.screenLow, p.screenHigh, p.hatchGlassLow,
-                             p.hatchGlassHigh, s.zRoofRear(), s.zCowl(), s.zHoodFront(), s.zCabinRear()});
+    p.stations =
+        s.Stations({p.frontDoorFront, p.pillarB, p.rearDoorRear, p.frontWindowFront, p.frontWindowRear,
+                    p.rearWindowFront, p.rearWindowRear, p.screenLow, p.screenHigh, p.hatchGlassLow,
+                    p.hatchGlassHigh, s.zRoofRear(), s.zCowl(), s.zHoodFront(), s.zCabinRear()});
     p.across = With(CarMeshBuilder::Lines(0.0f, 1.0f, kAcrossLines), {kScreenFrame, 1.0f - kScreenFrame});
     p.up = With(CarMeshBuilder::Lines(0.0f, 1.0f, kLowerSideLines), {p.sillShare});
     p.cabinUp = With(CarMeshBuilder::Lines(0.0f, 1.0f, kCabinSideLines), {kWindowLow, kWindowHigh});
     return p;
 }
 
-Vector3 Inside(const CarShape& s) { return {0.0f, s.yBottom() + kInsideHeight * s.dimensions().height, 0.0f}; }
+Vector3 Inside(const CarShape& s) {
+    return {0.0f, s.yBottom() + kInsideHeight * s.dimensions().height, 0.0f};
+}
 
 Surface Top(const CarShape& s) {
     return [&s](float z, float c) { return s.TopShell(z, c); };
@@ -89,14 +93,14 @@ Surface Cabin(const CarShape& s, float side) {
 
 void TopPart(CarMeshBuilder& m, const CarShape& s, const PanelLines& p, float z0, float z1,
              const std::vector<Hole>& holes = {}, float inset = 0.0f) {
-    m.Patch(Top(s), CarMeshBuilder::Within(p.stations, z0, z1), CarMeshBuilder::Within(p.across, inset, 1.0f - inset),
-            kPaint, Inside(s), holes);
+    m.Patch(Top(s), CarMeshBuilder::Within(p.stations, z0, z1),
+            CarMeshBuilder::Within(p.across, inset, 1.0f - inset), kPaint, Inside(s), holes);
 }
 
-void LowerPart(CarMeshBuilder& m, const CarShape& s, const PanelLines& p, float side, float z0, float z1, float b0,
-               float b1, const Color& color = kPaint) {
-    m.Patch(Lower(s, side), CarMeshBuilder::Within(p.stations, z0, z1), CarMeshBuilder::Within(p.up, b0, b1), color,
-            Inside(s));
+void LowerPart(CarMeshBuilder& m, const CarShape& s, const PanelLines& p, float side, float z0, float z1,
+               float b0, float b1, const Color& color = kPaint) {
+    m.Patch(Lower(s, side), CarMeshBuilder::Within(p.stations, z0, z1), CarMeshBuilder::Within(p.up, b0, b1),
+            color, Inside(s));
 }
 
 // The dark inside of an arch, over the tyre, from the body's side in to the wheel's inner face.
@@ -111,8 +115,8 @@ void ArchLiner(CarMeshBuilder& m, const CarShape& s, float side, float axle) {
         return Vector3(side * Lerp(inner, outer, across), y, z);
     };
     // Faces toward the wheel: the inside point is outside the arch, above it.
-    m.Patch(liner, CarMeshBuilder::Lines(low, kPi - low, 12), CarMeshBuilder::Lines(0.0f, 1.0f, 1), kUnpainted,
-            {side * inner, d.wheelCenterY - 2.0f, axle});
+    m.Patch(liner, CarMeshBuilder::Lines(low, kPi - low, 12), CarMeshBuilder::Lines(0.0f, 1.0f, 1),
+            kUnpainted, {side * inner, d.wheelCenterY - 2.0f, axle});
 }
 
 void Underside(CarMeshBuilder& m, const CarShape& s, const PanelLines& p) {
@@ -120,8 +124,8 @@ void Underside(CarMeshBuilder& m, const CarShape& s, const PanelLines& p) {
         const float y = s.Bottom(z) + 0.01f;
         return Vector3((2.0f * c - 1.0f) * s.SideHalfWidth(z, y), y, z);
     };
-    m.Patch(floor, CarMeshBuilder::Within(p.stations, s.zTail(), s.zNose()), CarMeshBuilder::Lines(0.0f, 1.0f, 1),
-            kUnpainted, {0.0f, s.yTop(), 0.0f});
+    m.Patch(floor, CarMeshBuilder::Within(p.stations, s.zTail(), s.zNose()),
+            CarMeshBuilder::Lines(0.0f, 1.0f, 1), kUnpainted, {0.0f, s.yTop(), 0.0f});
 }
 
 // The grille: a dark plate on the nose between the lamps.
@@ -152,7 +156,8 @@ std::shared_ptr<Mesh> Bumper(const CarShape& s, bool front) {
         return Vector2(x, z0 + dir * round * std::pow(cs, 2.0f / kPower));
     };
     // Cross-section: (outward offset m, height share from top to bottom).
-    const Vector2 section[] = {{-0.06f, 0.0f}, {0.0f, 0.0f}, {0.016f, 0.3f}, {0.016f, 0.65f}, {0.0f, 1.0f}, {-0.06f, 1.0f}};
+    const Vector2 section[] = {{-0.06f, 0.0f},  {0.0f, 0.0f}, {0.016f, 0.3f},
+                               {0.016f, 0.65f}, {0.0f, 1.0f}, {-0.06f, 1.0f}};
     const Surface band = [&](float angle, float v) {
         const int i = std::clamp(static_cast<int>(v), 0, 4);
         const Vector2 sec = glm::mix(section[i], section[i + 1], v - static_cast<float>(i));
@@ -164,8 +169,8 @@ std::shared_ptr<Mesh> Bumper(const CarShape& s, bool front) {
         return Vector3(at.x, Lerp(yHigh, yLow, sec.y), at.y);
     };
     CarMeshBuilder m;
-    m.Patch(band, CarMeshBuilder::Lines(-maxAngle, maxAngle, 28), CarMeshBuilder::Lines(0.0f, 5.0f, 10), kPaint,
-            {0.0f, (yHigh + yLow) * 0.5f, z0 - dir * 0.3f});
+    m.Patch(band, CarMeshBuilder::Lines(-maxAngle, maxAngle, 28), CarMeshBuilder::Lines(0.0f, 5.0f, 10),
+            kPaint, {0.0f, (yHigh + yLow) * 0.5f, z0 - dir * 0.3f});
     return m.Build();
 }
 
@@ -189,15 +194,17 @@ CarBodyMeshes BuildCarBody(const CarShape& s) {
         LowerPart(m, s, p, side, s.zTail(), s.zNose(), 0.0f, p.sillShare, kUnpainted);
         // Cabin side in three: behind the B-pillar, the pillar itself in black, ahead of it.
         const float b0 = p.pillarB - kPillar, b1 = p.pillarB + kPillar;
-        m.Patch(Cabin(s, side), CarMeshBuilder::Within(p.stations, s.zCabinRear(), b0), p.cabinUp, kPaint, Inside(s),
-                windows);
+        m.Patch(Cabin(s, side), CarMeshBuilder::Within(p.stations, s.zCabinRear(), b0), p.cabinUp, kPaint,
+                Inside(s), windows);
         const std::vector<float> pillarZ = CarMeshBuilder::Within(p.stations, b0, b1);
-        m.Patch(Cabin(s, side), pillarZ, CarMeshBuilder::Within(p.cabinUp, 0.0f, kWindowLow), kPaint, Inside(s));
-        m.Patch(Cabin(s, side), pillarZ, CarMeshBuilder::Within(p.cabinUp, kWindowLow, kWindowHigh), kUnpainted,
+        m.Patch(Cabin(s, side), pillarZ, CarMeshBuilder::Within(p.cabinUp, 0.0f, kWindowLow), kPaint,
                 Inside(s));
-        m.Patch(Cabin(s, side), pillarZ, CarMeshBuilder::Within(p.cabinUp, kWindowHigh, 1.0f), kPaint, Inside(s));
-        m.Patch(Cabin(s, side), CarMeshBuilder::Within(p.stations, b1, s.zCowl()), p.cabinUp, kPaint, Inside(s),
-                windows);
+        m.Patch(Cabin(s, side), pillarZ, CarMeshBuilder::Within(p.cabinUp, kWindowLow, kWindowHigh),
+                kUnpainted, Inside(s));
+        m.Patch(Cabin(s, side), pillarZ, CarMeshBuilder::Within(p.cabinUp, kWindowHigh, 1.0f), kPaint,
+                Inside(s));
+        m.Patch(Cabin(s, side), CarMeshBuilder::Within(p.stations, b1, s.zCowl()), p.cabinUp, kPaint,
+                Inside(s), windows);
         ArchLiner(m, s, side, s.frontAxleZ());
         ArchLiner(m, s, side, s.rearAxleZ());
     }
@@ -210,10 +217,12 @@ CarBodyMeshes BuildCarBody(const CarShape& s) {
     const float acrossGap = g / (2.0f * s.dimensions().width * 0.5f);
     TopPart(m, s, p, s.zCowl() + g, s.zHoodFront() - g, {}, acrossGap);
     out.hood = m.Build();
-    TopPart(m, s, p, s.zTail(), s.zRoofRear() - g, {{p.hatchGlassLow, p.hatchGlassHigh, f, 1.0f - f}}, acrossGap);
+    TopPart(m, s, p, s.zTail(), s.zRoofRear() - g, {{p.hatchGlassLow, p.hatchGlassHigh, f, 1.0f - f}},
+            acrossGap);
     out.trunk = m.Build();
 
-    const float doorZ[2][2] = {{p.pillarB + g * 0.5f, p.frontDoorFront - g}, {p.rearDoorRear + g, p.pillarB - g * 0.5f}};
+    const float doorZ[2][2] = {{p.pillarB + g * 0.5f, p.frontDoorFront - g},
+                               {p.rearDoorRear + g, p.pillarB - g * 0.5f}};
     const float upGap = g / (s.Belt(p.pillarB) - s.Bottom(p.pillarB));
     for (int i = 0; i < 4; ++i) {
         const float side = i % 2 == 0 ? -1.0f : 1.0f;
@@ -231,27 +240,28 @@ CarBodyMeshes BuildCarBody(const CarShape& s) {
     // Glass fills the openings left in the shell, flush with it.
     const std::vector<float> glassAcross = CarMeshBuilder::Lines(f, 1.0f - f, 4);
     m.Patch(Top(s), CarMeshBuilder::Lines(p.screenLow, p.screenHigh, 4), glassAcross, kPaint, Inside(s));
-    m.Patch(Top(s), CarMeshBuilder::Lines(p.hatchGlassLow, p.hatchGlassHigh, 4), glassAcross, kPaint, Inside(s));
+    m.Patch(Top(s), CarMeshBuilder::Lines(p.hatchGlassLow, p.hatchGlassHigh, 4), glassAcross, kPaint,
+            Inside(s));
     const std::vector<float> glassUp = CarMeshBuilder::Lines(kWindowLow, kWindowHigh, 1);
     for (const float side : {-1.0f, 1.0f}) {
-        m.Patch(Cabin(s, side), CarMeshBuilder::Within(p.stations, p.frontWindowRear, p.frontWindowFront), glassUp,
-                kPaint, Inside(s));
-        m.Patch(Cabin(s, side), CarMeshBuilder::Within(p.stations, p.rearWindowRear, p.rearWindowFront), glassUp,
-                kPaint, Inside(s));
+        m.Patch(Cabin(s, side), CarMeshBuilder::Within(p.stations, p.frontWindowRear, p.frontWindowFront),
+                glassUp, kPaint, Inside(s));
+        m.Patch(Cabin(s, side), CarMeshBuilder::Within(p.stations, p.rearWindowRear, p.rearWindowFront),
+                glassUp, kPaint, Inside(s));
     }
     out.windows = m.Build();
     return out;
 }
 
 std::vector<CarLens> BuildCarLenses(const CarShape& s) {
-    struct Spec {
+    struct Placement {
         const char* name;
         bool rear;
         float y0, y1;  ///< height shares of the nose's face (front) or the tail's (rear)
         float c0, c1;  ///< across the top shell, left lamp
     };
     // Mirrored pairs: the left lamp's c range, the right one takes 1 − c.
-    const Spec specs[] = {
+    const Placement places[] = {
         {"HeadLight", false, 0.45f, 0.92f, 0.08f, 0.30f},
         {"Indicator_F", false, 0.45f, 0.92f, 0.025f, 0.075f},
         {"BrakeLight", true, 0.3f, 0.8f, 0.02f, 0.19f},
@@ -263,23 +273,26 @@ std::vector<CarLens> BuildCarLenses(const CarShape& s) {
     const float noseLow = s.Top(s.zNose()), noseHigh = s.Top(s.zHoodFront());
     std::vector<CarLens> lenses;
     const Surface lifted = CarMeshBuilder::Lifted(Top(s), 0.004f, Inside(s));
-    for (const Spec& spec : specs) {
-        const float lo = spec.rear ? Lerp(tailLow, tailHigh, spec.y0) : Lerp(noseLow, noseHigh, spec.y0);
-        const float hi = spec.rear ? Lerp(tailLow, tailHigh, spec.y1) : Lerp(noseLow, noseHigh, spec.y1);
-        const float za = spec.rear ? s.ZAtTop(lo, s.zTail(), s.zRoofRear()) : s.ZAtTop(lo, s.zHoodFront(), s.zNose());
-        const float zb = spec.rear ? s.ZAtTop(hi, s.zTail(), s.zRoofRear()) : s.ZAtTop(hi, s.zHoodFront(), s.zNose());
+    for (const Placement& at : places) {
+        const float lo = at.rear ? Lerp(tailLow, tailHigh, at.y0) : Lerp(noseLow, noseHigh, at.y0);
+        const float hi = at.rear ? Lerp(tailLow, tailHigh, at.y1) : Lerp(noseLow, noseHigh, at.y1);
+        const float za =
+            at.rear ? s.ZAtTop(lo, s.zTail(), s.zRoofRear()) : s.ZAtTop(lo, s.zHoodFront(), s.zNose());
+        const float zb =
+            at.rear ? s.ZAtTop(hi, s.zTail(), s.zRoofRear()) : s.ZAtTop(hi, s.zHoodFront(), s.zNose());
         for (const bool right : {false, true}) {
             CarMeshBuilder m;
-            const float c0 = right ? 1.0f - spec.c1 : spec.c0, c1 = right ? 1.0f - spec.c0 : spec.c1;
+            const float c0 = right ? 1.0f - at.c1 : at.c0, c1 = right ? 1.0f - at.c0 : at.c1;
             m.Patch(lifted, CarMeshBuilder::Lines(std::min(za, zb), std::max(za, zb), 4),
                     CarMeshBuilder::Lines(c0, c1, 6), kPaint, Inside(s));
             CarLens lens;
             lens.mesh = m.Build();
-            lens.rear = spec.rear;
+            lens.rear = at.rear;
             lens.centre = lens.mesh->bounds().center;
-            for (Vector3& v : lens.mesh->vertices) v -= lens.centre;
+            for (Vector3& v : lens.mesh->vertices)
+                v -= lens.centre;
             lens.mesh->MarkChanged();
-            const std::string base = spec.name;
+            const std::string base = at.name;
             if (base.back() == 'F' || base.back() == 'R') {
                 lens.name = base + (right ? "R" : "L");  // Indicator_FL, Indicator_RR…
             } else {

@@ -5,7 +5,7 @@
 // Panels that open (hood, hatch, doors) and the shell keep vertices on a grid a few
 // centimetres apart, so a dent pushed into them shows. Colours: the painted parts are white
 // in their vertex colours (the paint is their material's colour) with dark vertex colours
-// where the shell is not painted (grille, arch liners, underside).
+// where the shell is not painted (grille, sills, B-pillars, arch liners, underside).
 
 #include <memory>
 #include <string>

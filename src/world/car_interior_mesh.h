@@ -13,8 +13,8 @@
 #include "world/car_shape.h"
 
 struct CarInteriorLook {
-    platform::Color trim{0.16f, 0.16f, 0.17f, 1.0f};  ///< dashboard, floor, console (sRGB)
-    platform::Color seats{0.22f, 0.22f, 0.25f, 1.0f}; ///< sRGB
+    platform::Color trim{0.16f, 0.16f, 0.17f, 1.0f};   ///< dashboard, floor, console (sRGB)
+    platform::Color seats{0.22f, 0.22f, 0.25f, 1.0f};  ///< sRGB
 };
 
 // Where the driver sits and the steering wheel stands (car frame).

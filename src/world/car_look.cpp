@@ -45,13 +45,14 @@ std::shared_ptr<Material> Paint(const Color& color, float smoothness, bool doubl
 }  // namespace
 
 const char* const CarLook::kPartNames[] = {
-    "Body",         "Hood",         "Trunk",         "Door_FL",        "Door_FR",        "Door_RL",
-    "Door_RR",      "Bumper_Front", "Bumper_Rear",   "Windows",        "Interior",       "SteeringWheel",
-    "HeadLight_L",  "HeadLight_R",  "Indicator_FL",  "Indicator_FR",   "BrakeLight_L",   "BrakeLight_R",
+    "Body",         "Hood",         "Trunk",          "Door_FL",        "Door_FR",      "Door_RL",
+    "Door_RR",      "Bumper_Front", "Bumper_Rear",    "Windows",        "Interior",     "SteeringWheel",
+    "HeadLight_L",  "HeadLight_R",  "Indicator_FL",   "Indicator_FR",   "BrakeLight_L", "BrakeLight_R",
     "Indicator_RL", "Indicator_RR", "ReverseLight_L", "ReverseLight_R",
 };
 const int CarLook::kPartCount = static_cast<int>(sizeof(kPartNames) / sizeof(kPartNames[0]));
-const char* const CarLook::kWheelModelNames[4] = {"WheelModel_FL", "WheelModel_FR", "WheelModel_RL", "WheelModel_RR"};
+const char* const CarLook::kWheelModelNames[4] = {"WheelModel_FL", "WheelModel_FR", "WheelModel_RL",
+                                                  "WheelModel_RR"};
 
 SceneObject& CarLook::Part(const std::string& name) {
     for (int i = 0; i < transform().childCount(); ++i) {
@@ -83,7 +84,8 @@ void CarLook::Awake() {
     Dress(Part("Hood"), body.hood, paint);
     Dress(Part("Trunk"), body.trunk, paint);
     const char* doors[] = {"Door_FL", "Door_FR", "Door_RL", "Door_RR"};
-    for (int i = 0; i < 4; ++i) Dress(Part(doors[i]), body.doors[i], paint);
+    for (int i = 0; i < 4; ++i)
+        Dress(Part(doors[i]), body.doors[i], paint);
     Dress(Part("Bumper_Front"), body.bumperFront, trim);
     Dress(Part("Bumper_Rear"), body.bumperRear, trim);
     Dress(Part("Windows"), body.windows, Paint(glassColor, kGlassSmoothness, false));

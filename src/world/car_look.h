@@ -36,17 +36,17 @@ public:
     float wheelRadius = 0.32f;       ///< m
     float wheelWidth = 0.205f;       ///< m
     float wheelCenterY = -0.1f;      ///< y of the wheel centres standing at rest: the arches' centre (m)
-    platform::Color bodyColor{0.80f, 0.16f, 0.10f, 1.0f};      ///< paint (sRGB)
-    platform::Color trimColor{0.13f, 0.13f, 0.14f, 1.0f};      ///< bumpers (sRGB)
-    platform::Color glassColor{0.06f, 0.08f, 0.10f, 1.0f};     ///< sRGB
-    platform::Color rimColor{0.78f, 0.79f, 0.80f, 1.0f};       ///< sRGB
-    platform::Color tyreColor{0.07f, 0.07f, 0.075f, 1.0f};     ///< sRGB
-    platform::Color interiorColor{0.16f, 0.16f, 0.17f, 1.0f};  ///< dashboard, floor (sRGB)
-    platform::Color seatColor{0.24f, 0.22f, 0.21f, 1.0f};      ///< sRGB
-    platform::Color headLightColor{0.86f, 0.88f, 0.90f, 1.0f};   ///< lens glass, unlit lamp (sRGB)
-    platform::Color brakeLightColor{0.45f, 0.03f, 0.03f, 1.0f};  ///< sRGB
-    platform::Color indicatorColor{0.85f, 0.45f, 0.05f, 1.0f};   ///< sRGB
-    platform::Color reverseLightColor{0.80f, 0.80f, 0.82f, 1.0f}; ///< sRGB
+    platform::Color bodyColor{0.80f, 0.16f, 0.10f, 1.0f};          ///< paint (sRGB)
+    platform::Color trimColor{0.13f, 0.13f, 0.14f, 1.0f};          ///< bumpers (sRGB)
+    platform::Color glassColor{0.06f, 0.08f, 0.10f, 1.0f};         ///< sRGB
+    platform::Color rimColor{0.78f, 0.79f, 0.80f, 1.0f};           ///< sRGB
+    platform::Color tyreColor{0.07f, 0.07f, 0.075f, 1.0f};         ///< sRGB
+    platform::Color interiorColor{0.16f, 0.16f, 0.17f, 1.0f};      ///< dashboard, floor (sRGB)
+    platform::Color seatColor{0.24f, 0.22f, 0.21f, 1.0f};          ///< sRGB
+    platform::Color headLightColor{0.86f, 0.88f, 0.90f, 1.0f};     ///< lens glass, unlit lamp (sRGB)
+    platform::Color brakeLightColor{0.45f, 0.03f, 0.03f, 1.0f};    ///< sRGB
+    platform::Color indicatorColor{0.85f, 0.45f, 0.05f, 1.0f};     ///< sRGB
+    platform::Color reverseLightColor{0.80f, 0.80f, 0.82f, 1.0f};  ///< sRGB
 
     // Names of the parts the look makes, in the order it makes them (wheel models aside).
     static const char* const kPartNames[];

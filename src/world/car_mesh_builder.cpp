@@ -44,7 +44,8 @@ void CarMeshBuilder::Patch(const Surface& surface, const std::vector<float>& as,
     if (na < 2 || nb < 2) return;
     std::vector<Vector3> grid(static_cast<std::size_t>(na * nb));
     for (int i = 0; i < na; ++i) {
-        for (int j = 0; j < nb; ++j) grid[static_cast<std::size_t>(i * nb + j)] = surface(as[i], bs[j]);
+        for (int j = 0; j < nb; ++j)
+            grid[static_cast<std::size_t>(i * nb + j)] = surface(as[i], bs[j]);
     }
     const auto at = [&](int i, int j) { return grid[static_cast<std::size_t>(i * nb + j)]; };
     // One winding for the whole patch: the one whose faces look away from `inside` overall.
@@ -61,7 +62,8 @@ void CarMeshBuilder::Patch(const Surface& surface, const std::vector<float>& as,
                            [&](const Hole& h) { return a > h.a0 && a < h.a1 && b > h.b0 && b < h.b1; });
     };
     const std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
-    for (const Vector3& p : grid) Add(p, color);
+    for (const Vector3& p : grid)
+        Add(p, color);
     const auto index = [&](int i, int j) { return base + static_cast<std::uint32_t>(i * nb + j); };
     for (int i = 0; i + 1 < na; ++i) {
         for (int j = 0; j + 1 < nb; ++j) {
@@ -80,8 +82,11 @@ void CarMeshBuilder::Quad(const Vector3& p0, const Vector3& p1, const Vector3& p
     Triangle(a, c, d, flip);
 }
 
-void CarMeshBuilder::Block(const Vector3& centre, const Vector3& half, const Quaternion& rotation, const Color& color) {
-    const auto corner = [&](float x, float y, float z) { return centre + rotation * (Vector3(x, y, z) * half); };
+void CarMeshBuilder::Block(const Vector3& centre, const Vector3& half, const Quaternion& rotation,
+                           const Color& color) {
+    const auto corner = [&](float x, float y, float z) {
+        return centre + rotation * (Vector3(x, y, z) * half);
+    };
     for (int axis = 0; axis < 3; ++axis) {
         for (float side : {-1.0f, 1.0f}) {
             Vector3 p[4];
@@ -131,7 +136,8 @@ CarMeshBuilder::Surface CarMeshBuilder::Lifted(Surface surface, float distance, 
 std::vector<float> CarMeshBuilder::Lines(float a, float b, int count) {
     count = std::max(1, count);
     std::vector<float> lines;
-    for (int i = 0; i <= count; ++i) lines.push_back(a + (b - a) * static_cast<float>(i) / static_cast<float>(count));
+    for (int i = 0; i <= count; ++i)
+        lines.push_back(a + (b - a) * static_cast<float>(i) / static_cast<float>(count));
     return lines;
 }
 

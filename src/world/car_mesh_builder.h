@@ -26,14 +26,15 @@ public:
 
     // A grid over the parameter lines `as` × `bs` (each sorted, at least two).
     void Patch(const Surface& surface, const std::vector<float>& as, const std::vector<float>& bs,
-               const platform::Color& color, const platform::Vector3& inside, const std::vector<Hole>& holes = {});
+               const platform::Color& color, const platform::Vector3& inside,
+               const std::vector<Hole>& holes = {});
     // One flat quad, corners in order around it, turned so its normal has a positive share
     // along `outward`.
     void Quad(const platform::Vector3& p0, const platform::Vector3& p1, const platform::Vector3& p2,
               const platform::Vector3& p3, const platform::Color& color, const platform::Vector3& outward);
     // A box of half extents `half` turned by `rotation` about its centre, each face flat.
-    void Block(const platform::Vector3& centre, const platform::Vector3& half, const platform::Quaternion& rotation,
-               const platform::Color& color);
+    void Block(const platform::Vector3& centre, const platform::Vector3& half,
+               const platform::Quaternion& rotation, const platform::Color& color);
 
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
     // The gathered triangles as a mesh; the builder is left empty.

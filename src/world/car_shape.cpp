@@ -16,15 +16,15 @@ struct Knot {
     float yShare;  ///< from the underside (0) to the roof (1)
 };
 constexpr Knot kProfile[] = {
-    {0.0075f, 0.29f},   // rear bumper top
-    {0.03f, 0.55f},     // top of the upright tail, where the hatch starts to lean
-    {0.115f, 0.79f},    // halfway up the hatch: keeps it straight
-    {0.19f, 0.945f},    // roof's rear edge, the hatch's top
-    {0.235f, 0.962f},   // just ahead of it: a tight bend from roof to hatch
-    {0.5125f, 0.98f},   // roof's front edge, the windscreen's top
-    {0.73f, 0.56f},     // cowl, the windscreen's base
-    {0.975f, 0.50f},    // hood's leading edge
-    {0.9925f, 0.30f},   // front bumper top
+    {0.0075f, 0.29f},  // rear bumper top
+    {0.03f, 0.55f},    // top of the upright tail, where the hatch starts to lean
+    {0.115f, 0.79f},   // halfway up the hatch: keeps it straight
+    {0.19f, 0.945f},   // roof's rear edge, the hatch's top
+    {0.235f, 0.962f},  // just ahead of it: a tight bend from roof to hatch
+    {0.5125f, 0.98f},  // roof's front edge, the windscreen's top
+    {0.73f, 0.56f},    // cowl, the windscreen's base
+    {0.975f, 0.50f},   // hood's leading edge
+    {0.9925f, 0.30f},  // front bumper top
 };
 constexpr float kBeltFrontShare = 0.56f;  // belt at the cowl (height share)
 constexpr float kBeltRearShare = 0.60f;   // belt at the hatch's top (height share)
@@ -32,16 +32,16 @@ constexpr float kRoofInset = 0.17f;       // roof edge inside the body's side (m
 constexpr float kSideTuck = 0.04f;        // share of the half-width lost from the shoulder line to the sill
 constexpr float kShoulderTuck = 0.025f;   // share lost from the shoulder line up to the belt
 constexpr float kShoulderBelowBelt = 0.11f;  // m
-constexpr float kCrown = 0.022f;          // rise of roof and hood toward the centre line (m)
-constexpr float kNoseBulge = 0.035f;      // nose and tail bowed out toward the centre line (m)
-constexpr float kCabinBow = 0.012f;       // side windows bowed out (m)
-constexpr float kNoseRound = 0.5f;        // plan: length over which the nose rounds in (m)
-constexpr float kTailRound = 0.3f;        // plan: length over which the tail rounds in (m)
-constexpr float kRoundPower = 3.0f;       // plan: superellipse power of those corners (2 round, ∞ square)
-constexpr float kOverhangRise = 0.05f;    // underside rising under the bumpers (m)
-constexpr float kArchGap = 0.05f;         // arch radius over the tyre's (m)
+constexpr float kCrown = 0.022f;             // rise of roof and hood toward the centre line (m)
+constexpr float kNoseBulge = 0.035f;         // nose and tail bowed out toward the centre line (m)
+constexpr float kCabinBow = 0.012f;          // side windows bowed out (m)
+constexpr float kNoseRound = 0.5f;           // plan: length over which the nose rounds in (m)
+constexpr float kTailRound = 0.3f;           // plan: length over which the tail rounds in (m)
+constexpr float kRoundPower = 3.0f;     // plan: superellipse power of those corners (2 round, ∞ square)
+constexpr float kOverhangRise = 0.05f;  // underside rising under the bumpers (m)
+constexpr float kArchGap = 0.05f;       // arch radius over the tyre's (m)
 constexpr int kProfileSamples = 400;
-constexpr float kStationSpacing = 0.06f;   // m along the profile
+constexpr float kStationSpacing = 0.06f;  // m along the profile
 
 float Smooth(float e0, float e1, float x) {
     const float t = Clamp01((x - e0) / (e1 - e0));
@@ -97,12 +97,15 @@ CarShape::CarShape(const CarDimensions& d) : d_(d) {
     zCabinRear_ = hi;
 }
 
-float CarShape::archRadius() const { return d_.wheelRadius + kArchGap; }
+float CarShape::archRadius() const {
+    return d_.wheelRadius + kArchGap;
+}
 
 float CarShape::Top(float z) const {
     z = std::clamp(z, knots_.front().x, knots_.back().x);
     std::size_t i = 0;
-    while (i + 2 < knots_.size() && z > knots_[i + 1].x) ++i;
+    while (i + 2 < knots_.size() && z > knots_[i + 1].x)
+        ++i;
     const Vector2 a = knots_[i], b = knots_[i + 1];
     const float h = b.x - a.x, t = (z - a.x) / h;
     const float t2 = t * t, t3 = t2 * t;
@@ -147,7 +150,9 @@ float CarShape::SideHalfWidth(float z, float y) const {
     return PlanHalfWidth(z) * (1.0f - tuck);
 }
 
-float CarShape::ColumnTop(float z) const { return std::min(Top(z), Belt(z)); }
+float CarShape::ColumnTop(float z) const {
+    return std::min(Top(z), Belt(z));
+}
 
 float CarShape::EdgeHalfWidth(float z) const {
     const float share = Clamp01((Top(z) - Belt(z)) / (yTop() - Belt(z)));
@@ -206,17 +211,20 @@ std::vector<float> CarShape::Stations(std::vector<float> extra) const {
     std::size_t k = 0;
     for (int i = 0; i <= count; ++i) {
         const float s = along.back() * static_cast<float>(i) / static_cast<float>(count);
-        while (k + 1 < along.size() && along[k + 1] < s) ++k;
+        while (k + 1 < along.size() && along[k + 1] < s)
+            ++k;
         const float f = k + 1 < along.size() ? InverseLerp(along[k], along[k + 1], s) : 0.0f;
         const float z = k + 1 < samples.size() ? Lerp(samples[k].x, samples[k + 1].x, f) : samples[k].x;
         // Even lines near a forced one would make slivers: the forced one wins.
-        const bool near = std::any_of(lines.begin(), lines.end(), [&](float e) { return std::abs(e - z) < kStationSpacing * 0.3f; });
+        const bool near = std::any_of(lines.begin(), lines.end(),
+                                      [&](float e) { return std::abs(e - z) < kStationSpacing * 0.3f; });
         if (!near) lines.push_back(z);
     }
     lines.push_back(zTail());
     lines.push_back(zNose());
     std::sort(lines.begin(), lines.end());
-    lines.erase(std::unique(lines.begin(), lines.end(), [](float a, float b) { return std::abs(a - b) < 1e-4f; }),
-                lines.end());
+    lines.erase(
+        std::unique(lines.begin(), lines.end(), [](float a, float b) { return std::abs(a - b) < 1e-4f; }),
+        lines.end());
     return lines;
 }

@@ -20,16 +20,16 @@
 #include "platform/math/types.h"
 
 struct CarDimensions {
-    float length = 4.0f;            ///< bumper to bumper (m)
-    float width = 1.75f;            ///< across the body at its widest (m)
-    float height = 1.1f;            ///< underside to roof (m)
-    float bottom = -0.2f;           ///< y of the underside in the car's frame (m)
-    float wheelbase = 2.55f;        ///< between the axles (m)
-    float wheelbaseCenter = 0.025f; ///< z of the point midway between the axles (m)
-    float track = 1.52f;            ///< between the tyres' centre planes (m)
-    float wheelRadius = 0.32f;      ///< m
-    float wheelWidth = 0.205f;      ///< m
-    float wheelCenterY = -0.1f;     ///< y of the wheel centres standing at rest (m): the arches' centre
+    float length = 4.0f;             ///< bumper to bumper (m)
+    float width = 1.75f;             ///< across the body at its widest (m)
+    float height = 1.1f;             ///< underside to roof (m)
+    float bottom = -0.2f;            ///< y of the underside in the car's frame (m)
+    float wheelbase = 2.55f;         ///< between the axles (m)
+    float wheelbaseCenter = 0.025f;  ///< z of the point midway between the axles (m)
+    float track = 1.52f;             ///< between the tyres' centre planes (m)
+    float wheelRadius = 0.32f;       ///< m
+    float wheelWidth = 0.205f;       ///< m
+    float wheelCenterY = -0.1f;      ///< y of the wheel centres standing at rest (m): the arches' centre
 };
 
 class CarShape {
@@ -46,22 +46,22 @@ public:
     float archRadius() const;
 
     // Profile stations, tail to nose (z, m).
-    float zTail() const { return knots_.front().x; }                ///< rear bumper top
-    float zTailLamp() const { return knots_[kTailLampKnot].x; }     ///< top of the upright tail
-    float zRoofRear() const { return knots_[kRoofRearKnot].x; }     ///< hatch top
-    float zRoofFront() const { return knots_[kRoofFrontKnot].x; }   ///< windscreen top
-    float zCowl() const { return knots_[kRoofFrontKnot + 1].x; }    ///< windscreen base
+    float zTail() const { return knots_.front().x; }                   ///< rear bumper top
+    float zTailLamp() const { return knots_[kTailLampKnot].x; }        ///< top of the upright tail
+    float zRoofRear() const { return knots_[kRoofRearKnot].x; }        ///< hatch top
+    float zRoofFront() const { return knots_[kRoofFrontKnot].x; }      ///< windscreen top
+    float zCowl() const { return knots_[kRoofFrontKnot + 1].x; }       ///< windscreen base
     float zHoodFront() const { return knots_[kRoofFrontKnot + 2].x; }  ///< hood's leading edge
-    float zNose() const { return knots_.back().x; }                 ///< front bumper top
-    float zCabinRear() const { return zCabinRear_; }      ///< where the cabin side ends behind (m)
+    float zNose() const { return knots_.back().x; }                    ///< front bumper top
+    float zCabinRear() const { return zCabinRear_; }  ///< where the cabin side ends behind (m)
 
-    float Top(float z) const;           ///< profile height at the shell's edge (m)
-    float Belt(float z) const;          ///< belt line height (m)
-    float Bottom(float z) const;        ///< underside height along the sill (m)
-    float PlanHalfWidth(float z) const; ///< widest half-width at z (m)
+    float Top(float z) const;                     ///< profile height at the shell's edge (m)
+    float Belt(float z) const;                    ///< belt line height (m)
+    float Bottom(float z) const;                  ///< underside height along the sill (m)
+    float PlanHalfWidth(float z) const;           ///< widest half-width at z (m)
     float SideHalfWidth(float z, float y) const;  ///< lower side's half-width at height y (m)
-    float ColumnTop(float z) const;     ///< top of the lower side: the belt, or the shell's edge below it (m)
-    float EdgeHalfWidth(float z) const; ///< half-width of the top shell's edge (m)
+    float ColumnTop(float z) const;  ///< top of the lower side: the belt, or the shell's edge below it (m)
+    float EdgeHalfWidth(float z) const;  ///< half-width of the top shell's edge (m)
     // z between lo and hi where Top(z) == y, for a stretch where the profile only rises or
     // only falls (m).
     float ZAtTop(float y, float lo, float hi) const;

@@ -32,8 +32,12 @@ std::shared_ptr<Mesh> BuildCarWheel(const CarWheelLook& look, float outerSide) {
     const Vector3 out(s, 0.0f, 0.0f);
     CarMeshBuilder m;
     // Tyre: a profile from the inner bead over the tread to the outer bead, swept round.
-    const Vector2 profile[] = {{-half, rim}, {-half, r - kShoulder}, {-half + kShoulder * 0.6f, r},
-                               {half - kShoulder * 0.6f, r}, {half, r - kShoulder}, {half, rim}};
+    const Vector2 profile[] = {{-half, rim},
+                               {-half, r - kShoulder},
+                               {-half + kShoulder * 0.6f, r},
+                               {half - kShoulder * 0.6f, r},
+                               {half, r - kShoulder},
+                               {half, rim}};
     for (int i = 0; i < n; ++i) {
         const float a0 = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(n);
         const float a1 = 2.0f * kPi * static_cast<float>(i + 1) / static_cast<float>(n);
@@ -47,29 +51,30 @@ std::shared_ptr<Mesh> BuildCarWheel(const CarWheelLook& look, float outerSide) {
         // Rim: the lip's face, the barrel seen through the gaps, spokes or the dark disc.
         const float face = half - kSpokeDepth, deep = half - kGapDepth, inner = rim - kLip;
         m.Quad(at(half, rim, a0), at(half, inner, a0), at(half, inner, a1), at(half, rim, a1), look.rim, out);
-        m.Quad(at(half, inner, a0), at(deep, inner, a0), at(deep, inner, a1), at(half, inner, a1), look.rim * 0.6f,
-               -radial(mid));
+        m.Quad(at(half, inner, a0), at(deep, inner, a0), at(deep, inner, a1), at(half, inner, a1),
+               look.rim * 0.6f, -radial(mid));
         m.Quad(at(face, 0.0f, a0), at(face, hub, a0), at(face, hub, a1), at(face, 0.0f, a1), look.rim, out);
         const bool spoke = i % kSegmentsPerSpoke < kSpokeSegments;
         if (spoke) {
-            m.Quad(at(face, hub, a0), at(half - kLip, inner, a0), at(half - kLip, inner, a1), at(face, hub, a1),
-                   look.rim, out);
-            m.Quad(at(half - kLip, inner, a0), at(half, inner, a0), at(half, inner, a1), at(half - kLip, inner, a1),
-                   look.rim, out);
+            m.Quad(at(face, hub, a0), at(half - kLip, inner, a0), at(half - kLip, inner, a1),
+                   at(face, hub, a1), look.rim, out);
+            m.Quad(at(half - kLip, inner, a0), at(half, inner, a0), at(half, inner, a1),
+                   at(half - kLip, inner, a1), look.rim, out);
         } else {
-            m.Quad(at(deep, hub, a0), at(deep, inner, a0), at(deep, inner, a1), at(deep, hub, a1), kDark, out);
+            m.Quad(at(deep, hub, a0), at(deep, inner, a0), at(deep, inner, a1), at(deep, hub, a1), kDark,
+                   out);
         }
         // Spoke sides where a spoke meets a gap.
         const bool nextSpoke = (i + 1) % kSegmentsPerSpoke < kSpokeSegments;
         if (spoke != nextSpoke) {
             const Vector3 side = glm::cross(out, radial(a1)) * (spoke ? 1.0f : -1.0f) * s;
-            m.Quad(at(face, hub, a1), at(half - kLip, inner, a1), at(deep, inner, a1), at(deep, hub, a1), look.rim * 0.8f,
-                   side);
+            m.Quad(at(face, hub, a1), at(half - kLip, inner, a1), at(deep, inner, a1), at(deep, hub, a1),
+                   look.rim * 0.8f, side);
         }
         if (!spoke || !nextSpoke) {
             // The hub's edge, seen beside a gap.
-            m.Quad(at(face, hub, a0), at(deep, hub, a0), at(deep, hub, a1), at(face, hub, a1), look.rim * 0.8f,
-                   radial(mid));
+            m.Quad(at(face, hub, a0), at(deep, hub, a0), at(deep, hub, a1), at(face, hub, a1),
+                   look.rim * 0.8f, radial(mid));
         }
         // Closes the wheel from behind.
         m.Quad(at(-half + 0.01f, 0.0f, a0), at(-half + 0.01f, rim, a0), at(-half + 0.01f, rim, a1),

@@ -9,8 +9,8 @@
 #include "platform/render/mesh.h"
 
 struct CarWheelLook {
-    float radius = 0.32f;   ///< tyre's outer radius (m)
-    float width = 0.205f;   ///< tread width (m)
+    float radius = 0.32f;  ///< tyre's outer radius (m)
+    float width = 0.205f;  ///< tread width (m)
     int spokes = 5;
     platform::Color tyre{0.07f, 0.07f, 0.075f, 1.0f};  ///< sRGB
     platform::Color rim{0.78f, 0.79f, 0.8f, 1.0f};     ///< sRGB

@@ -51,7 +51,8 @@ protected:
         plane->material = Material::Lit({0.42f, 0.43f, 0.42f, 1.0f});
         plane->castShadows = false;
         SceneObject* sun = scene_->CreateObject("Sun");
-        sun->transform().SetRotation(LookRotation(glm::normalize(Vector3(0.45f, -1.0f, 0.6f)), kVectorForward));
+        sun->transform().SetRotation(
+            LookRotation(glm::normalize(Vector3(0.45f, -1.0f, 0.6f)), kVectorForward));
         sun->AddComponent<Light>()->type = LightType::Directional;
         SceneObject* cam = scene_->CreateObject("Camera");
         cam->tag = "MainCamera";
@@ -65,7 +66,8 @@ protected:
         ASSERT_NE(car_, nullptr);
         auto* controller = car_->GetComponent<Kavo_CarController>();
         controller->handbrakeInput_P = 1.0f;
-        for (int i = 0; i < 75; ++i) loop_->Tick(kDt);
+        for (int i = 0; i < 75; ++i)
+            loop_->Tick(kDt);
     }
     void TearDown() override {
         loop_.reset();
@@ -78,7 +80,8 @@ protected:
         camera_->transform().LookAt(t.TransformPoint(target));
     }
     void ShowCar(bool shown) {
-        for (MeshRenderer* r : car_->GetComponentsInChildren<MeshRenderer>(true)) r->enabled = shown;
+        for (MeshRenderer* r : car_->GetComponentsInChildren<MeshRenderer>(true))
+            r->enabled = shown;
     }
 
     std::unique_ptr<Scene> scene_;
@@ -101,7 +104,8 @@ float Changed(const Image& a, const Image& b) {
     std::size_t changed = 0, pixels = a.rgba.size() / 4;
     for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
         int d = 0;
-        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
+        for (int c = 0; c < 3; ++c)
+            d = std::max(d, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
         if (d > 6) ++changed;
     }
     return pixels ? static_cast<float>(changed) / static_cast<float>(pixels) : 0.0f;
@@ -146,7 +150,8 @@ TEST_F(CarLookRender, MovingCarIsDrawnBetweenItsSteps) {
     auto* controller = car_->GetComponent<Kavo_CarController>();
     controller->handbrakeInput_P = 0.0f;
     controller->throttleInput_P = 1.0f;
-    for (int i = 0; i < 150; ++i) loop_->Tick(kDt);
+    for (int i = 0; i < 150; ++i)
+        loop_->Tick(kDt);
     ASSERT_GT(glm::length(body->velocity()), 8.0f);
     camera_->transform().SetPosition(car_->transform().TransformPoint({-5.0f, 1.0f, 0.0f}));
     camera_->transform().LookAt(car_->transform().TransformPoint({0.0f, 0.2f, 0.0f}));

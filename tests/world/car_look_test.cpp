@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/frame_loop.h"
+#include "platform/core/log.h"
 #include "platform/core/prefab.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -31,14 +32,16 @@ constexpr float kDt = 0.02f;
 
 void CollectNamed(const Transform& t, const std::string& name, std::vector<SceneObject*>& out) {
     if (t.gameObject().name == name) out.push_back(&t.gameObject());
-    for (int i = 0; i < t.childCount(); ++i) CollectNamed(*t.GetChild(i), name, out);
+    for (int i = 0; i < t.childCount(); ++i)
+        CollectNamed(*t.GetChild(i), name, out);
 }
 
 std::vector<std::string> LampNames() {
     std::vector<std::string> names;
     for (int i = 0; i < CarLook::kPartCount; ++i) {
         const std::string n = CarLook::kPartNames[i];
-        if (n.find("Light") != std::string::npos || n.find("Indicator") != std::string::npos) names.push_back(n);
+        if (n.find("Light") != std::string::npos || n.find("Indicator") != std::string::npos)
+            names.push_back(n);
     }
     return names;
 }
@@ -76,7 +79,8 @@ protected:
         return car;
     }
     void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(std::lround(seconds / kDt)); ++i) loop_->Tick(kDt);
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / kDt)); ++i)
+            loop_->Tick(kDt);
     }
     SceneObject* One(SceneObject* car, const std::string& name) {
         std::vector<SceneObject*> found;
@@ -154,8 +158,8 @@ TEST_F(CarLookTest, BodyFitsTheBoxColliderWithinThreeCentimetres) {
     auto* box = car->GetComponent<BoxCollider>();
     ASSERT_NE(box, nullptr);
     Vector3 lo(1e9f), hi(-1e9f);
-    for (const char* part : {"Body", "Hood", "Trunk", "Door_FL", "Door_FR", "Door_RL", "Door_RR", "Bumper_Front",
-                             "Bumper_Rear", "Windows"}) {
+    for (const char* part : {"Body", "Hood", "Trunk", "Door_FL", "Door_FR", "Door_RL", "Door_RR",
+                             "Bumper_Front", "Bumper_Rear", "Windows"}) {
         const Bounds b = RendererOf(One(car, part))->worldBounds();
         lo = glm::min(lo, b.min());
         hi = glm::max(hi, b.max());
@@ -167,8 +171,29 @@ TEST_F(CarLookTest, BodyFitsTheBoxColliderWithinThreeCentimetres) {
     }
 }
 
+TEST_F(CarLookTest, WithoutWheelModelsItWarnsPerCornerAndBuildingAgainDressesTheSameParts) {
+    scene_ = std::make_unique<Scene>();
+    LogCapture log;
+    SceneObject* bare = scene_->CreateObject("Bare");
+    bare->SetActive(false);
+    auto* look = bare->AddComponent<CarLook>();
+    bare->SetActive(true);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 4);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "WheelModel_RR"));
+    const std::shared_ptr<Mesh> firstBody = RendererOf(One(bare, "Body"))->mesh;
+    look->Awake();
+    for (int i = 0; i < CarLook::kPartCount; ++i) {
+        std::vector<SceneObject*> found;
+        CollectNamed(bare->transform(), CarLook::kPartNames[i], found);
+        EXPECT_EQ(found.size(), 1u) << CarLook::kPartNames[i];
+    }
+    EXPECT_NE(RendererOf(One(bare, "Body"))->mesh, firstBody);  // rebuilt, on the same object
+}
+
 // The visible wheel's pose in the car's frame.
-Quaternion InCar(const Transform& car, const Transform& model) { return glm::inverse(car.rotation()) * model.rotation(); }
+Quaternion InCar(const Transform& car, const Transform& model) {
+    return glm::inverse(car.rotation()) * model.rotation();
+}
 
 TEST_F(CarLookTest, WheelModelsSitOnTheWheelsSpinWhenDrivenAndSteerAtTheFront) {
     SceneObject* car = Spawn();
@@ -196,7 +221,8 @@ TEST_F(CarLookTest, WheelModelsSitOnTheWheelsSpinWhenDrivenAndSteerAtTheFront) {
         EXPECT_LT(glm::length(model.position() - centre), 0.01f) << i;
         // Spun about the axle: the model's up turned, its axle still across the car.
         const Quaternion now = InCar(car->transform(), model);
-        const float turned = glm::degrees(std::acos(std::clamp(glm::dot(now * kVectorUp, before[i] * kVectorUp), -1.0f, 1.0f)));
+        const float turned = glm::degrees(
+            std::acos(std::clamp(glm::dot(now * kVectorUp, before[i] * kVectorUp), -1.0f, 1.0f)));
         EXPECT_GT(turned, 10.0f) << i;
         EXPECT_GT(std::abs((now * kVectorRight).x), 0.99f) << i;
     }
