@@ -226,6 +226,17 @@ TEST_F(CarLookTest, WheelModelsSitOnTheWheelsSpinWhenDrivenAndSteerAtTheFront) {
         EXPECT_GT(turned, 10.0f) << i;
         EXPECT_GT(std::abs((now * kVectorRight).x), 0.99f) << i;
     }
+    // Rolling forward, the top of each wheel moves forward: its up turns toward the nose.
+    // One step at this speed turns it well under half a revolution, so the sense is clear.
+    ASSERT_GT(car_->Rigid()->transform().InverseTransformDirection(car_->Rigid()->velocity()).z, 1.5f);
+    std::vector<Vector3> upBefore;
+    for (Kavo_WheelCollider* w : wheels)
+        upBefore.push_back(InCar(car->transform(), modelOf(w)->transform()) * kVectorUp);
+    Run(kDt);
+    for (std::size_t i = 0; i < wheels.size(); ++i) {
+        const Vector3 up = InCar(car->transform(), modelOf(wheels[i])->transform()) * kVectorUp;
+        EXPECT_GT(glm::cross(upBefore[i], up).x, 0.03f) << i;
+    }
     car_->steerInput_P = 1.0f;
     Run(0.6f);
     for (Kavo_WheelCollider* w : wheels) {
