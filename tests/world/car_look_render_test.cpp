@@ -14,6 +14,7 @@
 #include "platform/core/prefab.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/image.h"
+#include "input/vehicle_input.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/settings.h"
 #include "world/car_interior_mesh.h"
@@ -64,8 +65,11 @@ protected:
         ASSERT_NE(prefab, nullptr);
         car_ = Instantiate(*prefab, {0.0f, 0.6f, 0.0f}, kQuaternionIdentity);
         ASSERT_NE(car_, nullptr);
-        auto* controller = car_->GetComponent<Kavo_CarController>();
-        controller->handbrakeInput_P = 1.0f;
+        if (auto* input = car_->GetComponentInChildren<Kavo_Input>()) {
+            input->OverrideInputs(pedals_);
+            input->overrideExternalInputs = true;
+        }
+        pedals_->handbrakeInput = 1.0f;
         for (int i = 0; i < 75; ++i)
             loop_->Tick(kDt);
     }
@@ -88,6 +92,7 @@ protected:
     std::unique_ptr<FrameLoop> loop_;
     Camera* camera_ = nullptr;
     SceneObject* car_ = nullptr;
+    std::shared_ptr<Kavo_Inputs> pedals_ = std::make_shared<Kavo_Inputs>();
 };
 
 // Distinct colours in the picture, each channel cut to 32 levels.
@@ -147,9 +152,8 @@ TEST_F(CarLookRender, MovingCarIsDrawnBetweenItsSteps) {
     auto* body = car_->GetComponent<RigidBody>();
     ASSERT_NE(body, nullptr);
     ASSERT_EQ(body->interpolation, RigidbodyInterpolation::Interpolate);
-    auto* controller = car_->GetComponent<Kavo_CarController>();
-    controller->handbrakeInput_P = 0.0f;
-    controller->throttleInput_P = 1.0f;
+    pedals_->handbrakeInput = 0.0f;
+    pedals_->throttleInput = 1.0f;
     for (int i = 0; i < 150; ++i)
         loop_->Tick(kDt);
     ASSERT_GT(glm::length(body->velocity()), 8.0f);

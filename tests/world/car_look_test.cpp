@@ -19,6 +19,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/mesh_renderer.h"
+#include "input/vehicle_input.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/settings.h"
 #include "vehicle/wheel_collider.h"
@@ -71,10 +72,15 @@ protected:
         EXPECT_NE(car, nullptr);
         if (!car) return nullptr;
         car_ = car->GetComponent<Kavo_CarController>();
+        // Pedals through the car's input component, without the driving aids.
+        if (auto* input = car->GetComponentInChildren<Kavo_Input>()) {
+            input->OverrideInputs(pedals_);
+            input->overrideExternalInputs = true;
+        }
         if (settle) {
-            car_->handbrakeInput_P = 1.0f;
+            pedals_->handbrakeInput = 1.0f;
             Run(1.5f);
-            car_->handbrakeInput_P = 0.0f;
+            pedals_->handbrakeInput = 0.0f;
         }
         return car;
     }
@@ -92,6 +98,7 @@ protected:
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<FrameLoop> loop_;
     Kavo_CarController* car_ = nullptr;
+    std::shared_ptr<Kavo_Inputs> pedals_ = std::make_shared<Kavo_Inputs>();
 };
 
 TEST_F(CarLookTest, EveryPartExistsOnceWithAMeshAndAMaterialWithinTheBudget) {
@@ -211,7 +218,7 @@ TEST_F(CarLookTest, WheelModelsSitOnTheWheelsSpinWhenDrivenAndSteerAtTheFront) {
         ASSERT_NE(model, nullptr);
         before.push_back(InCar(car->transform(), model->transform()));
     }
-    car_->throttleInput_P = 1.0f;
+    pedals_->throttleInput = 1.0f;
     Run(1.0f);
     for (std::size_t i = 0; i < wheels.size(); ++i) {
         const Transform& model = modelOf(wheels[i])->transform();
@@ -237,7 +244,7 @@ TEST_F(CarLookTest, WheelModelsSitOnTheWheelsSpinWhenDrivenAndSteerAtTheFront) {
         const Vector3 up = InCar(car->transform(), modelOf(wheels[i])->transform()) * kVectorUp;
         EXPECT_GT(glm::cross(upBefore[i], up).x, 0.03f) << i;
     }
-    car_->steerInput_P = 1.0f;
+    pedals_->steerInput = 1.0f;
     Run(0.6f);
     for (Kavo_WheelCollider* w : wheels) {
         const Vector3 axle = InCar(car->transform(), modelOf(w)->transform()) * kVectorRight;
