@@ -24,9 +24,9 @@ constexpr float kGroundBelowRoad = 0.15f;
 // height sample of a cell the road crosses is lifted.
 constexpr float kFlatMargin = 25.0f;
 // Over this distance beyond the flat margin the hills grow to full height (m).
-constexpr float kHillBlend = 140.0f;
+constexpr float kHillBlend = 100.0f;
 // Verges: dirt from the highway's edge out to this distance (m).
-constexpr float kVergeWidth = 5.0f;
+constexpr float kVergeWidth = 1.5f;
 
 float Smooth(float e0, float e1, float v) {
     const float t = Clamp01((v - e0) / (e1 - e0));
@@ -104,7 +104,7 @@ void WorldMap::BuildTerrain(const MapLayout& layout) {
     for (int j = 0; j < a; ++j) {
         for (int i = 0; i < a; ++i) {
             const float wSand = 1.0f - Smooth(0.0f, 12.0f, sand.At(i, j));
-            const float vergeDirt = 0.8f * (1.0f - Smooth(kVergeWidth, kVergeWidth + 6.0f, verge.At(i, j)));
+            const float vergeDirt = 0.45f * (1.0f - Smooth(kVergeWidth, kVergeWidth + 4.0f, verge.At(i, j)));
             const float wDirt = std::max(1.0f - Smooth(0.0f, 6.0f, dirt.At(i, j)), vergeDirt) * (1.0f - wSand);
             data->SetAlphamap(i, j, 0, 1.0f - wSand - wDirt);
             data->SetAlphamap(i, j, 1, wDirt);

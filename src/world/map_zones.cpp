@@ -40,6 +40,28 @@ void AddSign(MeshBatch& batch, const Vector3& base, const Vector3& facing) {
                  std::atan2(facing.x, facing.z) * 57.2957795f, kDark);
 }
 
+// A painted ring lying on the asphalt.
+void AddRing(MeshBatch& paint, const Vector3& centre, float radius, float width, int segments) {
+    const Vector3 lift{0.0f, 0.02f, 0.0f};
+    for (int k = 0; k < segments; ++k) {
+        const float a0 = 6.2831853f * static_cast<float>(k) / static_cast<float>(segments);
+        const float a1 = 6.2831853f * static_cast<float>(k + 1) / static_cast<float>(segments);
+        const Vector3 d0{std::cos(a0), 0.0f, std::sin(a0)}, d1{std::cos(a1), 0.0f, std::sin(a1)};
+        const float in = radius - width * 0.5f, out = radius + width * 0.5f;
+        paint.AddFace({centre + d0 * in + lift, centre + d0 * out + lift, centre + d1 * out + lift,
+                       centre + d1 * in + lift},
+                      {0, 1, 0}, {1, 1, 1, 1});
+    }
+}
+
+// A painted straight line on the asphalt from `a` to `b`.
+void AddPaintLine(MeshBatch& paint, const Vector3& a, const Vector3& b, float width) {
+    const Vector3 f = glm::normalize(b - a);
+    const Vector3 side = Vector3(f.z, 0.0f, -f.x) * (width * 0.5f);
+    const Vector3 lift{0.0f, 0.02f, 0.0f};
+    paint.AddFace({a - side + lift, b - side + lift, b + side + lift, a + side + lift}, {0, 1, 0}, {1, 1, 1, 1});
+}
+
 std::shared_ptr<Mesh> CoinMesh(float radius) {
     MeshBatch coin;
     coin.AddDisc({0, 0, 0}, {1, 0, 0}, radius, radius * 0.2f, 16, {1, 1, 1, 1});
@@ -72,6 +94,19 @@ void WorldMap::BuildDriftZone(const MapLayout& layout) {
         const Vector3 offsets[] = {{f, 0, -15}, {15, 0, f}, {-f, 0, 15}, {-15, 0, -f}};
         AddCone(props, solids->transform(), box + offsets[side]);
     }
+    // Paint: a border, a ring round the cone circle, a second ring to make a figure of
+    // eight with it, and a start line where the road comes in.
+    MeshBatch paint;
+    const float in = 3.0f;
+    const Vector3 c0{pad.x0 + in, 0, pad.z0 + in}, c1{pad.x1 - in, 0, pad.z0 + in}, c2{pad.x1 - in, 0, pad.z1 - in},
+        c3{pad.x0 + in, 0, pad.z1 - in};
+    for (const auto& [a, b] : {std::pair{c0, c1}, std::pair{c1, c2}, std::pair{c2, c3}, std::pair{c3, c0}}) {
+        AddPaintLine(paint, a, b, 0.3f);
+    }
+    AddRing(paint, ring, 32.0f, 0.35f, 64);
+    AddRing(paint, ring + Vector3(64.0f, 0.0f, 0.0f), 32.0f, 0.35f, 64);
+    AddPaintLine(paint, {pad.x0 + 12.0f, 0, -8.0f}, {pad.x0 + 12.0f, 0, 8.0f}, 0.5f);
+
     // Floodlight poles at the corners, leaning in.
     for (float x : {pad.x0 + 2.0f, pad.x1 - 2.0f}) {
         for (float z : {pad.z0 + 2.0f, pad.z1 - 2.0f}) {
@@ -100,6 +135,7 @@ void WorldMap::BuildDriftZone(const MapLayout& layout) {
     const MapMaterials& look = MapMaterials::Get();
     AddBatch(here, "Props", props, look.props);
     AddBatch(here, "Glow", glow, look.portal, false);
+    AddBatch(here, "Paint", paint, look.markings, false);
 }
 
 void WorldMap::BuildServices(const MapLayout& layout) {

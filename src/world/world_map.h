@@ -54,7 +54,7 @@ public:
 
     float villageBlock = 100.0f;   ///< m between street centres
     int villageBlocks = 4;         ///< along the main street
-    int treeCount = 1500;          ///< scattered over the hills
+    int treeCount = 2600;          ///< scattered over the hills
 
     std::string roadSurface = "Surfaces/Asphalt";
     std::string terrainSurface = "Surfaces/Terrain";
