@@ -8,7 +8,11 @@ using namespace platform;
 namespace world {
 
 DistanceField::DistanceField(int count, float originX, float originZ, float spacing, float cap)
-    : count_(count), originX_(originX), originZ_(originZ), spacing_(spacing), cap_(cap),
+    : count_(count),
+      originX_(originX),
+      originZ_(originZ),
+      spacing_(spacing),
+      cap_(cap),
       d_(static_cast<std::size_t>(count) * count, cap) {}
 
 void DistanceField::AddSegment(const Vector3& a, const Vector3& b, float halfWidth) {
@@ -34,7 +38,8 @@ void DistanceField::AddSegment(const Vector3& a, const Vector3& b, float halfWid
 void DistanceField::AddPath(const RoadPath& path) {
     const std::size_t n = path.points.size();
     const float half = path.width * 0.5f;
-    for (std::size_t k = 0; k + 1 < n; ++k) AddSegment(path.points[k], path.points[k + 1], half);
+    for (std::size_t k = 0; k + 1 < n; ++k)
+        AddSegment(path.points[k], path.points[k + 1], half);
     if (path.closed && n > 2) AddSegment(path.points.back(), path.points.front(), half);
     if (n == 1) AddSegment(path.points[0], path.points[0], half);
 }

@@ -21,7 +21,8 @@ float SegmentDistance(const Vector3& a, const Vector3& b, float x, float z) {
 
 void AddStraight(std::vector<Vector3>& out, const Vector3& from, const Vector3& to, float step) {
     const int n = std::max(1, static_cast<int>(std::ceil(glm::length(to - from) / step)));
-    for (int k = 0; k < n; ++k) out.push_back(Lerp(from, to, static_cast<float>(k) / n));
+    for (int k = 0; k < n; ++k)
+        out.push_back(Lerp(from, to, static_cast<float>(k) / n));
 }
 
 void AddArc(std::vector<Vector3>& out, const Vector3& centre, float radius, float fromDeg, float step) {
@@ -71,7 +72,8 @@ std::vector<Vector3> RoundedLoop(float sizeX, float sizeZ, float cornerRadius, f
 
 float PathLength(const std::vector<Vector3>& points, bool closed) {
     float length = 0.0f;
-    for (std::size_t i = 1; i < points.size(); ++i) length += glm::length(points[i] - points[i - 1]);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        length += glm::length(points[i] - points[i - 1]);
     if (closed && points.size() > 2) length += glm::length(points.front() - points.back());
     return length;
 }
@@ -79,8 +81,10 @@ float PathLength(const std::vector<Vector3>& points, bool closed) {
 float DistanceToPath(const RoadPath& path, float x, float z) {
     float best = kInfinity;
     const std::size_t n = path.points.size();
-    for (std::size_t i = 0; i + 1 < n; ++i) best = std::min(best, SegmentDistance(path.points[i], path.points[i + 1], x, z));
-    if (path.closed && n > 2) best = std::min(best, SegmentDistance(path.points.back(), path.points.front(), x, z));
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        best = std::min(best, SegmentDistance(path.points[i], path.points[i + 1], x, z));
+    if (path.closed && n > 2)
+        best = std::min(best, SegmentDistance(path.points.back(), path.points.front(), x, z));
     if (n == 1) best = glm::length(Vector2(x - path.points[0].x, z - path.points[0].z));
     return best;
 }
@@ -121,11 +125,13 @@ MapLayout PlanMap(const WorldMap& m) {
     }
     for (float z : {-block * 1.5f, block * 1.5f}) {
         l.villageStreetsZ.push_back(z);
-        l.roads.push_back(Straight({l.villageStreetsX.front(), 0, z}, {l.villageStreetsX.back(), 0, z}, side, false));
+        l.roads.push_back(
+            Straight({l.villageStreetsX.front(), 0, z}, {l.villageStreetsX.back(), 0, z}, side, false));
     }
     l.villageStreetsZ.insert(l.villageStreetsZ.begin() + 1, 0.0f);
     // The village's fuel station at its entrance, north of the main street.
-    l.villageStation = {villageX1 - block * 0.5f + side * 0.5f + 4.0f, side * 0.5f, villageX1 - 4.0f, side * 0.5f + 36.0f};
+    l.villageStation = {villageX1 - block * 0.5f + side * 0.5f + 4.0f, side * 0.5f, villageX1 - 4.0f,
+                        side * 0.5f + 36.0f};
     l.pads.push_back(l.villageStation);
 
     // An unpaved oval inside the loop, opposite the drift road, and sand round the drift pad.
@@ -137,7 +143,8 @@ MapLayout PlanMap(const WorldMap& m) {
         const float a = 2.0f * kPi * static_cast<float>(k) / 96.0f;
         l.dirtTrack.points.emplace_back(trackX + 160.0f * std::cos(a), 0.0f, 110.0f * std::sin(a));
     }
-    l.sand.push_back({l.driftPad.x0 - 40.0f, l.driftPad.z0 - 40.0f, l.driftPad.x1 + 40.0f, l.driftPad.z1 + 40.0f});
+    l.sand.push_back(
+        {l.driftPad.x0 - 40.0f, l.driftPad.z0 - 40.0f, l.driftPad.x1 + 40.0f, l.driftPad.z1 + 40.0f});
     l.sand.push_back({l.driftPad.x0, l.driftPad.z0 - 200.0f, l.driftPad.x1, l.driftPad.z0 - 40.0f});
     return l;
 }

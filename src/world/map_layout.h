@@ -32,17 +32,17 @@ struct Area {
 };
 
 struct MapLayout {
-    RoadPath highway;                ///< the closed loop
-    std::vector<RoadPath> roads;     ///< connectors and village streets (asphalt)
-    std::vector<Area> pads;          ///< flat asphalt areas: the drift pad, service pads
+    RoadPath highway;             ///< the closed loop
+    std::vector<RoadPath> roads;  ///< connectors and village streets (asphalt)
+    std::vector<Area> pads;       ///< flat asphalt areas: the drift pad, service pads
     Area driftPad;
-    Area highwayServices;            ///< the service pad beside the highway
-    Area villageStation;             ///< the village's fuel-station pad
-    Area village;                    ///< the village's whole extent
+    Area highwayServices;                ///< the service pad beside the highway
+    Area villageStation;                 ///< the village's fuel-station pad
+    Area village;                        ///< the village's whole extent
     std::vector<float> villageStreetsX;  ///< x of the north–south streets
     std::vector<float> villageStreetsZ;  ///< z of the east–west streets
-    RoadPath dirtTrack;              ///< an unpaved loop beside the drift pad (terrain, dirt layer)
-    std::vector<Area> sand;          ///< sandy ground (terrain, sand layer)
+    RoadPath dirtTrack;                  ///< an unpaved loop beside the drift pad (terrain, dirt layer)
+    std::vector<Area> sand;              ///< sandy ground (terrain, sand layer)
 };
 
 MapLayout PlanMap(const WorldMap& map);

@@ -45,8 +45,8 @@ SceneObject* AddBatch(Transform& parent, const std::string& name, const MeshBatc
 
 namespace {
 
-SceneObject* BoxObject(Transform& parent, const std::string& name, const Vector3& base, const Vector3& size, float yaw,
-                       bool trigger) {
+SceneObject* BoxObject(Transform& parent, const std::string& name, const Vector3& base, const Vector3& size,
+                       float yaw, bool trigger) {
     SceneObject* o = parent.gameObject().scene().CreateObject(name, &parent);
     o->transform().SetLocalPosition(base);
     o->transform().SetLocalRotation(Euler(0.0f, yaw, 0.0f));
@@ -61,12 +61,13 @@ SceneObject* BoxObject(Transform& parent, const std::string& name, const Vector3
 
 }  // namespace
 
-SceneObject* AddBox(Transform& parent, const std::string& name, const Vector3& base, const Vector3& size, float yaw) {
+SceneObject* AddBox(Transform& parent, const std::string& name, const Vector3& base, const Vector3& size,
+                    float yaw) {
     return BoxObject(parent, name, base, size, yaw, false);
 }
 
-SceneObject* AddTrigger(Transform& parent, const std::string& name, const std::string& tag, const Vector3& base,
-                        const Vector3& size, float yaw) {
+SceneObject* AddTrigger(Transform& parent, const std::string& name, const std::string& tag,
+                        const Vector3& base, const Vector3& size, float yaw) {
     SceneObject* o = BoxObject(parent, name, base, size, yaw, true);
     o->tag = tag;
     return o;

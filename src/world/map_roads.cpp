@@ -20,10 +20,10 @@ namespace {
 constexpr float kPaintLift = 0.02f;
 // The side faces under a road's edges reach this far down, into the ground (m).
 constexpr float kSkirtDepth = 0.4f;
-constexpr float kLineWidth = 0.15f;      ///< m, lane and edge lines
-constexpr float kDashLength = 3.0f;      ///< m
-constexpr float kDashPeriod = 12.0f;     ///< m, a dash and its gap
-constexpr float kCentreGap = 0.15f;      ///< m between the two centre lines
+constexpr float kLineWidth = 0.15f;   ///< m, lane and edge lines
+constexpr float kDashLength = 3.0f;   ///< m
+constexpr float kDashPeriod = 12.0f;  ///< m, a dash and its gap
+constexpr float kCentreGap = 0.15f;   ///< m between the two centre lines
 
 // Points along a path with the unit vector to their right (mitred at the corners).
 struct Station {
@@ -70,7 +70,8 @@ std::vector<Station> Resample(const std::vector<Station>& stations, float step) 
         float s = carried;
         for (; s < length; s += step) {
             const float t = s / length;
-            out.push_back({a.point + (b.point - a.point) * t, glm::normalize(a.right + (b.right - a.right) * t)});
+            out.push_back(
+                {a.point + (b.point - a.point) * t, glm::normalize(a.right + (b.right - a.right) * t)});
         }
         carried = s - length;
     }
@@ -134,7 +135,8 @@ void AddSurface(Transform& parent, const std::string& name, const MeshBatch& top
         drawn->vertices.insert(drawn->vertices.end(), sides->vertices.begin(), sides->vertices.end());
         drawn->normals.insert(drawn->normals.end(), sides->normals.begin(), sides->normals.end());
         drawn->colors.insert(drawn->colors.end(), sides->colors.begin(), sides->colors.end());
-        for (std::uint32_t index : sides->indices) drawn->indices.push_back(base + index);
+        for (std::uint32_t index : sides->indices)
+            drawn->indices.push_back(base + index);
         drawn->MarkChanged();
     }
     AddDrawn(o->transform(), name + " Surface", drawn, MapMaterials::Get().asphalt, false);
@@ -163,7 +165,8 @@ void WorldMap::BuildRoads(const MapLayout& layout) {
         for (int k = 1; k < lanesPerDirection; ++k) {
             for (float side : {-1.0f, 1.0f}) {
                 const float offset = side * laneWidth * static_cast<float>(k);
-                AddStrip(paint, fine, offset - kLineWidth * 0.5f, offset + kLineWidth * 0.5f, kPaintLift, every, 1);
+                AddStrip(paint, fine, offset - kLineWidth * 0.5f, offset + kLineWidth * 0.5f, kPaintLift,
+                         every, 1);
             }
         }
         AddSurface(transform(), "Highway", top, skirt, surface);
@@ -179,12 +182,15 @@ void WorldMap::BuildRoads(const MapLayout& layout) {
         if (!road.marked || s.size() != 2) continue;
         const Vector3 along = glm::normalize(s[1].point - s[0].point);
         const float trim = 6.0f;
-        std::vector<Station> inner{{s[0].point + along * trim, s[0].right}, {s[1].point - along * trim, s[1].right}};
+        std::vector<Station> inner{{s[0].point + along * trim, s[0].right},
+                                   {s[1].point - along * trim, s[1].right}};
         const std::vector<Station> fine = Resample(inner, kDashLength);
         AddStrip(paint, fine, -kLineWidth * 0.5f, kLineWidth * 0.5f, kPaintLift, 3, 1);
-        for (float side : {-1.0f, 1.0f}) AddLine(paint, inner, side * (road.width * 0.5f - 0.6f), kLineWidth);
+        for (float side : {-1.0f, 1.0f})
+            AddLine(paint, inner, side * (road.width * 0.5f - 0.6f), kLineWidth);
     }
-    for (const Area& pad : layout.pads) AddArea(top, skirt, pad);
+    for (const Area& pad : layout.pads)
+        AddArea(top, skirt, pad);
     AddSurface(transform(), "Streets", top, skirt, surface);
     AddBatch(transform(), "Street Lines", paint, look.markings, false);
 }

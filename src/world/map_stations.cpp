@@ -32,7 +32,8 @@ struct Frame {
 
 }  // namespace
 
-void AddFuelStation(MeshBatch& props, Transform& parent, const std::string& name, const Vector3& centre, float yaw) {
+void AddFuelStation(MeshBatch& props, Transform& parent, const std::string& name, const Vector3& centre,
+                    float yaw) {
     const Frame at{centre, yaw};
     SceneObject* root = parent.gameObject().scene().CreateObject(name, &parent);
     Transform& here = root->transform();
@@ -65,7 +66,8 @@ void AddFuelStation(MeshBatch& props, Transform& parent, const std::string& name
     AddTrigger(here, "Fuel", "benzin", at(0, 0, 0), {14.0f, 4.0f, 8.0f}, yaw);
 }
 
-void AddRepairPoint(MeshBatch& props, Transform& parent, const std::string& name, const Vector3& centre, float yaw) {
+void AddRepairPoint(MeshBatch& props, Transform& parent, const std::string& name, const Vector3& centre,
+                    float yaw) {
     const Frame at{centre, yaw};
     SceneObject* root = parent.gameObject().scene().CreateObject(name, &parent);
     Transform& here = root->transform();
@@ -83,11 +85,13 @@ void AddRepairPoint(MeshBatch& props, Transform& parent, const std::string& name
     AddTrigger(here, "Repair", "tamir", at(0, 0, 0.5f), {7.0f, 3.5f, 8.0f}, yaw);
 }
 
-void AddStreetLamp(MeshBatch& props, MeshBatch& glow, Transform& parent, const Vector3& base, const Vector3& toward) {
+void AddStreetLamp(MeshBatch& props, MeshBatch& glow, Transform& parent, const Vector3& base,
+                   const Vector3& toward) {
     constexpr float kPole = 6.5f, kArm = 1.4f;
     const float yaw = std::atan2(toward.x, toward.z) * 57.2957795f;
     props.AddPrism(base, 0.09f, kPole, 6, kLampGrey);
-    props.AddBox(base + toward * (kArm * 0.5f) + Vector3(0, kPole - 0.1f, 0), {0.08f, 0.1f, kArm}, yaw, kLampGrey);
+    props.AddBox(base + toward * (kArm * 0.5f) + Vector3(0, kPole - 0.1f, 0), {0.08f, 0.1f, kArm}, yaw,
+                 kLampGrey);
     const Vector3 head = base + toward * kArm + Vector3(0, kPole - 0.25f, 0);
     props.AddBox(head + Vector3(0, 0.12f, 0), {0.40f, 0.10f, 0.65f}, yaw, kLampGrey);
     glow.AddBox(head, {0.34f, 0.12f, 0.58f}, yaw, kWhite);

@@ -34,8 +34,8 @@ float Smooth(float e0, float e1, float v) {
 }
 
 float Hash(int x, int z, std::uint32_t seed) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 0x8da6b343u ^ static_cast<std::uint32_t>(z) * 0xd8163841u ^
-                      seed * 0xcb1ab31fu;
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 0x8da6b343u ^
+                      static_cast<std::uint32_t>(z) * 0xd8163841u ^ seed * 0xcb1ab31fu;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     h ^= h >> 15;
@@ -68,9 +68,12 @@ void WorldMap::BuildTerrain(const MapLayout& layout) {
     DistanceField flat(n, -half, -half, cell, margin + kHillBlend);
     flat.AddPath(layout.highway);
     flat.AddPath(layout.dirtTrack);
-    for (const RoadPath& road : layout.roads) flat.AddPath(road);
-    for (const Area& pad : layout.pads) flat.AddArea(pad);
-    for (const Area& sand : layout.sand) flat.AddArea(sand);
+    for (const RoadPath& road : layout.roads)
+        flat.AddPath(road);
+    for (const Area& pad : layout.pads)
+        flat.AddArea(pad);
+    for (const Area& sand : layout.sand)
+        flat.AddArea(sand);
     flat.AddArea(layout.village);
 
     auto data = std::make_shared<TerrainData>();
@@ -80,7 +83,8 @@ void WorldMap::BuildTerrain(const MapLayout& layout) {
     for (int j = 0; j < n; ++j) {
         for (int i = 0; i < n; ++i) {
             const float x = flat.X(i), z = flat.Z(j);
-            const float hills = 0.6f * ValueNoise(x, z, 700.0f, seed) + 0.3f * ValueNoise(x, z, 280.0f, seed + 1) +
+            const float hills = 0.6f * ValueNoise(x, z, 700.0f, seed) +
+                                0.3f * ValueNoise(x, z, 280.0f, seed + 1) +
                                 0.1f * ValueNoise(x, z, 110.0f, seed + 2);
             const float edge = std::max(std::abs(x), std::abs(z)) / half;
             const float h = hillHeight * hills + rimHeight * Smooth(0.72f, 1.0f, edge);
@@ -100,12 +104,14 @@ void WorldMap::BuildTerrain(const MapLayout& layout) {
     DistanceField verge(a, -half + texel * 0.5f, -half + texel * 0.5f, texel, 20.0f);
     verge.AddPath(layout.highway);
     DistanceField sand(a, -half + texel * 0.5f, -half + texel * 0.5f, texel, 20.0f);
-    for (const Area& s : layout.sand) sand.AddArea(s);
+    for (const Area& s : layout.sand)
+        sand.AddArea(s);
     for (int j = 0; j < a; ++j) {
         for (int i = 0; i < a; ++i) {
             const float wSand = 1.0f - Smooth(0.0f, 12.0f, sand.At(i, j));
             const float vergeDirt = 0.45f * (1.0f - Smooth(kVergeWidth, kVergeWidth + 4.0f, verge.At(i, j)));
-            const float wDirt = std::max(1.0f - Smooth(0.0f, 6.0f, dirt.At(i, j)), vergeDirt) * (1.0f - wSand);
+            const float wDirt =
+                std::max(1.0f - Smooth(0.0f, 6.0f, dirt.At(i, j)), vergeDirt) * (1.0f - wSand);
             data->SetAlphamap(i, j, 0, 1.0f - wSand - wDirt);
             data->SetAlphamap(i, j, 1, wDirt);
             data->SetAlphamap(i, j, 2, wSand);

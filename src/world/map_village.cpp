@@ -20,8 +20,8 @@ namespace {
 
 const Color kWalls[] = {{0.93f, 0.89f, 0.80f, 1}, {0.90f, 0.78f, 0.60f, 1}, {0.80f, 0.86f, 0.88f, 1},
                         {0.95f, 0.95f, 0.93f, 1}, {0.86f, 0.70f, 0.62f, 1}, {0.78f, 0.84f, 0.70f, 1}};
-const Color kRoofs[] = {{0.66f, 0.27f, 0.17f, 1}, {0.55f, 0.22f, 0.15f, 1}, {0.36f, 0.36f, 0.40f, 1},
-                        {0.45f, 0.30f, 0.22f, 1}};
+const Color kRoofs[] = {
+    {0.66f, 0.27f, 0.17f, 1}, {0.55f, 0.22f, 0.15f, 1}, {0.36f, 0.36f, 0.40f, 1}, {0.45f, 0.30f, 0.22f, 1}};
 const Color kWindow{0.22f, 0.30f, 0.38f, 1.0f};
 const Color kDoor{0.40f, 0.26f, 0.16f, 1.0f};
 
@@ -32,7 +32,7 @@ constexpr float kLampSpacing = 40.0f;   ///< m along a street
 constexpr int kVillageLights = 3;       ///< lamps that also light their surroundings
 // Scattered trees keep this far from any road or area (m); village trees from houses.
 constexpr float kTreeClearance = 14.0f;
-constexpr float kChunkSize = 512.0f;    ///< m, one tree mesh per square this size
+constexpr float kChunkSize = 512.0f;  ///< m, one tree mesh per square this size
 
 struct Footprint {
     Vector3 centre;
@@ -51,15 +51,17 @@ float NearestRoad(const MapLayout& l, float x, float z, const RoadPath* except =
     for (const RoadPath& r : l.roads) {
         if (&r != except) best = std::min(best, DistanceToPath(r, x, z) - r.width * 0.5f);
     }
-    for (const Area& a : l.pads) best = std::min(best, a.Distance(x, z));
+    for (const Area& a : l.pads)
+        best = std::min(best, a.Distance(x, z));
     return best;
 }
 
 // One house: walls, a gable roof, a door and windows on its street side (local +z).
-void AddHouse(MeshBatch& batch, const Vector3& base, float width, float depth, float height, float yaw, int style) {
+void AddHouse(MeshBatch& batch, const Vector3& base, float width, float depth, float height, float yaw,
+              int style) {
     batch.AddBox(base, {width, height, depth}, yaw, kWalls[style % 6]);
-    batch.AddGableRoof(base + Vector3(0, height, 0), depth, width, 2.2f + 0.1f * static_cast<float>(style % 3), 0.4f,
-                       yaw + 90.0f, kRoofs[style % 4]);
+    batch.AddGableRoof(base + Vector3(0, height, 0), depth, width,
+                       2.2f + 0.1f * static_cast<float>(style % 3), 0.4f, yaw + 90.0f, kRoofs[style % 4]);
     auto at = [&](float x, float y, float z) { return base + RotateYaw({x, y, z}, yaw); };
     const Vector3 front = RotateYaw({0, 0, 1}, yaw);
     const float face = depth * 0.5f + 0.02f;
@@ -120,8 +122,8 @@ void WorldMap::BuildVillage(const MapLayout& layout) {
                         Lerp(layout.village.z0, layout.village.z1, unit(rng))};
         if (NearestRoad(layout, p.x, p.z) < 4.0f || !Clear(taken, p, 3.0f)) continue;
         taken.push_back({p, 3.0f});
-        AddTree(props, solids->transform(), p - Vector3(0, 0.1f, 0), unit(rng) < 0.4f ? 0 : 1, 0.8f + 0.4f * unit(rng),
-                true);
+        AddTree(props, solids->transform(), p - Vector3(0, 0.1f, 0), unit(rng) < 0.4f ? 0 : 1,
+                0.8f + 0.4f * unit(rng), true);
     }
     // Lamps along the streets, on alternate sides; the first few also cast light.
     int lights = 0;
@@ -148,7 +150,8 @@ void WorldMap::BuildVillage(const MapLayout& layout) {
             }
         }
     }
-    AddFuelStation(props, here, "Village Fuel Station", {station.CentreX(), 0.0f, station.CentreZ() + 3.0f}, 180.0f);
+    AddFuelStation(props, here, "Village Fuel Station", {station.CentreX(), 0.0f, station.CentreZ() + 3.0f},
+                   180.0f);
 
     const MapMaterials& look = MapMaterials::Get();
     AddBatch(here, "Houses", houses, look.props);
@@ -172,16 +175,40 @@ void WorldMap::BuildNature(const MapLayout& layout) {
         if (NearestRoad(layout, x, z) < kTreeClearance) continue;
         if (layout.village.Distance(x, z) < kTreeClearance) continue;
         if (DistanceToPath(layout.dirtTrack, x, z) < layout.dirtTrack.width * 0.5f + kTreeClearance) continue;
-        if (std::any_of(layout.sand.begin(), layout.sand.end(), [&](const Area& a) { return a.Distance(x, z) < 8.0f; }))
+        if (std::any_of(layout.sand.begin(), layout.sand.end(),
+                        [&](const Area& a) { return a.Distance(x, z) < 8.0f; }))
             continue;
         const Vector3 base{x, GroundHeight(x, z) - 0.3f, z};
         const std::pair<int, int> key{static_cast<int>(std::floor(x / kChunkSize)),
                                       static_cast<int>(std::floor(z / kChunkSize))};
-        AddTree(chunks[key], solids->transform(), base, unit(rng) < 0.55f ? 0 : 1, 0.8f + 0.6f * unit(rng), true);
+        AddTree(chunks[key], solids->transform(), base, unit(rng) < 0.55f ? 0 : 1, 0.8f + 0.6f * unit(rng),
+                true);
         ++placed;
     }
+    // Clumps of trees along the highway, back from its edge.
+    const std::vector<Vector3>& line = layout.highway.points;
+    for (std::size_t i = 0; i < line.size(); i += 3) {
+        if (unit(rng) > 0.45f) continue;
+        const Vector3 f = glm::normalize(line[(i + 1) % line.size()] - line[i]);
+        const Vector3 right{f.z, 0.0f, -f.x};
+        const float side = unit(rng) < 0.5f ? -1.0f : 1.0f;
+        for (int k = 0; k < 3; ++k) {
+            const Vector3 p =
+                line[i] + f * (8.0f * unit(rng)) +
+                right * (side * (layout.highway.width * 0.5f + kTreeClearance + 4.0f + 30.0f * unit(rng)));
+            if (NearestRoad(layout, p.x, p.z) < kTreeClearance ||
+                layout.village.Distance(p.x, p.z) < kTreeClearance ||
+                DistanceToPath(layout.dirtTrack, p.x, p.z) < layout.dirtTrack.width * 0.5f + kTreeClearance) {
+                continue;
+            }
+            const std::pair<int, int> key{static_cast<int>(std::floor(p.x / kChunkSize)),
+                                          static_cast<int>(std::floor(p.z / kChunkSize))};
+            AddTree(chunks[key], solids->transform(), {p.x, GroundHeight(p.x, p.z) - 0.3f, p.z},
+                    unit(rng) < 0.5f ? 0 : 1, 0.8f + 0.6f * unit(rng), true);
+        }
+    }
     for (const auto& [key, batch] : chunks) {
-        AddBatch(nature->transform(), "Trees " + std::to_string(key.first) + "," + std::to_string(key.second), batch,
-                 MapMaterials::Get().props);
+        AddBatch(nature->transform(), "Trees " + std::to_string(key.first) + "," + std::to_string(key.second),
+                 batch, MapMaterials::Get().props);
     }
 }

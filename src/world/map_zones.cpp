@@ -59,7 +59,8 @@ void AddPaintLine(MeshBatch& paint, const Vector3& a, const Vector3& b, float wi
     const Vector3 f = glm::normalize(b - a);
     const Vector3 side = Vector3(f.z, 0.0f, -f.x) * (width * 0.5f);
     const Vector3 lift{0.0f, 0.02f, 0.0f};
-    paint.AddFace({a - side + lift, b - side + lift, b + side + lift, a + side + lift}, {0, 1, 0}, {1, 1, 1, 1});
+    paint.AddFace({a - side + lift, b - side + lift, b + side + lift, a + side + lift}, {0, 1, 0},
+                  {1, 1, 1, 1});
 }
 
 std::shared_ptr<Mesh> CoinMesh(float radius) {
@@ -98,8 +99,8 @@ void WorldMap::BuildDriftZone(const MapLayout& layout) {
     // eight with it, and a start line where the road comes in.
     MeshBatch paint;
     const float in = 3.0f;
-    const Vector3 c0{pad.x0 + in, 0, pad.z0 + in}, c1{pad.x1 - in, 0, pad.z0 + in}, c2{pad.x1 - in, 0, pad.z1 - in},
-        c3{pad.x0 + in, 0, pad.z1 - in};
+    const Vector3 c0{pad.x0 + in, 0, pad.z0 + in}, c1{pad.x1 - in, 0, pad.z0 + in},
+        c2{pad.x1 - in, 0, pad.z1 - in}, c3{pad.x0 + in, 0, pad.z1 - in};
     for (const auto& [a, b] : {std::pair{c0, c1}, std::pair{c1, c2}, std::pair{c2, c3}, std::pair{c3, c0}}) {
         AddPaintLine(paint, a, b, 0.3f);
     }
@@ -123,11 +124,12 @@ void WorldMap::BuildDriftZone(const MapLayout& layout) {
         AddBox(solids->transform(), "Gate Post", gate + Vector3(x, 0, 0), {0.6f, 5.0f, 0.6f});
     }
     props.AddBox(gate + Vector3(0, 5.0f, 0), {7.4f, 0.6f, 0.6f}, 0.0f, {0.25f, 0.28f, 0.35f, 1.0f});
-    glow.AddFace({gate + Vector3(-3.1f, 0.05f, 0), gate + Vector3(3.1f, 0.05f, 0), gate + Vector3(3.1f, 5.0f, 0),
-                  gate + Vector3(-3.1f, 5.0f, 0)},
+    glow.AddFace({gate + Vector3(-3.1f, 0.05f, 0), gate + Vector3(3.1f, 0.05f, 0),
+                  gate + Vector3(3.1f, 5.0f, 0), gate + Vector3(-3.1f, 5.0f, 0)},
                  {0, 0, -1}, {0.3f, 0.7f, 1.0f, 1.0f});
     SceneObject* exit = scene().CreateObject("Teleporter Exit", &transform());
-    exit->transform().SetLocalPosition({layout.highwayServices.x1 - 15.0f, 0.6f, layout.highwayServices.CentreZ()});
+    exit->transform().SetLocalPosition(
+        {layout.highwayServices.x1 - 15.0f, 0.6f, layout.highwayServices.CentreZ()});
     exit->transform().SetLocalRotation(LookRotation({-1, 0, 0}));
     SceneObject* portal = AddTrigger(transform(), "Teleporter", "Untagged", gate, {6.0f, 4.5f, 2.0f});
     portal->AddComponent<Kavo_Teleporter>()->spawnPoint = &exit->transform();
@@ -144,7 +146,8 @@ void WorldMap::BuildServices(const MapLayout& layout) {
     SceneObject* solids = scene().CreateObject("Colliders", &here);
     MeshBatch props, glow;
     const Area& pad = layout.highwayServices;
-    AddFuelStation(props, here, "Highway Fuel Station", {pad.CentreX() - 30.0f, 0.0f, pad.z0 + 20.0f}, 180.0f);
+    AddFuelStation(props, here, "Highway Fuel Station", {pad.CentreX() - 30.0f, 0.0f, pad.z0 + 20.0f},
+                   180.0f);
     AddRepairPoint(props, here, "Highway Repair", {pad.CentreX() + 35.0f, 0.0f, pad.z0 + 25.0f}, 180.0f);
     for (float x : {pad.x0 + 4.0f, pad.CentreX(), pad.x1 - 4.0f}) {
         AddStreetLamp(props, glow, solids->transform(), {x, 0.0f, pad.z1 - 1.0f}, {0, 0, -1});
@@ -161,7 +164,8 @@ void WorldMap::BuildServices(const MapLayout& layout) {
     // with a sign for each direction where it begins.
     const float north = highwaySizeZ * 0.5f, edge = HighwayWidth() * 0.5f;
     const float half = 250.0f;
-    AddTrigger(transform(), "SpeedLimitZone", "Untagged", {0.0f, 0.0f, north}, {2.0f * half, 4.0f, HighwayWidth()});
+    AddTrigger(transform(), "SpeedLimitZone", "Untagged", {0.0f, 0.0f, north},
+               {2.0f * half, 4.0f, HighwayWidth()});
     AddSign(props, {half + 6.0f, 0.0f, north + edge + 1.2f}, {1, 0, 0});
     AddSign(props, {-half - 6.0f, 0.0f, north - edge - 1.2f}, {-1, 0, 0});
 
@@ -175,7 +179,8 @@ void WorldMap::BuildPickups(const MapLayout& layout) {
     const std::shared_ptr<Mesh> coins[] = {CoinMesh(0.45f), CoinMesh(0.6f), CoinMesh(0.75f)};
     int count = 0;
     auto pickup = [&](const char* tag, int size, const Vector3& at) {
-        SceneObject* o = scene().CreateObject(std::string("Pickup ") + std::to_string(++count), &money->transform());
+        SceneObject* o =
+            scene().CreateObject(std::string("Pickup ") + std::to_string(++count), &money->transform());
         o->tag = tag;
         o->transform().SetLocalPosition(at + Vector3(0.0f, 1.0f, 0.0f));
         o->SetActive(false);
@@ -208,13 +213,15 @@ void WorldMap::BuildPickups(const MapLayout& layout) {
     pickup("para1000", 2, {track.x, GroundHeight(track.x, track.z) + 0.15f, track.z});
 
     // The spike strip across the second cross street, between the main and back streets.
-    const float x = layout.villageStreetsX.size() > 1 ? layout.villageStreetsX[1] : layout.villageStreetsX.front();
+    const float x =
+        layout.villageStreetsX.size() > 1 ? layout.villageStreetsX[1] : layout.villageStreetsX.front();
     SceneObject* strip = AddTrigger(transform(), "SpikeStrip", "Untagged", {x, 0.0f, -villageBlock * 0.75f},
                                     {sideRoadWidth, 1.0f, 0.8f});
     MeshBatch spikes;
     spikes.AddBox({0, 0, 0}, {sideRoadWidth - 0.6f, 0.05f, 0.5f}, 0.0f, kDark);
     for (float s = -sideRoadWidth * 0.5f + 0.6f; s < sideRoadWidth * 0.5f - 0.5f; s += 0.5f) {
-        for (float z : {-0.12f, 0.12f}) spikes.AddCone({s, 0.05f, z}, 0.05f, 0.09f, 4, {0.7f, 0.7f, 0.72f, 1.0f});
+        for (float z : {-0.12f, 0.12f})
+            spikes.AddCone({s, 0.05f, z}, 0.05f, 0.09f, 4, {0.7f, 0.7f, 0.72f, 1.0f});
     }
     AddBatch(strip->transform(), "Strip", spikes, MapMaterials::Get().props, false);
 }

@@ -41,15 +41,18 @@ void MeshBatch::AddBox(const Vector3& base, const Vector3& size, float yaw, cons
     const Vector3 h{size.x * 0.5f, size.y, size.z * 0.5f};
     auto at = [&](float x, float y, float z) { return base + RotateYaw({x, y, z}, yaw); };
     auto dir = [&](float x, float y, float z) { return RotateYaw({x, y, z}, yaw); };
-    AddFace({at(-h.x, h.y, -h.z), at(h.x, h.y, -h.z), at(h.x, h.y, h.z), at(-h.x, h.y, h.z)}, dir(0, 1, 0), color);
+    AddFace({at(-h.x, h.y, -h.z), at(h.x, h.y, -h.z), at(h.x, h.y, h.z), at(-h.x, h.y, h.z)}, dir(0, 1, 0),
+            color);
     AddFace({at(h.x, 0, -h.z), at(h.x, h.y, -h.z), at(h.x, h.y, h.z), at(h.x, 0, h.z)}, dir(1, 0, 0), color);
-    AddFace({at(-h.x, 0, -h.z), at(-h.x, h.y, -h.z), at(-h.x, h.y, h.z), at(-h.x, 0, h.z)}, dir(-1, 0, 0), color);
+    AddFace({at(-h.x, 0, -h.z), at(-h.x, h.y, -h.z), at(-h.x, h.y, h.z), at(-h.x, 0, h.z)}, dir(-1, 0, 0),
+            color);
     AddFace({at(-h.x, 0, h.z), at(-h.x, h.y, h.z), at(h.x, h.y, h.z), at(h.x, 0, h.z)}, dir(0, 0, 1), color);
-    AddFace({at(-h.x, 0, -h.z), at(-h.x, h.y, -h.z), at(h.x, h.y, -h.z), at(h.x, 0, -h.z)}, dir(0, 0, -1), color);
+    AddFace({at(-h.x, 0, -h.z), at(-h.x, h.y, -h.z), at(h.x, h.y, -h.z), at(h.x, 0, -h.z)}, dir(0, 0, -1),
+            color);
 }
 
-void MeshBatch::AddGableRoof(const Vector3& base, float width, float length, float height, float overhang, float yaw,
-                             const Color& color) {
+void MeshBatch::AddGableRoof(const Vector3& base, float width, float length, float height, float overhang,
+                             float yaw, const Color& color) {
     const float hx = width * 0.5f + overhang, hz = length * 0.5f + overhang;
     auto at = [&](float x, float y, float z) { return base + RotateYaw({x, y, z}, yaw); };
     const Vector3 ridge0 = at(0, height, -hz), ridge1 = at(0, height, hz);
@@ -64,8 +67,10 @@ void MeshBatch::AddGableRoof(const Vector3& base, float width, float length, flo
 
 void MeshBatch::AddPrism(const Vector3& base, float radius, float height, int sides, const Color& color) {
     for (int k = 0; k < sides; ++k) {
-        const float a0 = 2.0f * kPi * static_cast<float>(k) / sides, a1 = 2.0f * kPi * static_cast<float>(k + 1) / sides;
-        const Vector3 p0{radius * std::cos(a0), 0, radius * std::sin(a0)}, p1{radius * std::cos(a1), 0, radius * std::sin(a1)};
+        const float a0 = 2.0f * kPi * static_cast<float>(k) / sides,
+                    a1 = 2.0f * kPi * static_cast<float>(k + 1) / sides;
+        const Vector3 p0{radius * std::cos(a0), 0, radius * std::sin(a0)},
+            p1{radius * std::cos(a1), 0, radius * std::sin(a1)};
         const Vector3 up{0, height, 0};
         AddFace({base + p0, base + p0 + up, base + p1 + up, base + p1}, (p0 + p1) * 0.5f, color);
     }
@@ -74,8 +79,10 @@ void MeshBatch::AddPrism(const Vector3& base, float radius, float height, int si
 void MeshBatch::AddCone(const Vector3& base, float radius, float height, int sides, const Color& color) {
     const Vector3 tip = base + Vector3(0, height, 0);
     for (int k = 0; k < sides; ++k) {
-        const float a0 = 2.0f * kPi * static_cast<float>(k) / sides, a1 = 2.0f * kPi * static_cast<float>(k + 1) / sides;
-        const Vector3 p0{radius * std::cos(a0), 0, radius * std::sin(a0)}, p1{radius * std::cos(a1), 0, radius * std::sin(a1)};
+        const float a0 = 2.0f * kPi * static_cast<float>(k) / sides,
+                    a1 = 2.0f * kPi * static_cast<float>(k + 1) / sides;
+        const Vector3 p0{radius * std::cos(a0), 0, radius * std::sin(a0)},
+            p1{radius * std::cos(a1), 0, radius * std::sin(a1)};
         const Vector3 mid = (p0 + p1) * 0.5f;
         // Apex above (height > 0) or below: the faces lean out and toward the apex's side.
         const float h = std::abs(height);
@@ -87,7 +94,8 @@ void MeshBatch::AddCone(const Vector3& base, float radius, float height, int sid
 void MeshBatch::AddDisc(const Vector3& centre, const Vector3& axis, float radius, float thickness, int sides,
                         const Color& color) {
     const Vector3 n = glm::normalize(axis);
-    const Vector3 u = glm::normalize(std::abs(n.y) < 0.9f ? glm::cross(n, Vector3(0, 1, 0)) : glm::cross(n, Vector3(1, 0, 0)));
+    const Vector3 u = glm::normalize(std::abs(n.y) < 0.9f ? glm::cross(n, Vector3(0, 1, 0))
+                                                          : glm::cross(n, Vector3(1, 0, 0)));
     const Vector3 v = glm::cross(n, u);
     const Vector3 half = n * (thickness * 0.5f);
     std::vector<Vector3> front, back;

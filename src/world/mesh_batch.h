@@ -22,18 +22,21 @@ public:
     void AddFace(const std::vector<platform::Vector3>& corners, const platform::Vector3& outward,
                  const platform::Color& color);
     // A box standing on `base` (the centre of its bottom face), turned `yaw` degrees about y.
-    void AddBox(const platform::Vector3& base, const platform::Vector3& size, float yaw, const platform::Color& color);
+    void AddBox(const platform::Vector3& base, const platform::Vector3& size, float yaw,
+                const platform::Color& color);
     // A gable roof over a box footprint: ridge along the box's length (its local z).
-    void AddGableRoof(const platform::Vector3& base, float width, float length, float height, float overhang, float yaw,
-                      const platform::Color& color);
+    void AddGableRoof(const platform::Vector3& base, float width, float length, float height, float overhang,
+                      float yaw, const platform::Color& color);
     // An open-ended prism of `sides` around y from `base` up by `height` (tree trunks, poles).
-    void AddPrism(const platform::Vector3& base, float radius, float height, int sides, const platform::Color& color);
+    void AddPrism(const platform::Vector3& base, float radius, float height, int sides,
+                  const platform::Color& color);
     // A cone of `sides` around y from `base` (radius `radius`) to its tip `height` above (below
     // when negative), without its base.
-    void AddCone(const platform::Vector3& base, float radius, float height, int sides, const platform::Color& color);
-    // A closed ring of quads lying flat (a coin's rim and faces), centre `centre`, axis along `axis`.
-    void AddDisc(const platform::Vector3& centre, const platform::Vector3& axis, float radius, float thickness, int sides,
+    void AddCone(const platform::Vector3& base, float radius, float height, int sides,
                  const platform::Color& color);
+    // A closed ring of quads lying flat (a coin's rim and faces), centre `centre`, axis along `axis`.
+    void AddDisc(const platform::Vector3& centre, const platform::Vector3& axis, float radius,
+                 float thickness, int sides, const platform::Color& color);
 
     bool empty() const { return vertices_.empty(); }
     int triangleCount() const { return static_cast<int>(indices_.size() / 3); }

@@ -33,28 +33,28 @@ struct MapLayout;
 
 class WorldMap final : public platform::Behaviour {
 public:
-    float terrainSize = 4096.0f;     ///< m, square, centred on the origin
-    int terrainResolution = 257;     ///< height samples along each side
-    int alphamapResolution = 512;    ///< layer texels along each side
-    float hillHeight = 30.0f;        ///< m, highest of the inner hills
-    float rimHeight = 70.0f;         ///< m, hills rising toward the terrain's edge
-    std::uint32_t seed = 7;          ///< of the hills and the scattered trees
+    float terrainSize = 4096.0f;   ///< m, square, centred on the origin
+    int terrainResolution = 257;   ///< height samples along each side
+    int alphamapResolution = 512;  ///< layer texels along each side
+    float hillHeight = 30.0f;      ///< m, highest of the inner hills
+    float rimHeight = 70.0f;       ///< m, hills rising toward the terrain's edge
+    std::uint32_t seed = 7;        ///< of the hills and the scattered trees
 
     float highwaySizeX = 1600.0f;        ///< m, centre line, east–west
     float highwaySizeZ = 1200.0f;        ///< m, centre line, north–south
     float highwayCornerRadius = 300.0f;  ///< m, of the centre line
     int lanesPerDirection = 2;
-    float laneWidth = 3.5f;              ///< m
-    float shoulderWidth = 2.5f;          ///< m, each side
-    float sideRoadWidth = 9.0f;          ///< m, connectors and village streets
-    float connectorLength = 190.0f;      ///< m, highway edge to a zone
+    float laneWidth = 3.5f;          ///< m
+    float shoulderWidth = 2.5f;      ///< m, each side
+    float sideRoadWidth = 9.0f;      ///< m, connectors and village streets
+    float connectorLength = 190.0f;  ///< m, highway edge to a zone
 
-    float driftPadSize = 250.0f;   ///< m, square
+    float driftPadSize = 250.0f;  ///< m, square
     int driftCones = 48;
 
-    float villageBlock = 100.0f;   ///< m between street centres
-    int villageBlocks = 4;         ///< along the main street
-    int treeCount = 2600;          ///< scattered over the hills
+    float villageBlock = 100.0f;  ///< m between street centres
+    int villageBlocks = 4;        ///< along the main street
+    int treeCount = 2600;         ///< scattered over the hills
 
     std::string roadSurface = "Surfaces/Asphalt";
     std::string terrainSurface = "Surfaces/Terrain";
@@ -64,7 +64,9 @@ public:
     // The highway's centre line, closed (the last point joins the first).
     std::vector<platform::Vector3> HighwayCentreLine() const;
     float HighwayLength() const;  ///< m, along the centre line
-    float HighwayWidth() const { return 2.0f * (static_cast<float>(lanesPerDirection) * laneWidth + shoulderWidth); }
+    float HighwayWidth() const {
+        return 2.0f * (static_cast<float>(lanesPerDirection) * laneWidth + shoulderWidth);
+    }
     // Terrain height below a ground point (m, world y), as drawn and collided with.
     float GroundHeight(float x, float z) const;
 

@@ -51,7 +51,8 @@ protected:
         ASSERT_EQ(car->AllWheelColliders().size(), 4u);
     }
     void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(std::lround(seconds / kDt)); ++i) loop.Tick(kDt);
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / kDt)); ++i)
+            loop.Tick(kDt);
     }
     float SpeedKmh() const { return glm::length(body->velocity()) * 3.6f; }
 
@@ -83,13 +84,14 @@ TEST_F(MapDrive, SitsOnTheHighwayAndSpeedsUpAlongItsLane) {
     const Vector3 p = body->transform().position();
     const float along = glm::dot(p - start, forward);
     const float across = glm::length((p - start) - forward * along);
-    std::printf("[Map] highway drive: %.1f km/h after 6 s, %.1f m along, %.2f m off the lane line\n", SpeedKmh(), along,
-                across);
+    std::printf("[Map] highway drive: %.1f km/h after 6 s, %.1f m along, %.2f m off the lane line\n",
+                SpeedKmh(), along, across);
     EXPECT_GT(SpeedKmh(), 50.0f);
     EXPECT_GT(along, 40.0f);
     EXPECT_LT(across, 1.0f);  // still in its lane
     EXPECT_NEAR(p.y, restHeight, 0.1f);
-    for (const auto& wheel : car->AllWheelColliders()) EXPECT_TRUE(wheel->isGrounded);
+    for (const auto& wheel : car->AllWheelColliders())
+        EXPECT_TRUE(wheel->isGrounded);
 }
 
 TEST_F(MapDrive, WheelsReadThePaintedTerrainLayers) {

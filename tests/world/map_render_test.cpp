@@ -49,9 +49,10 @@ TEST_F(MapRender, ZoneViewsStayWithinTheFrameBudget) {
             EXPECT_LE(s.triangles, kMaxTriangles) << zone << " at quality " << level;
             EXPECT_GT(s.objectsDrawn, 5) << zone << " at quality " << level;  // the map is there
             if (level == 5) {
-                std::printf("[Map] %s: %d draw calls (%d shadow), %d triangles, %d drawn, %d culled, %d lamps\n", zone,
-                            s.drawCalls, s.shadowDrawCalls, s.triangles, s.objectsDrawn, s.objectsCulled,
-                            s.localLights);
+                std::printf(
+                    "[Map] %s: %d draw calls (%d shadow), %d triangles, %d drawn, %d culled, %d lamps\n",
+                    zone, s.drawCalls, s.shadowDrawCalls, s.triangles, s.objectsDrawn, s.objectsCulled,
+                    s.localLights);
             }
         }
         if (shots) {
@@ -83,10 +84,13 @@ TEST_F(MapRender, OverviewShots) {
         const char* name;
         Vector3 from, to;
     };
-    for (const Shot& shot : {Shot{"overview", {0, 1800, -2600}, {0, 0, 0}},
-                             Shot{"services", {-60, 25, 560}, {0, 0, 640}},
-                             Shot{"village_station", {-990, 12, -25}, {-1022, 0, 22}},
-                             Shot{"drift_pad", {1000, 60, -160}, {1125, 0, 0}}}) {
+    for (const Shot& shot :
+         {Shot{"overview", {0, 1800, -2600}, {0, 0, 0}}, Shot{"services", {-60, 25, 560}, {0, 0, 640}},
+          Shot{"village_station", {-990, 12, -25}, {-1022, 0, 22}},
+          Shot{"drift_pad", {1000, 60, -160}, {1125, 0, 0}},
+          Shot{"spike_strip", {-1146, 2.5f, -64}, {-1149.5f, 0, -75}},
+          Shot{"speed_sign", {290, 2.5f, 606}, {256, 1.5f, 611}},
+          Shot{"teleporter", {1200, 3, 80}, {1220, 1.5f, -95}}}) {
         RenderSettings::current().fog = look.fog && shot.from.y < 100.0f;  // no haze from high up
         cam->transform().SetPosition(shot.from);
         cam->transform().LookAt(shot.to);

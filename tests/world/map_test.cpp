@@ -28,7 +28,8 @@ protected:
     void SetUp() override {
         LoadResult loaded = SceneLoader::LoadNamed(scene, "main");
         ASSERT_TRUE(loaded.ok) << loaded.error;
-        for (int i = 0; i < 3; ++i) loop.Tick(0.02f);  // colliders in the world, terrain table built
+        for (int i = 0; i < 3; ++i)
+            loop.Tick(0.02f);  // colliders in the world, terrain table built
         map = scene.FindObjectOfType<WorldMap>();
         ASSERT_NE(map, nullptr);
         asphalt = Resources::Load<PhysicsMaterial>("Surfaces/Asphalt");
@@ -62,8 +63,10 @@ TEST(MapLoad, LoadsWithoutAnErrorLine) {
     FrameLoop loop{scene};
     LoadResult loaded = SceneLoader::LoadNamed(scene, "main");
     ASSERT_TRUE(loaded.ok) << loaded.error;
-    for (int i = 0; i < 5; ++i) loop.Tick(0.02f);
-    for (const LogEntry& e : log.entries()) EXPECT_NE(e.level, LogLevel::Error) << e.message;
+    for (int i = 0; i < 5; ++i)
+        loop.Tick(0.02f);
+    for (const LogEntry& e : log.entries())
+        EXPECT_NE(e.level, LogLevel::Error) << e.message;
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
     // The wheels' terrain table knows the terrain and its surface.
     Kavo_SceneManager* registry = Kavo_SceneManager::Instance();
@@ -109,7 +112,8 @@ TEST_F(MapTest, HighwayIsALongClosedLoopOfGentleCurves) {
         const Vector3 a = line[i], b = line[(i + 1) % line.size()], c = line[(i + 2) % line.size()];
         const float area2 = std::abs(glm::cross(b - a, c - a).y);
         if (area2 < 1e-3f) continue;
-        tightest = std::min(tightest, glm::length(b - a) * glm::length(c - b) * glm::length(a - c) / (2.0f * area2));
+        tightest =
+            std::min(tightest, glm::length(b - a) * glm::length(c - b) * glm::length(a - c) / (2.0f * area2));
     }
     EXPECT_GE(tightest, 200.0f);
     // The asphalt covers every lane all the way round, and the shoulders.
@@ -117,8 +121,8 @@ TEST_F(MapTest, HighwayIsALongClosedLoopOfGentleCurves) {
     for (std::size_t i = 0; i < line.size(); ++i) {
         const Vector3 f = glm::normalize(line[(i + 1) % line.size()] - line[i]);
         const Vector3 right{f.z, 0.0f, -f.x};
-        for (float offset : {-lanes - map->shoulderWidth + 0.3f, -map->laneWidth * 0.5f, map->laneWidth * 1.5f,
-                             lanes + map->shoulderWidth - 0.3f}) {
+        for (float offset : {-lanes - map->shoulderWidth + 0.3f, -map->laneWidth * 0.5f,
+                             map->laneWidth * 1.5f, lanes + map->shoulderWidth - 0.3f}) {
             const Vector3 p = line[i] + right * offset;
             ASSERT_TRUE(AsphaltAt(p.x, p.z)) << "point " << i << " offset " << offset;
         }
@@ -141,6 +145,18 @@ TEST_F(MapTest, TerrainLiesOffTheRoadsFlatBesideThemAndHillyAway) {
         highest = std::max(highest, hit.point.y);
     }
     EXPECT_GT(highest, 5.0f) << "no hills";
+    // Gentle everywhere: no slope between neighbouring height samples steeper than 20 degrees.
+    const TerrainData& data = *terrain->terrainData;
+    const float cell = data.size.x / static_cast<float>(data.heightmapResolution - 1);
+    float steepest = 0.0f;
+    for (int z = 0; z + 1 < data.heightmapResolution; ++z) {
+        for (int x = 0; x + 1 < data.heightmapResolution; ++x) {
+            const float h = data.GetHeight(x, z);
+            steepest = std::max(
+                {steepest, std::abs(data.GetHeight(x + 1, z) - h), std::abs(data.GetHeight(x, z + 1) - h)});
+        }
+    }
+    EXPECT_LT(std::atan(steepest / cell) * 57.2957795f, 20.0f);
     // Just off the highway's edge the ground is flat, a little below the road.
     const float edge = map->highwaySizeZ * 0.5f + map->HighwayWidth() * 0.5f;
     for (float x : {-400.0f, 0.0f, 300.0f}) {
@@ -169,9 +185,9 @@ TEST_F(MapTest, TerrainIsPaintedGrassDirtAndSand) {
     const SceneObject* drift = scene.Find("Map/drift");
     ASSERT_NE(drift, nullptr);
     const float padWest = drift->transform().position().x - 25.0f;
-    EXPECT_EQ(dominant(-400.0f, 1300.0f), 0);                            // hills: grass
-    EXPECT_EQ(dominant(padWest + 125.0f, -125.0f - 100.0f), 2);          // south of the drift pad: sand
-    EXPECT_EQ(dominant(padWest - 20.0f, 140.0f), 2);                     // round the pad: sand
+    EXPECT_EQ(dominant(-400.0f, 1300.0f), 0);                    // hills: grass
+    EXPECT_EQ(dominant(padWest + 125.0f, -125.0f - 100.0f), 2);  // south of the drift pad: sand
+    EXPECT_EQ(dominant(padWest - 20.0f, 140.0f), 2);             // round the pad: sand
     // The unpaved oval inside the loop, at its east and west ends.
     bool dirtEast = false, dirtWest = false;
     for (float x = 0.0f; x < 800.0f; x += 2.0f) {
@@ -183,7 +199,8 @@ TEST_F(MapTest, TerrainIsPaintedGrassDirtAndSand) {
     for (int z = 0; z < data.alphamapHeight; z += 37) {
         for (int x = 0; x < data.alphamapWidth; x += 29) {
             float sum = 0.0f;
-            for (int k = 0; k < 3; ++k) sum += data.GetAlphamap(x, z, k);
+            for (int k = 0; k < 3; ++k)
+                sum += data.GetAlphamap(x, z, k);
             EXPECT_NEAR(sum, 1.0f, 1e-4f);
         }
     }
@@ -194,8 +211,8 @@ TEST_F(MapTest, RuleContentIsInPlaceAsTaggedTriggers) {
         const char* tag;
         std::size_t atLeast;
     };
-    for (const Case& c : {Case{"benzin", 2}, Case{"tamir", 1}, Case{"para", 6}, Case{"para500", 2},
-                          Case{"para1000", 2}}) {
+    for (const Case& c :
+         {Case{"benzin", 2}, Case{"tamir", 1}, Case{"para", 6}, Case{"para500", 2}, Case{"para1000", 2}}) {
         const std::vector<SceneObject*> found = Tagged(c.tag);
         EXPECT_GE(found.size(), c.atLeast) << c.tag;
         for (SceneObject* o : found) {
