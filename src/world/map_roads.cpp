@@ -6,6 +6,7 @@
 
 #include "platform/core/resources.h"
 #include "platform/core/scene.h"
+#include "platform/math/mathf.h"
 #include "platform/physics/collider.h"
 #include "world/map_layout.h"
 #include "world/map_objects.h"
@@ -24,12 +25,9 @@ constexpr float kLineWidth = 0.15f;   ///< m, lane and edge lines
 constexpr float kDashLength = 3.0f;   ///< m
 constexpr float kDashPeriod = 12.0f;  ///< m, a dash and its gap
 constexpr float kCentreGap = 0.15f;   ///< m between the two centre lines
-
-// Points along a path with the unit vector to their right (mitred at the corners).
-struct Station {
-    Vector3 point;
-    Vector3 right;
-};
+constexpr float kRailOffset = 0.8f;   ///< m from the asphalt's edge to the guard rail
+constexpr float kRailLow = 0.45f;     ///< m, bottom of the rail band
+constexpr float kRailHigh = 0.8f;     ///< m, its top
 
 Vector3 RightOf(const Vector3& from, const Vector3& to) {
     const Vector3 f = glm::normalize(to - from);
@@ -145,6 +143,45 @@ void AddSurface(Transform& parent, const std::string& name, const MeshBatch& top
 
 }  // namespace
 
+// Guard rails on the outside of the highway's bends (the right of the loop's direction),
+// where a car that runs wide would leave the road: posts and a rail band drawn, and a low
+// wall of the same line as their collider.
+void WorldMap::BuildGuardRails(const std::vector<Station>& s, float offset) {
+    const float straightX = highwaySizeX * 0.5f - highwayCornerRadius;
+    const float straightZ = highwaySizeZ * 0.5f - highwayCornerRadius;
+    auto inBend = [&](const Vector3& p) {
+        return std::abs(p.x) > straightX + 1.0f && std::abs(p.z) > straightZ + 1.0f;
+    };
+    MeshBatch rails, wall;
+    const Color steel{0.72f, 0.74f, 0.77f, 1.0f};
+    for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+        if (!inBend(s[i].point) || !inBend(s[i + 1].point)) continue;
+        const Vector3 a = s[i].point + s[i].right * offset, b = s[i + 1].point + s[i + 1].right * offset;
+        const Vector3 in = -glm::normalize(s[i].right + s[i + 1].right);
+        auto band = [&](MeshBatch& batch, float y0, float y1, const Vector3& facing, const Color& c) {
+            batch.AddFace(
+                {a + Vector3(0, y0, 0), b + Vector3(0, y0, 0), b + Vector3(0, y1, 0), a + Vector3(0, y1, 0)},
+                facing, c);
+        };
+        band(rails, kRailLow, kRailHigh, in, steel);
+        band(rails, kRailLow, kRailHigh, -in, steel * 0.85f);
+        band(wall, 0.0f, kRailHigh, in, steel);
+        for (float t : {0.0f, 0.5f}) {
+            rails.AddBox(Lerp(a, b, t) - in * 0.12f, {0.12f, kRailHigh + 0.05f, 0.12f},
+                         std::atan2(in.x, in.z) * 57.2957795f, steel * 0.7f);
+        }
+    }
+    if (rails.empty()) return;
+    SceneObject* o = scene().CreateObject("Guard Rails", &transform());
+    o->SetActive(false);
+    std::shared_ptr<Mesh> solid = wall.Build();
+    auto* collider = o->AddComponent<MeshCollider>();
+    collider->vertices = solid->vertices;
+    collider->indices = solid->indices;
+    AddBatch(o->transform(), "Rails", rails, MapMaterials::Get().props);
+    o->SetActive(true);
+}
+
 void WorldMap::BuildRoads(const MapLayout& layout) {
     const auto surface = Resources::Load<PhysicsMaterial>(roadSurface);
     const MapMaterials& look = MapMaterials::Get();
@@ -171,6 +208,7 @@ void WorldMap::BuildRoads(const MapLayout& layout) {
         }
         AddSurface(transform(), "Highway", top, skirt, surface);
         AddBatch(transform(), "Highway Lines", paint, look.markings, false);
+        BuildGuardRails(s, layout.highway.width * 0.5f + kRailOffset);
     }
 
     // Side roads, village streets and pads: one surface. Marked roads get a dashed centre

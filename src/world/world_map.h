@@ -4,7 +4,8 @@
 // A square terrain of gentle grassy hills, flat wherever a road or an area lies, carries:
 //   - the highway: a closed loop of `lanesPerDirection` lanes each way around the origin, a
 //     rounded rectangle `highwaySizeX` × `highwaySizeZ` whose corners are quarter circles of
-//     `highwayCornerRadius`, with painted lanes, shoulders and a service area (fuel, repair);
+//     `highwayCornerRadius`, with painted lanes, shoulders, guard rails round the outside
+//     of its bends and a service area (fuel, repair);
 //   - the drift zone: an asphalt pad east of the loop with cones, ringed by sand, and an
 //     unpaved oval inside the loop painted as dirt;
 //   - the village: a grid of streets west of the loop with houses, trees, street lamps and
@@ -29,7 +30,12 @@ class TerrainData;
 }
 namespace world {
 struct MapLayout;
-}
+// A point along a road with the unit vector to its right (mitred at bends).
+struct Station {
+    platform::Vector3 point;
+    platform::Vector3 right;
+};
+}  // namespace world
 
 class WorldMap final : public platform::Behaviour {
 public:
@@ -74,6 +80,7 @@ private:
     void SetLook() const;
     void BuildTerrain(const world::MapLayout& layout);
     void BuildRoads(const world::MapLayout& layout);
+    void BuildGuardRails(const std::vector<world::Station>& stations, float offset);
     void BuildVillage(const world::MapLayout& layout);
     void BuildNature(const world::MapLayout& layout);
     void BuildDriftZone(const world::MapLayout& layout);

@@ -1,6 +1,7 @@
 // The default car on the map: dropped at the highway spawn it settles on the asphalt and
 // speeds up along the lane under throttle; on the unpaved oval and the hills its wheels
-// read the terrain's painted layer as their surface.
+// read the terrain's painted layer as their surface; driven through the drift pad's
+// teleporter it comes out at the gate's exit.
 
 #include <cmath>
 #include <memory>
@@ -119,6 +120,25 @@ TEST_F(MapDrive, WheelsReadThePaintedTerrainLayers) {
             EXPECT_EQ(wheel->groundIndex, c.groundIndex) << c.at.x;
         }
     }
+}
+
+TEST_F(MapDrive, TheDriftPadsTeleporterSendsTheCarToItsExit) {
+    SceneObject* gate = scene.Find("Map/Teleporter");
+    SceneObject* exit = scene.Find("Map/Teleporter Exit");
+    ASSERT_NE(gate, nullptr);
+    ASSERT_NE(exit, nullptr);
+    // Lined up a few metres in front of the gate, driving through it.
+    const Vector3 front =
+        gate->transform().position() - Vector3(0.0f, 0.0f, 10.0f) + Vector3(0.0f, 0.6f, 0.0f);
+    Drop(front, Euler(0.0f, 0.0f, 0.0f));
+    car->throttleInput_P = 0.6f;
+    bool arrived = false;
+    for (int i = 0; i < 300 && !arrived; ++i) {
+        loop.Tick(kDt);
+        arrived = glm::length(body->transform().position() - exit->transform().position()) < 3.0f;
+    }
+    EXPECT_TRUE(arrived) << "the car is at " << body->transform().position().x << ", "
+                         << body->transform().position().z;
 }
 
 }  // namespace

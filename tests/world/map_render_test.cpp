@@ -89,6 +89,7 @@ TEST_F(MapRender, OverviewShots) {
           Shot{"village_station", {-990, 12, -25}, {-1022, 0, 22}},
           Shot{"drift_pad", {1000, 60, -160}, {1125, 0, 0}},
           Shot{"spike_strip", {-1146, 2.5f, -64}, {-1149.5f, 0, -75}},
+          Shot{"bend", {470, 2.5f, -603}, {690, 0, -530}},
           Shot{"speed_sign", {290, 2.5f, 606}, {256, 1.5f, 611}},
           Shot{"teleporter", {1200, 3, 80}, {1220, 1.5f, -95}}}) {
         RenderSettings::current().fog = look.fog && shot.from.y < 100.0f;  // no haze from high up

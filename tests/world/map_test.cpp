@@ -128,6 +128,17 @@ TEST_F(MapTest, HighwayIsALongClosedLoopOfGentleCurves) {
         }
     }
     EXPECT_NEAR(map->HighwayWidth(), 4 * 3.5f + 2 * 2.5f, 1e-4f);
+    // Half way round a bend a car running wide meets the guard rail just past the shoulder;
+    // on a straight nothing stands beside the road.
+    const float cornerX = map->highwaySizeX * 0.5f - map->highwayCornerRadius;
+    const float cornerZ = map->highwaySizeZ * 0.5f - map->highwayCornerRadius;
+    const Vector3 outward = glm::normalize(Vector3(1.0f, 0.0f, -1.0f));
+    const Vector3 bend = Vector3(cornerX, 0.6f, -cornerZ) + outward * map->highwayCornerRadius;
+    RaycastHit hit;
+    ASSERT_TRUE(PhysicsWorld::Of(scene).Raycast(bend, outward, hit, 30.0f));
+    EXPECT_EQ(hit.collider->gameObject().name, "Guard Rails");
+    EXPECT_NEAR(hit.distance, map->HighwayWidth() * 0.5f + 0.8f, 0.2f);
+    EXPECT_FALSE(PhysicsWorld::Of(scene).Raycast({0.0f, 0.6f, -map->highwaySizeZ * 0.5f}, {0, 0, -1}, hit, 12.0f));
 }
 
 TEST_F(MapTest, TerrainLiesOffTheRoadsFlatBesideThemAndHillyAway) {
