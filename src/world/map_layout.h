@@ -3,8 +3,8 @@
 // anything is built. The terrain, the road meshes and the props all read this one plan, so
 // the ground is flat exactly where a road or an area needs it.
 //
-// Frame: x east, z north, y up (m); the highway loop is centred on the origin. Everything
-// drivable is at y = 0.
+// Frame: x east, z north, y up (m); the highway loop is centred on the origin. Roads and
+// pads lie at y = 0; the ground under and beside them a little lower.
 
 #include <vector>
 
@@ -20,6 +20,12 @@ struct RoadPath {
     float width = 8.0f;   ///< m, kerb to kerb
     bool closed = false;  ///< the last point joins the first
     bool marked = true;   ///< painted centre and edge lines
+};
+
+// A point along a road with the unit vector to its right (mitred at bends).
+struct Station {
+    platform::Vector3 point;
+    platform::Vector3 right;
 };
 
 // An axis-aligned rectangle on the ground (m).

@@ -30,11 +30,7 @@ class TerrainData;
 }
 namespace world {
 struct MapLayout;
-// A point along a road with the unit vector to its right (mitred at bends).
-struct Station {
-    platform::Vector3 point;
-    platform::Vector3 right;
-};
+struct Station;
 }  // namespace world
 
 class WorldMap final : public platform::Behaviour {
