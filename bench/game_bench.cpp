@@ -15,7 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/find_object.h"
 #include "app/game_world.h"
 #include "app/route_driver.h"
 #include "platform/core/frame_loop.h"
@@ -96,9 +95,7 @@ void BM_PeakMemory(benchmark::State& state) {
         auto world = World(state, "highway");
         if (!world) return;
         auto* driver = world->car->gameObject().AddComponent<RouteDriver>();
-        if (SceneObject* route = app::FindInScene(*world->scene, "HighwayRoute")) {
-            for (Transform* point : route->transform().children()) driver->route.push_back(point->position());
-        }
+        driver->route = app::DriverRoute(*world);
         gl.renderer->AttachTo(*world->scene, world->loop.get());
         const double start = Time::unscaledTimeAsDouble;
         while (Time::unscaledTimeAsDouble - start < 60.0) world->loop->Tick(SimulatedFrameDelta());

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <ostream>
 
-#include "app/find_object.h"
 #include "app/game_world.h"
 #include "app/plot.h"
 #include "app/route_driver.h"
@@ -25,20 +24,6 @@ namespace {
 
 constexpr double kDemoSeconds = 60.0;
 constexpr const char* kDefaultCsv = "kavo_demo_drive.csv";
-
-// The route the map lays out for its highway loop, or a straight line ahead of the car on a
-// scene without one.
-std::vector<Vector3> DemoRoute(const GameWorld& world) {
-    std::vector<Vector3> route;
-    if (SceneObject* path = FindInScene(*world.scene, "HighwayRoute")) {
-        for (Transform* point : path->transform().children()) route.push_back(point->position());
-    }
-    if (route.size() >= 3) return route;
-    route.clear();
-    const Transform& car = world.car->transform();
-    for (int i = 0; i < 300; ++i) route.push_back(car.position() + car.forward() * (10.0f * static_cast<float>(i)));
-    return route;
-}
 
 std::string Status(const Kavo_CarController& car) {
     char line[128];
@@ -59,7 +44,7 @@ int RunDemoDrive(const Options& options, std::ostream& out, std::ostream& err) {
         return 1;
     }
     auto* driver = world->car->gameObject().AddComponent<RouteDriver>();
-    driver->route = DemoRoute(*world);
+    driver->route = DriverRoute(*world);
     auto* recorder = world->car->gameObject().AddComponent<TelemetryRecorder>();
 
     const bool live = isatty(STDOUT_FILENO) != 0;

@@ -13,6 +13,7 @@
 #include "platform/render/render_settings.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/settings.h"
+#include "world/world_map.h"
 
 namespace app {
 
@@ -108,6 +109,25 @@ std::unique_ptr<GameWorld> BuildGameWorld(const Options& options, std::string& e
         return nullptr;
     }
     return world;
+}
+
+std::vector<Vector3> DriverRoute(const GameWorld& world) {
+    std::vector<Vector3> route;
+    if (const WorldMap* map = world.scene->FindObjectOfType<WorldMap>()) {
+        const std::vector<Vector3> centre = map->HighwayCentreLine();
+        const float lane = map->laneWidth * (static_cast<float>(map->lanesPerDirection) - 0.5f);
+        const Transform& frame = map->transform();
+        for (std::size_t i = 0; i < centre.size(); ++i) {
+            const Vector3 d = centre[(i + 1) % centre.size()] - centre[(i + centre.size() - 1) % centre.size()];
+            const Vector3 right = glm::normalize(Vector3{d.z, 0.0f, -d.x});
+            route.push_back(frame.TransformPoint(centre[i] + right * lane));
+        }
+        if (route.size() >= 3) return route;
+    }
+    route.clear();
+    const Transform& car = world.car->transform();
+    for (int i = 0; i < 300; ++i) route.push_back(car.position() + car.forward() * (10.0f * static_cast<float>(i)));
+    return route;
 }
 
 }  // namespace app

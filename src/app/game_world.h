@@ -5,10 +5,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/scene.h"
+#include "platform/math/types.h"
 
 class Kavo_CarController;
 class Kavo_Camera;
@@ -30,5 +32,10 @@ struct GameWorld {
 // scene without that spawn point uses its first of "start" or the origin) and the camera in
 // `--camera` mode. Null with `error` set when the scene or the car cannot be made.
 std::unique_ptr<GameWorld> BuildGameWorld(const Options& options, std::string& error);
+
+// Where a robot driver goes: the highway loop along the middle of its right-hand (outer)
+// lane, the way the "highway" spawn faces; on a scene without the map, a straight line
+// ahead of the car.
+std::vector<platform::Vector3> DriverRoute(const GameWorld& world);
 
 }  // namespace app

@@ -93,13 +93,33 @@ void RouteDriver::Update() {
         last_ = best;
     }
 
+    // Steering: the bend's own angle ahead, plus turning toward the route's heading, plus
+    // a pull back onto the line that weakens with speed (and a slow one for what is left,
+    // the car's understeer in long bends).
     const float speed = std::abs(car->speed) / 3.6f;  // m/s
-    const float lookAhead = std::clamp(6.0f + 0.6f * speed, 6.0f, 40.0f);
-    const Vector3 target = Ahead(last_, lookAhead);
-    const Vector3 local = transform().InverseTransformPoint(target);
-    const float alpha = std::atan2(local.x, std::max(local.z, 0.1f));
-    const float wheelAngle = std::atan(2.0f * wheelbase * std::sin(alpha) / lookAhead) * kRad2Deg;
-    pedals->steerInput = std::clamp(wheelAngle / maxSteerAngle, -1.0f, 1.0f);
+    const Vector3 p0 = route[last_], p1 = route[(last_ + 1) % route.size()];
+    Vector3 tangent = p1 - p0;
+    tangent.y = 0.0f;
+    tangent = glm::length(tangent) > 1e-4f ? glm::normalize(tangent) : transform().forward();
+    const Vector3 right{tangent.z, 0.0f, -tangent.x};
+    const float offset = glm::dot(at - p0, right);  // m, positive right of the route
+    const Vector3 heading = transform().InverseTransformDirection(tangent);
+    const float headingError = std::atan2(heading.x, heading.z);
+    const float lookAhead = std::clamp(0.5f * speed, 4.0f, 25.0f);
+    const Vector3 u = Ahead(last_, lookAhead) - Ahead(last_, 0.0f), w = Ahead(last_, lookAhead + 10.0f) - Ahead(last_, lookAhead);
+    const float turn = std::atan2(u.x * w.z - u.z * w.x, u.x * w.x + u.z * w.z);  // positive left
+    const float curvature = -turn / 10.0f;                                          // 1/m, positive right
+    offsetIntegral_ = std::clamp(offsetIntegral_ + offset * Time::deltaTime, -20.0f, 20.0f);
+    const float wheelAngle = (std::atan(wheelbase * curvature) + headingError -
+                              std::atan2(1.2f * offset + 0.08f * offsetIntegral_, speed + 2.0f)) *
+                             kRad2Deg;
+    // The car's input component scales steering down with speed; ask for that much more so
+    // the wheels turn as far as the bend needs.
+    float scale = 1.0f;
+    if (auto* input = GetComponentInChildren<Kavo_Input>(); input && !input->overrideExternalInputs) {
+        if (!input->steeringCurve.keys.empty()) scale = std::max(input->steeringCurve.Evaluate(std::abs(car->speed)), 0.05f);
+    }
+    pedals->steerInput = std::clamp(wheelAngle / maxSteerAngle / scale, -1.0f, 1.0f);
 
     targetSpeed = SafeSpeedAhead(last_, 150.0f);
     const float error = targetSpeed - std::abs(car->speed);  // km/h

@@ -34,5 +34,6 @@ private:
     float SafeSpeedAhead(std::size_t from, float metres) const;
 
     std::size_t last_ = 0;
+    float offsetIntegral_ = 0.0f;  ///< m·s of being off the line
     bool started_ = false;
 };
