@@ -31,6 +31,7 @@ protected:
         InputSystem::Main().SetDevices(devices);
         std::string error;
         app::Options options;
+        options.scene = "proving_ground";  // wide open asphalt whichever way the car turns
         world = app::BuildGameWorld(options, error);
         ASSERT_NE(world, nullptr) << error;
     }

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "input/vehicle_input.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/prefab.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/wheel_collider.h"
-#include "input/vehicle_input.h"
 #include "vehicle/axle.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/differential.h"

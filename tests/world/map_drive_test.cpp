@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "input/vehicle_input.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/prefab.h"
 #include "platform/core/resources.h"
@@ -46,9 +47,13 @@ protected:
         ASSERT_NE(car, nullptr);
         body = car->Rigid();
         ASSERT_NE(body, nullptr);
-        car->handbrakeInput_P = 1.0f;
+        // The pedals reach the car through its input component, aids and all.
+        auto* input = object->GetComponentInChildren<Kavo_Input>();
+        ASSERT_NE(input, nullptr);
+        input->OverrideInputs(pedals);
+        pedals->handbrakeInput = 1.0f;
         Run(2.0f);
-        car->handbrakeInput_P = 0.0f;
+        pedals->handbrakeInput = 0.0f;
         ASSERT_EQ(car->AllWheelColliders().size(), 4u);
     }
     void Run(float seconds) {
@@ -60,6 +65,7 @@ protected:
     Scene scene;
     FrameLoop loop{scene};
     Kavo_CarController* car = nullptr;
+    std::shared_ptr<Kavo_Inputs> pedals = std::make_shared<Kavo_Inputs>();
     RigidBody* body = nullptr;
 };
 
@@ -80,7 +86,7 @@ TEST_F(MapDrive, SitsOnTheHighwayAndSpeedsUpAlongItsLane) {
     EXPECT_GT(restHeight, -0.2f);  // on the road, not sunk into the ground below it
     EXPECT_LT(restHeight, 1.0f);
 
-    car->throttleInput_P = 1.0f;
+    pedals->throttleInput = 1.0f;
     Run(6.0f);
     const Vector3 p = body->transform().position();
     const float along = glm::dot(p - start, forward);
@@ -131,7 +137,7 @@ TEST_F(MapDrive, TheDriftPadsTeleporterSendsTheCarToItsExit) {
     const Vector3 front =
         gate->transform().position() - Vector3(0.0f, 0.0f, 10.0f) + Vector3(0.0f, 0.6f, 0.0f);
     Drop(front, Euler(0.0f, 0.0f, 0.0f));
-    car->throttleInput_P = 0.6f;
+    pedals->throttleInput = 0.6f;
     bool arrived = false;
     for (int i = 0; i < 300 && !arrived; ++i) {
         loop.Tick(kDt);
