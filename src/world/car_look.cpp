@@ -64,18 +64,7 @@ SceneObject& CarLook::Part(const std::string& name) {
 }
 
 void CarLook::Awake() {
-    CarDimensions d;
-    d.length = length;
-    d.width = width;
-    d.height = height;
-    d.bottom = bottom;
-    d.wheelbase = wheelbase;
-    d.wheelbaseCenter = wheelbaseCenter;
-    d.track = track;
-    d.wheelRadius = wheelRadius;
-    d.wheelWidth = wheelWidth;
-    d.wheelCenterY = wheelCenterY;
-    const CarShape shape(d);
+    const CarShape shape(dimensions);
 
     const CarBodyMeshes body = BuildCarBody(shape);
     const auto paint = Paint(bodyColor, kPaintSmoothness, true);
@@ -116,8 +105,8 @@ void CarLook::Awake() {
     }
 
     CarWheelLook wheel;
-    wheel.radius = wheelRadius;
-    wheel.width = wheelWidth;
+    wheel.radius = dimensions.wheelRadius;
+    wheel.width = dimensions.wheelWidth;
     wheel.tyre = tyreColor;
     wheel.rim = rimColor;
     const std::shared_ptr<Mesh> sides[2] = {BuildCarWheel(wheel, -1.0f), BuildCarWheel(wheel, 1.0f)};
@@ -134,16 +123,7 @@ void CarLook::Awake() {
 }
 
 KAVO_REGISTER_COMPONENT(CarLook) {
-    KAVO_FIELD(length);
-    KAVO_FIELD(width);
-    KAVO_FIELD(height);
-    KAVO_FIELD(bottom);
-    KAVO_FIELD(wheelbase);
-    KAVO_FIELD(wheelbaseCenter);
-    KAVO_FIELD(track);
-    KAVO_FIELD(wheelRadius);
-    KAVO_FIELD(wheelWidth);
-    KAVO_FIELD(wheelCenterY);
+    KAVO_FIELD(dimensions);
     KAVO_FIELD(bodyColor);
     KAVO_FIELD(trimColor);
     KAVO_FIELD(glassColor);

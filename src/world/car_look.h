@@ -23,19 +23,11 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/math/types.h"
+#include "world/car_shape.h"
 
 class CarLook final : public platform::Behaviour {
 public:
-    float length = 4.0f;             ///< bumper to bumper (m)
-    float width = 1.75f;             ///< across the body at its widest (m)
-    float height = 1.1f;             ///< underside to roof (m)
-    float bottom = -0.2f;            ///< y of the underside in the car's frame (m)
-    float wheelbase = 2.55f;         ///< between the axles (m)
-    float wheelbaseCenter = 0.025f;  ///< z of the point midway between the axles (m)
-    float track = 1.52f;             ///< between the tyres' centre planes (m)
-    float wheelRadius = 0.32f;       ///< m
-    float wheelWidth = 0.205f;       ///< m
-    float wheelCenterY = -0.1f;      ///< y of the wheel centres standing at rest: the arches' centre (m)
+    CarDimensions dimensions;  ///< the body and wheel sizes the parts are built to
     platform::Color bodyColor{0.80f, 0.16f, 0.10f, 1.0f};          ///< paint (sRGB)
     platform::Color trimColor{0.13f, 0.13f, 0.14f, 1.0f};          ///< bumpers (sRGB)
     platform::Color glassColor{0.06f, 0.08f, 0.10f, 1.0f};         ///< sRGB

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/type_registry.h"
 #include "platform/math/mathf.h"
 
 using namespace platform;
@@ -227,4 +228,17 @@ std::vector<float> CarShape::Stations(std::vector<float> extra) const {
         std::unique(lines.begin(), lines.end(), [](float a, float b) { return std::abs(a - b) < 1e-4f; }),
         lines.end());
     return lines;
+}
+
+KAVO_REGISTER_RECORD(CarDimensions) {
+    KAVO_FIELD(length);
+    KAVO_FIELD(width);
+    KAVO_FIELD(height);
+    KAVO_FIELD(bottom);
+    KAVO_FIELD(wheelbase);
+    KAVO_FIELD(wheelbaseCenter);
+    KAVO_FIELD(track);
+    KAVO_FIELD(wheelRadius);
+    KAVO_FIELD(wheelWidth);
+    KAVO_FIELD(wheelCenterY);
 }
