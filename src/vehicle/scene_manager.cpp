@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/prefab.h"
 #include "platform/core/time.h"
+#include "platform/render/camera.h"
 #include "platform/core/type_registry.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/wheel_collider.h"
@@ -73,6 +74,7 @@ void Kavo_SceneManager::Update() {
     Kavo_CarController* active = activePlayerVehicle.get();
     if (active && active != lastActivePlayerVehicle.get()) OnVehicleChanged().Invoke();
     lastActivePlayerVehicle = active;
+    if (Camera* main = Camera::main()) activeMainCamera = main;
 }
 
 Routine Kavo_SceneManager::BuildTerrainTable() {

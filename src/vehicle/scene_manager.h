@@ -11,6 +11,7 @@
 #include "platform/core/ref.h"
 #include "platform/physics/physics_material.h"
 #include "platform/physics/terrain.h"
+#include "platform/render/camera.h"
 #include "vehicle/singleton.h"
 
 class Kavo_CarController;
@@ -36,6 +37,7 @@ public:
     platform::Ref<Kavo_CarController> activePlayerVehicle;
     platform::Ref<Kavo_Camera> activePlayerCamera;
     platform::Ref<Kavo_UIManager> activePlayerCanvas;
+    platform::Ref<platform::Camera> activeMainCamera;  ///< the scene's main camera, refreshed every frame
     platform::Ref<Kavo_CarController> lastActivePlayerVehicle;
     bool registerLastVehicleAsPlayer = true;
     bool disableUIWhenNoPlayerVehicle = false;
