@@ -211,6 +211,25 @@ bool Check(const WheelCollider& w, const char* field, float& value, float& good,
 
 void WheelCollider::Validate() {
     Settings& g = *good_;
+    // Almost every step every field is good: test them all at once and take them in one
+    // copy; only a step with a bad value goes field by field to name it and restore it.
+    auto finite = [](float v) { return std::isfinite(v); };
+    auto positive = [](float v) { return std::isfinite(v) && v > 0.0f; };
+    auto curve = [&finite](const WheelFrictionCurve& c) {
+        return finite(c.extremumSlip) & finite(c.extremumValue) & finite(c.asymptoteSlip) &
+               finite(c.asymptoteValue) & finite(c.stiffness);
+    };
+    const bool allGood = Finite(center) & positive(radius) & positive(mass) & positive(suspensionDistance) &
+                         finite(wheelDampingRate) & finite(forceAppPointDistance) &
+                         finite(suspensionSpring.spring) & finite(suspensionSpring.damper) &
+                         finite(suspensionSpring.targetPosition) & curve(forwardFriction) &
+                         curve(sidewaysFriction) & finite(motorTorque) & finite(brakeTorque) & finite(steerAngle);
+    if (allGood) {
+        g = Settings{center,           radius,           mass,     wheelDampingRate, suspensionDistance,
+                     forceAppPointDistance, suspensionSpring, forwardFriction, sidewaysFriction,
+                     motorTorque,      brakeTorque,      steerAngle};
+        return;
+    }
     if (Finite(center)) {
         g.center = center;
     } else {
