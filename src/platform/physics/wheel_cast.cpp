@@ -165,6 +165,54 @@ struct Candidates final : btBroadphaseAabbCallback {
     }
 };
 
+struct SharedCollector final : btBroadphaseAabbCallback {
+    explicit SharedCollector(WheelCandidates& s) : shared(s) {}
+    WheelCandidates& shared;
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (shared.count == WheelCandidates::kCapacity) {
+            shared.complete = false;
+            return true;
+        }
+        shared.objects[shared.count] = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        shared.leaves[shared.count] = static_cast<const btDbvtProxy*>(proxy)->leaf;
+        ++shared.count;
+        return true;
+    }
+};
+
+bool Within(const btVector3& min, const btVector3& max, const Vector3& regionMin, const Vector3& regionMax) {
+    return min.x() >= regionMin.x && min.y() >= regionMin.y && min.z() >= regionMin.z && max.x() <= regionMax.x &&
+           max.y() <= regionMax.y && max.z() <= regionMax.z;
+}
+
+// The wheel's candidates from the body's shared answer, asking the broadphase for a region
+// around this wheel first when the answer is from an earlier pass or does not cover it. The
+// broadphase walks its tree and reports every leaf whose volume meets the query, in the
+// tree's order; a leaf that meets the wheel's bounds meets the larger region too, so testing
+// the region's leaves against the bounds, in the order kept, gives what the broadphase would.
+// False when the region held more than the answer keeps.
+bool FromShared(WorldState& world, const WheelCastQuery& q, const btVector3& boxMin, const btVector3& boxMax,
+                Candidates& out) {
+    WheelCandidates& s = *q.shared;
+    if (s.pass != world.hookPass || !Within(boxMin, boxMax, s.regionMin, s.regionMax)) {
+        const btVector3 grow(s.grow, s.grow, s.grow);
+        const btVector3 regionMin = boxMin - grow, regionMax = boxMax + grow;
+        s.pass = world.hookPass;
+        s.regionMin = FromBt(regionMin);
+        s.regionMax = FromBt(regionMax);
+        s.count = 0;
+        s.complete = true;
+        SharedCollector collect(s);
+        world.dbvt->aabbTest(regionMin, regionMax, collect);
+    }
+    if (!s.complete) return false;
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(boxMin, boxMax);
+    for (int i = 0; i < s.count && out.count < kMaxCandidates; ++i) {
+        if (Intersect(s.leaves[i]->volume, bounds)) out.objects[out.count++] = const_cast<btCollisionObject*>(s.objects[i]);
+    }
+    return true;
+}
+
 struct ConvexSweep final : btCollisionWorld::ClosestConvexResultCallback {
     ConvexSweep(const btVector3& from, const btVector3& to) : ClosestConvexResultCallback(from, to) {}
     int childIndex = -1;
@@ -197,7 +245,11 @@ bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) 
     boxMax += reach;
 
     Candidates candidates;
-    bw.getBroadphase()->aabbTest(boxMin, boxMax, candidates);
+    WorldState& state = world.state();
+    if (!q.shared || !state.dbvt || !FromShared(state, q, boxMin, boxMax, candidates)) {
+        candidates.count = 0;
+        bw.getBroadphase()->aabbTest(boxMin, boxMax, candidates);
+    }
 
     // The objects that can be touched at all.
     int kept = 0;

@@ -24,6 +24,9 @@ constexpr float kBumpStopReturn = 0.5f;
 constexpr float kBumpStopMaxDepth = 0.1f;
 // A wheel's share of its body never counts as less than this fraction of an even split.
 constexpr float kMinMassShare = 0.05f;
+// Extra reach of the region the wheels of one body share a broadphase answer for (m): what
+// a body moves in a step at road speeds.
+constexpr float kSharedRegionMargin = 0.5f;
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -41,6 +44,8 @@ struct detail::WheelGroup {
     long long step = -1;
     double lever[3][3] = {};
     float response = 1.0f;
+    // The broadphase's answer around the wheels, shared by them within one hook pass.
+    WheelCandidates candidates;
 
     // A new round starts when the first wheel of the body comes back for its next step.
     void BeginStep(long long stepId, const btRigidBody& rb) {
@@ -120,6 +125,17 @@ struct detail::WheelGroup {
         for (std::size_t i = 0; i < wheels.size(); ++i) {
             wheels[i]->sprungMass_ = static_cast<float>(share[i] * mass / total);
         }
+        // The shared region reaches from any wheel's bounds over the others': their spread
+        // plus room for the largest wheel and its travel, and a margin for the step's motion.
+        // A wheel that still falls outside asks the broadphase again, so this only sets how
+        // often that happens.
+        float spread = 0.0f, size = 0.0f;
+        for (const WheelCollider* a : wheels) {
+            for (const WheelCollider* b : wheels) spread = std::max(spread, glm::length(a->localTop_ - b->localTop_));
+            size = std::max(size, 2.0f * a->radius + a->suspensionDistance);
+        }
+        candidates.grow = spread + size + kSharedRegionMargin;
+        candidates.pass = 0;
     }
 };
 
@@ -377,6 +393,7 @@ void WheelCollider::Step(float dt) {
     query.ignore = body;
     query.cache = &castCache_;
     query.cacheMargin = 1.0f + 3.0f * glm::length(ahead);
+    query.shared = group_ ? &group_->candidates : nullptr;
     WheelCastHit contact;
     hasStepped_ = true;
     grounded_ = CastWheel(*world_, query, contact);

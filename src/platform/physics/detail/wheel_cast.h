@@ -11,7 +11,10 @@
 #include "platform/math/types.h"
 #include "platform/physics/physics_types.h"
 
+#include <cstdint>
+
 class btCollisionObject;
+struct btDbvtNode;
 
 namespace platform {
 
@@ -37,6 +40,21 @@ struct WheelCastCache {
     Collider* collider = nullptr;
 };
 
+// What the broadphase holds in a region around all the wheels of one body, asked once per
+// pass over the step hooks and shared by those wheels: each takes the objects whose tree
+// leaves reach its own bounds, which are the objects, in the order, that a query of its own
+// bounds gives. A wheel whose bounds leave the region asks again for a region around itself.
+struct WheelCandidates {
+    static constexpr int kCapacity = 64;
+    std::uint64_t pass = 0;  ///< the hook pass it was asked in; 0: never
+    float grow = 1.0f;       ///< how far the region reaches past the bounds of the wheel that asks (m)
+    Vector3 regionMin{0.0f}, regionMax{0.0f};  ///< world
+    bool complete = false;   ///< everything in the region fitted
+    int count = 0;
+    const btCollisionObject* objects[kCapacity];
+    const btDbvtNode* leaves[kCapacity];
+};
+
 struct WheelCastQuery {
     Vector3 origin{0.0f};    ///< disc centre where the sweep starts (world, m)
     Vector3 forward{0.0f};   ///< unit, in the disc's plane, across the sweep
@@ -48,6 +66,7 @@ struct WheelCastQuery {
     const RigidBody* ignore = nullptr;  ///< the wheel's own body
     WheelCastCache* cache = nullptr;    ///< optional, kept by the wheel between steps
     float cacheMargin = 1.0f;           ///< how far around the sweep a new cache looks (m)
+    WheelCandidates* shared = nullptr;  ///< optional, kept by the wheels of one body
 };
 
 struct WheelCastHit {
