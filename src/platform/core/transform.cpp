@@ -106,8 +106,10 @@ void Transform::SetRotation(const Quaternion& q) {
 void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(Euler(degrees)); }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    SetRotation(q);
-    SetPosition(p);
+    // Both local values follow from the parent alone, so the subtree is marked once.
+    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    LocalPoseChanged();
 }
 
 const Matrix4& Transform::localToWorldMatrix() const {

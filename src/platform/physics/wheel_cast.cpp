@@ -222,6 +222,18 @@ struct ConvexSweep final : btCollisionWorld::ClosestConvexResultCallback {
     }
 };
 
+bool SameBasis(const float (&kept)[9], const btMatrix3x3& basis) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (kept[3 * r + c] != basis[r][c]) return false;
+    return true;
+}
+
+void KeepBasis(float (&kept)[9], const btMatrix3x3& basis) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) kept[3 * r + c] = basis[r][c];
+}
+
 bool Takes(const ObjectTag& tag, const WheelCastQuery& q) {
     if (q.ignore && tag.body == q.ignore) return false;
     if (tag.collider && tag.collider->isTrigger) return false;
@@ -266,9 +278,12 @@ bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) 
         const btCollisionObject* object = candidates.objects[0];
         WheelCastCache& cache = *q.cache;
         const btTransform& pose = object->getWorldTransform();
+        // The rotation is compared as a quaternion; an unchanged matrix gives the same one,
+        // so only a changed matrix needs the conversion.
         const bool same = cache.object == object && cache.shape == object->getCollisionShape() &&
                           cache.poseOrigin == FromBt(pose.getOrigin()) &&
-                          cache.poseRotation == FromBt(pose.getRotation());
+                          (SameBasis(cache.poseBasis, pose.getBasis()) ||
+                           cache.poseRotation == FromBt(pose.getRotation()));
         const bool inside = same && FromBt(boxMin) == glm::max(FromBt(boxMin), cache.regionMin) &&
                             FromBt(boxMax) == glm::min(FromBt(boxMax), cache.regionMax);
         if (!inside) {
@@ -287,6 +302,7 @@ bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) 
             cache.shape = object->getCollisionShape();
             cache.poseOrigin = FromBt(pose.getOrigin());
             cache.poseRotation = FromBt(pose.getRotation());
+            KeepBasis(cache.poseBasis, pose.getBasis());
             cache.regionMin = FromBt(regionMin);
             cache.regionMax = FromBt(regionMax);
             cache.planar = check.any && check.planar;

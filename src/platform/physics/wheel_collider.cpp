@@ -46,6 +46,17 @@ struct detail::WheelGroup {
     float response = 1.0f;
     // The broadphase's answer around the wheels, shared by them within one hook pass.
     WheelCandidates candidates;
+    // The world-to-body rotation, taken once per hook pass (the hooks do not turn the body).
+    std::uint64_t toBodyPass = 0;
+    Quaternion toBody{1, 0, 0, 0};
+
+    const Quaternion& ToBody(std::uint64_t pass, const btRigidBody& rb) {
+        if (toBodyPass != pass) {
+            toBodyPass = pass;
+            toBody = glm::inverse(FromBt(rb.getWorldTransform().getRotation()));
+        }
+        return toBody;
+    }
 
     // A new round starts when the first wheel of the body comes back for its next step.
     void BeginStep(long long stepId, const btRigidBody& rb) {
@@ -459,7 +470,7 @@ void WheelCollider::Step(float dt) {
             if (group_) {
                 group_->BeginStep(stepCount_, *rb);
                 in.response = group_->response;
-                const Quaternion toBody = glm::inverse(FromBt(rb->getWorldTransform().getRotation()));
+                const Quaternion& toBody = group_->ToBody(world_->state().hookPass, *rb);
                 const Vector3 lever = application - com;
                 group_->AddLever(toBody * glm::cross(lever, ft), toBody * glm::cross(lever, st), share);
             }

@@ -33,6 +33,7 @@ struct WheelCastCache {
     const void* shape = nullptr;  ///< the object's shape when looked at (a rebuilt collider has a new one)
     Vector3 poseOrigin{0.0f};
     Quaternion poseRotation{1, 0, 0, 0};
+    float poseBasis[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  ///< the rotation as the object holds it, rows
     Vector3 regionMin{0.0f}, regionMax{0.0f};  ///< world
     bool planar = false;
     Vector3 normal{0.0f};  ///< world, facing up the sweep
