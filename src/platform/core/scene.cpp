@@ -109,6 +109,7 @@ void Scene::EnableBehaviour(Behaviour& b) {
     ++structureVersion_;
     b.enabledNow_ = true;
     enabled_.push_back(&b);
+    enabledHooks_.push_back(b.frameHooks_);
     if (!b.started_ && !b.startQueued_) {
         b.startQueued_ = true;
         pendingStart_.push_back(&b);
@@ -127,16 +128,27 @@ void Scene::DisableBehaviour(Behaviour& b) {
 
 void Scene::CompactEnabled() {
     if (iterating_ > 0) return;
-    std::erase(enabled_, nullptr);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < enabled_.size(); ++i) {
+        if (!enabled_[i]) continue;
+        enabled_[kept] = enabled_[i];
+        enabledHooks_[kept] = enabledHooks_[i];
+        ++kept;
+    }
+    enabled_.resize(kept);
+    enabledHooks_.resize(kept);
 }
 
 // --- phases ---------------------------------------------------------------------------
 
+// Behaviours without the phase's hook are passed over without being touched: their call
+// would do nothing.
 template <typename Hook>
-void Scene::ForEachStarted(Hook hook) {
+void Scene::ForEachStarted(FrameHook which, Hook hook) {
     ++iterating_;
     const std::size_t count = enabled_.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if (!(enabledHooks_[i] & which)) continue;
         Behaviour* b = enabled_[i];
         if (b && b->started_) hook(*b);
     }
@@ -159,7 +171,7 @@ void Scene::RunPendingStarts() {
 }
 
 void Scene::RunFixedUpdate() {
-    ForEachStarted([](Behaviour& b) { b.FixedUpdate(); });
+    ForEachStarted(kFixedUpdateHook, [](Behaviour& b) { b.FixedUpdate(); });
 }
 
 void Scene::RunSystemsPhysicsStep(float dt) {
@@ -167,11 +179,11 @@ void Scene::RunSystemsPhysicsStep(float dt) {
 }
 
 void Scene::RunUpdate() {
-    ForEachStarted([](Behaviour& b) { b.Update(); });
+    ForEachStarted(kUpdateHook, [](Behaviour& b) { b.Update(); });
 }
 
 void Scene::RunLateUpdate() {
-    ForEachStarted([](Behaviour& b) { b.LateUpdate(); });
+    ForEachStarted(kLateUpdateHook, [](Behaviour& b) { b.LateUpdate(); });
 }
 
 void Scene::RunSystemsFrameEnd() {

@@ -36,7 +36,7 @@ public:
     // OnEnable run before this returns.
     template <typename T>
     T* AddComponent() {
-        auto component = std::make_unique<T>();
+        auto component = NewComponent<T>();
         T* raw = component.get();
         Attach(std::move(component));
         return raw;
