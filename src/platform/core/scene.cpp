@@ -121,15 +121,21 @@ void Scene::DisableBehaviour(Behaviour& b) {
     ++structureVersion_;
     b.enabledNow_ = false;
     auto it = std::find(enabled_.begin(), enabled_.end(), &b);
-    if (it != enabled_.end()) *it = nullptr;
+    if (it != enabled_.end()) {
+        *it = nullptr;
+        enabledHoles_ = true;
+    }
     CompactEnabled();
     b.OnDisable();
 }
 
 void Scene::CompactEnabled() {
-    if (iterating_ > 0) return;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < enabled_.size(); ++i) {
+    if (iterating_ > 0 || !enabledHoles_) return;
+    enabledHoles_ = false;
+    const auto hole = std::find(enabled_.begin(), enabled_.end(), nullptr);
+    if (hole == enabled_.end()) return;
+    std::size_t kept = static_cast<std::size_t>(hole - enabled_.begin());
+    for (std::size_t i = kept + 1; i < enabled_.size(); ++i) {
         if (!enabled_[i]) continue;
         enabled_[kept] = enabled_[i];
         enabledHooks_[kept] = enabledHooks_[i];
