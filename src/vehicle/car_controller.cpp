@@ -65,12 +65,14 @@ Kavo_CarController::Kavo_CarController() = default;
 
 template <typename T>
 static T* FillSlot(Kavo_CarController& c, Ref<T>& slot) {
-    if (!slot && !c.componentsTaken) slot = c.GetComponentInChildren<T>(true);
+    if (T* filled = slot.get()) return filled;
+    if (!c.componentsTaken) slot = c.GetComponentInChildren<T>(true);
     return slot.get();
 }
 
 RigidBody* Kavo_CarController::Rigid() {
-    if (!_rigid) _rigid = GetComponent<RigidBody>();
+    if (RigidBody* body = _rigid.get()) return body;
+    _rigid = GetComponent<RigidBody>();
     return _rigid.get();
 }
 Kavo_Engine* Kavo_CarController::Engine() { return FillSlot(*this, _engine); }

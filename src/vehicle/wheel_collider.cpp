@@ -58,12 +58,14 @@ float UniformMinusOneToOne() {
 }  // namespace
 
 Kavo_CarController* Kavo_WheelCollider::CarController() {
-    if (!_carController) _carController = GetComponentInParent<Kavo_CarController>(true);
+    if (Kavo_CarController* car = _carController.get()) return car;
+    _carController = GetComponentInParent<Kavo_CarController>(true);
     return _carController.get();
 }
 
 platform::WheelCollider* Kavo_WheelCollider::WheelCollider() {
-    if (!_wheelCollider) _wheelCollider = GetComponent<platform::WheelCollider>();
+    if (platform::WheelCollider* physics = _wheelCollider.get()) return physics;
+    _wheelCollider = GetComponent<platform::WheelCollider>();
     return _wheelCollider.get();
 }
 

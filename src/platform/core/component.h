@@ -49,8 +49,10 @@ public:
     ~Component() override = default;
 
     SceneObject& gameObject() const { return *owner_; }
-    Transform& transform() const;
-    Scene& scene() const;
+    // Inline (scene_object.h): the physics step reaches its objects through these many
+    // times per component.
+    inline Transform& transform() const;
+    inline Scene& scene() const;
     const std::string& name() const;
     bool CompareTag(std::string_view tag) const;
 

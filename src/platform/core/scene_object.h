@@ -123,6 +123,9 @@ private:
     bool inScene_ = false;  ///< false while a document is still being built
 };
 
+inline Transform& Component::transform() const { return owner_->transform(); }
+inline Scene& Component::scene() const { return owner_->scene(); }
+
 // Component lookups forward to the owning object.
 template <typename T>
 T* Component::GetComponent() const {
