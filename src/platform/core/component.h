@@ -28,13 +28,15 @@ struct TypeInfo;
 enum FrameHook : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kAllFrameHooks = 7 };
 
 namespace detail {
+using InheritedHook = void (Behaviour::*)();
 template <typename T>
 constexpr std::uint8_t FrameHooksOf() {
-    using Inherited = void (Behaviour::*)();
     std::uint8_t hooks = 0;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Inherited>; }) hooks |= kFixedUpdateHook;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Inherited>; }) hooks |= kUpdateHook;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Inherited>; }) hooks |= kLateUpdateHook;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), InheritedHook>; })
+        hooks |= kFixedUpdateHook;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), InheritedHook>; }) hooks |= kUpdateHook;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), InheritedHook>; })
+        hooks |= kLateUpdateHook;
     return hooks;
 }
 }  // namespace detail

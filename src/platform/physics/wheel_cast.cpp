@@ -173,7 +173,7 @@ struct SharedCollector final : btBroadphaseAabbCallback {
             shared.complete = false;
             return true;
         }
-        shared.objects[shared.count] = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        shared.objects[shared.count] = static_cast<btCollisionObject*>(proxy->m_clientObject);
         shared.leaves[shared.count] = static_cast<const btDbvtProxy*>(proxy)->leaf;
         ++shared.count;
         return true;
@@ -208,7 +208,7 @@ bool FromShared(WorldState& world, const WheelCastQuery& q, const btVector3& box
     if (!s.complete) return false;
     const btDbvtVolume bounds = btDbvtVolume::FromMM(boxMin, boxMax);
     for (int i = 0; i < s.count && out.count < kMaxCandidates; ++i) {
-        if (Intersect(s.leaves[i]->volume, bounds)) out.objects[out.count++] = const_cast<btCollisionObject*>(s.objects[i]);
+        if (Intersect(s.leaves[i]->volume, bounds)) out.objects[out.count++] = s.objects[i];
     }
     return true;
 }

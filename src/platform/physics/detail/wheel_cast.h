@@ -52,7 +52,7 @@ struct WheelCandidates {
     Vector3 regionMin{0.0f}, regionMax{0.0f};  ///< world
     bool complete = false;   ///< everything in the region fitted
     int count = 0;
-    const btCollisionObject* objects[kCapacity];
+    btCollisionObject* objects[kCapacity];
     const btDbvtNode* leaves[kCapacity];
 };
 
