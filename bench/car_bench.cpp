@@ -1,6 +1,7 @@
 // Cost of one frame with one physics step for N shipped default cars driving slow circles on a
 // flat height field: the whole scene tick (every vehicle component, the wheels and the world
-// step), divided by the number of cars.
+// step), divided by the number of cars. Each car is driven through its vehicle input component,
+// as the player's car is: one the prefab lacks is added, and it follows a fixed input record.
 //
 // Counter: us_per_car (microseconds per car per step). Built into one program with
 // wheel_bench.cpp, so one run prints the car beside the bare four-wheeled rig and Bullet's
@@ -13,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "input/inputs.h"
+#include "input/vehicle_input.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/prefab.h"
 #include "platform/core/scene.h"
@@ -30,11 +33,14 @@ constexpr float kStep = 0.02f;
 constexpr float kGroundSize = 512.0f;
 constexpr int kGroundResolution = 257;
 constexpr float kSpacing = 24.0f;  // m between cars, wider than the circles they drive
+constexpr float kThrottle = 0.15f;
+constexpr float kSteer = 0.5f;      // to the right
 
 struct Fleet {
     std::unique_ptr<Scene> scene = std::make_unique<Scene>();
     std::unique_ptr<FrameLoop> loop = std::make_unique<FrameLoop>(*scene);
     std::vector<Kavo_CarController*> cars;
+    std::shared_ptr<Kavo_Inputs> inputs = std::make_shared<Kavo_Inputs>();
 
     explicit Fleet(int count) {
         SceneObject* ground = scene->CreateObject("terrain");
@@ -45,6 +51,8 @@ struct Fleet {
         collider->terrainData = data;
         collider->Rebuild();
 
+        inputs->throttleInput = kThrottle;
+        inputs->steerInput = kSteer;
         auto prefab = Prefab::Load("kavo_default_car");
         if (!prefab) return;
         const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
@@ -54,8 +62,11 @@ struct Fleet {
             SceneObject* car = Instantiate(*prefab, at, kQuaternionIdentity);
             if (!car) return;
             auto* controller = car->GetComponent<Kavo_CarController>();
-            controller->throttleInput_P = 0.15f;
-            controller->steerInput_P = 0.5f;
+            if (!controller) return;
+            // An input component hands itself to the controller when it is enabled.
+            Kavo_Input* input = car->GetComponentInChildren<Kavo_Input>(true);
+            if (!input) input = car->AddComponent<Kavo_Input>();
+            input->OverrideInputs(inputs);
             cars.push_back(controller);
         }
         for (int i = 0; i < 100; ++i) loop->Tick(kStep);  // settle and get rolling
@@ -72,6 +83,10 @@ void BM_DefaultCarStep(benchmark::State& state) {
     Fleet fleet(count);
     if (static_cast<int>(fleet.cars.size()) != count) {
         state.SkipWithError("the default car prefab did not instantiate");
+        return;
+    }
+    if (!fleet.cars.front()->Inputs()) {
+        state.SkipWithError("the cars have no input component");
         return;
     }
     double seconds = 0.0;

@@ -52,9 +52,10 @@ void Kavo_AeroDynamics::FixedUpdate() {
     body->AddRelativeForce({0.0f, -downForce * std::abs(car->speed), 0.0f}, ForceMode::Force);
     if (!autoReset) return;
 
+    if (std::abs(car->speed) >= kResetSpeed || body->isKinematic()) return;
     const Transform& vehicle = car->transform();
     const float roll = vehicle.eulerAngles().z;
-    if (std::abs(car->speed) < kResetSpeed && !body->isKinematic() && roll > kResetRollLow && roll < kResetRollHigh) {
+    if (roll > kResetRollLow && roll < kResetRollHigh) {
         autoResetTimer += Time::fixedDeltaTime;
         if (autoResetTimer > autoResetTime) {
             const float yaw = vehicle.eulerAngles().y;

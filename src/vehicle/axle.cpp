@@ -45,7 +45,8 @@ float Travel(const Kavo_WheelCollider& wheel, const WheelCollider& physics) {
 }  // namespace
 
 Kavo_CarController* Kavo_Axle::CarController() {
-    if (!_carController) _carController = GetComponentInParent<Kavo_CarController>(true);
+    if (Kavo_CarController* car = _carController.get()) return car;
+    _carController = GetComponentInParent<Kavo_CarController>(true);
     return _carController.get();
 }
 

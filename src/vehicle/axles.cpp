@@ -17,7 +17,8 @@ constexpr float kDefaultRearBrakeMultiplier = 0.65f;
 }  // namespace
 
 Kavo_CarController* Kavo_Axles::CarController() {
-    if (!_carController) _carController = GetComponentInParent<Kavo_CarController>(true);
+    if (Kavo_CarController* car = _carController.get()) return car;
+    _carController = GetComponentInParent<Kavo_CarController>(true);
     return _carController.get();
 }
 

@@ -65,12 +65,14 @@ Kavo_CarController::Kavo_CarController() = default;
 
 template <typename T>
 static T* FillSlot(Kavo_CarController& c, Ref<T>& slot) {
-    if (!slot && !c.componentsTaken) slot = c.GetComponentInChildren<T>(true);
+    if (T* filled = slot.get()) return filled;
+    if (!c.componentsTaken) slot = c.GetComponentInChildren<T>(true);
     return slot.get();
 }
 
 RigidBody* Kavo_CarController::Rigid() {
-    if (!_rigid) _rigid = GetComponent<RigidBody>();
+    if (RigidBody* body = _rigid.get()) return body;
+    _rigid = GetComponent<RigidBody>();
     return _rigid.get();
 }
 Kavo_Engine* Kavo_CarController::Engine() { return FillSlot(*this, _engine); }
@@ -213,17 +215,29 @@ void Kavo_CarController::Update() {
 }
 
 void Kavo_CarController::MirrorAxleLists() {
-    poweredAxles.clear();
-    brakedAxles.clear();
-    steeredAxles.clear();
-    handbrakedAxles.clear();
     Kavo_Axles* manager = AxleManager();
-    if (!manager) return;
+    if (!manager) {
+        poweredAxles.clear();
+        brakedAxles.clear();
+        steeredAxles.clear();
+        handbrakedAxles.clear();
+        return;
+    }
     const std::vector<Kavo_Axle*>& axles = manager->Axles();
+    // Rewritten in place: an entry that already holds its axle is left alone, so a frame in
+    // which nothing changed takes and drops no references.
     auto collect = [&axles](std::vector<Ref<Kavo_Axle>>& list, bool Kavo_Axle::*role) {
+        std::size_t n = 0;
         for (Kavo_Axle* axle : axles) {
-            if (axle->*role) list.emplace_back(axle);
+            if (!(axle->*role)) continue;
+            if (n == list.size()) {
+                list.emplace_back(axle);
+            } else if (list[n].get() != axle) {
+                list[n] = axle;
+            }
+            ++n;
         }
+        list.resize(n);
     };
     collect(poweredAxles, &Kavo_Axle::isPower);
     collect(brakedAxles, &Kavo_Axle::isBrake);

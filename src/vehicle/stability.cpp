@@ -47,21 +47,46 @@ void Kavo_Stability::OnEnable() {
     velocityAngle = oldRotation = angle = angularVelo = 0.0f;
 }
 
+Kavo_Axle* Kavo_Stability::StepView::Front() {
+    if (!axlesLooked) {
+        front = car->FrontAxle();
+        rear = car->RearAxle();
+        axlesLooked = true;
+    }
+    return front;
+}
+
+Kavo_Axle* Kavo_Stability::StepView::Rear() {
+    Front();
+    return rear;
+}
+
+bool Kavo_Stability::StepView::Grounded() {
+    if (grounded < 0) grounded = car->IsGrounded() ? 1 : 0;
+    return grounded == 1;
+}
+
 void Kavo_Stability::FixedUpdate() {
-    if (!CarController()) return;
-    if (ESP) UpdateESP();
+    StepView view{CarController()};
+    if (!view.car) return;
+    if (ESP) UpdateESP(view);
     if (TCS) UpdateTCS();
     if (ABS) UpdateABS();
-    if (steeringHelper) SteerHelper();
-    if (tractionHelper) TractionHelper();
+    if (steeringHelper) SteerHelper(view);
+    if (tractionHelper) TractionHelper(view);
     if (angularDragHelper) AngularDragHelper();
-    if (turnHelper) TurnHelper();
+    if (turnHelper) TurnHelper(view);
 }
 
 void Kavo_Stability::UpdateESP() {
-    Kavo_CarController* car = CarController();
-    Kavo_Axle* front = car->FrontAxle();
-    Kavo_Axle* rear = car->RearAxle();
+    StepView view{CarController()};
+    UpdateESP(view);
+}
+
+void Kavo_Stability::UpdateESP(StepView& view) {
+    Kavo_CarController* car = view.car;
+    Kavo_Axle* front = view.Front();
+    Kavo_Axle* rear = view.Rear();
     if (!car->AxleManager() || !front || !rear) return;
     Kavo_WheelCollider* fl = front->leftWheelCollider.get();
     Kavo_WheelCollider* fr = front->rightWheelCollider.get();
@@ -118,9 +143,14 @@ void Kavo_Stability::UpdateABS() {
 }
 
 void Kavo_Stability::SteerHelper() {
-    Kavo_CarController* car = CarController();
+    StepView view{CarController()};
+    SteerHelper(view);
+}
+
+void Kavo_Stability::SteerHelper(StepView& view) {
+    Kavo_CarController* car = view.car;
     RigidBody* body = car->Rigid();
-    if (!body || !car->IsGrounded()) return;
+    if (!body || !view.Grounded()) return;
     const float yaw = transform().eulerAngles().y;
     if (std::abs(oldRotation - yaw) < kSteerHelperMaxYawStep) {
         // The velocity follows part of the car's own turn.
@@ -131,10 +161,15 @@ void Kavo_Stability::SteerHelper() {
 }
 
 void Kavo_Stability::TractionHelper() {
-    Kavo_CarController* car = CarController();
+    StepView view{CarController()};
+    TractionHelper(view);
+}
+
+void Kavo_Stability::TractionHelper(StepView& view) {
+    Kavo_CarController* car = view.car;
     RigidBody* body = car->Rigid();
-    Kavo_Axle* front = car->FrontAxle();
-    if (!body || !front || !car->IsGrounded()) return;
+    Kavo_Axle* front = view.Front();
+    if (!body || !front || !view.Grounded()) return;
     const Vector3 up = transform().up();
     Vector3 v = body->velocity();
     v -= up * glm::dot(v, up);
@@ -157,9 +192,14 @@ void Kavo_Stability::AngularDragHelper() {
 }
 
 void Kavo_Stability::TurnHelper() {
-    Kavo_CarController* car = CarController();
+    StepView view{CarController()};
+    TurnHelper(view);
+}
+
+void Kavo_Stability::TurnHelper(StepView& view) {
+    Kavo_CarController* car = view.car;
     RigidBody* body = car->Rigid();
-    if (!body || !car->IsGrounded()) return;
+    if (!body || !view.Grounded()) return;
     if (!steeringDirection || !velocityDirection) {
         auto marker = [&](const char* markerName, float x) {
             SceneObject* o = scene().CreateObject(markerName, &transform());
@@ -181,7 +221,7 @@ void Kavo_Stability::TurnHelper() {
     if (glm::dot(current, travel) < 0.0f) current = -current;  // interpolate the short way
     velocityDirection->SetLocalRotation(glm::normalize(current * (1.0f - blend) + travel * blend));
 
-    Kavo_Axle* front = car->FrontAxle();
+    Kavo_Axle* front = view.Front();
     steeringDirection->SetLocalRotation(AngleAxis(front ? front->steerAngle : 0.0f, kVectorUp));
 
     const Quaternion s = steeringDirection->localRotation();

@@ -7,6 +7,7 @@
 #include "platform/core/ref.h"
 
 class Kavo_CarController;
+class Kavo_Axle;
 
 class Kavo_Stability final : public platform::Behaviour {
 public:
@@ -51,6 +52,24 @@ public:
     void TurnHelper();
 
 private:
+    // What one physics step's parts read of the vehicle: its end axles and whether it is on
+    // the ground. None of the parts moves a wheel or changes an axle's contact, so the step
+    // looks them up once (the front axle when first needed, the rear one with it).
+    struct StepView {
+        Kavo_CarController* car = nullptr;
+        bool axlesLooked = false;
+        Kavo_Axle* front = nullptr;
+        Kavo_Axle* rear = nullptr;
+        int grounded = -1;  ///< −1 until asked
+        Kavo_Axle* Front();
+        Kavo_Axle* Rear();
+        bool Grounded();
+    };
+    void UpdateESP(StepView& view);
+    void SteerHelper(StepView& view);
+    void TractionHelper(StepView& view);
+    void TurnHelper(StepView& view);
+
     platform::Ref<Kavo_CarController> _carController;
     bool lookedUp_ = false;
 };

@@ -58,12 +58,14 @@ float UniformMinusOneToOne() {
 }  // namespace
 
 Kavo_CarController* Kavo_WheelCollider::CarController() {
-    if (!_carController) _carController = GetComponentInParent<Kavo_CarController>(true);
+    if (Kavo_CarController* car = _carController.get()) return car;
+    _carController = GetComponentInParent<Kavo_CarController>(true);
     return _carController.get();
 }
 
 platform::WheelCollider* Kavo_WheelCollider::WheelCollider() {
-    if (!_wheelCollider) _wheelCollider = GetComponent<platform::WheelCollider>();
+    if (platform::WheelCollider* physics = _wheelCollider.get()) return physics;
+    _wheelCollider = GetComponent<platform::WheelCollider>();
     return _wheelCollider.get();
 }
 
@@ -74,10 +76,30 @@ platform::WheelCollider& Kavo_WheelCollider::RequirePhysicsWheel() {
     return *_wheelCollider.get();
 }
 
+// The vehicle's own pose and scale cancel out of the answer, so it changes only when a local
+// pose from this wheel up to the vehicle does (or the hierarchy does), and is kept until then.
+// That holds while the vehicle's world frame is a rotation, a move and its own scale, i.e. no
+// object above it has a non-uniform scale; otherwise it is worked out on every call.
 Vector3 Kavo_WheelCollider::PositionInVehicle() {
-    if (Kavo_CarController* car = CarController())
-        return car->transform().InverseTransformPoint(transform().position());
-    return transform().localPosition();
+    Kavo_CarController* car = CarController();
+    if (!car) return transform().localPosition();
+    const Transform* frame = &car->transform();
+    const std::uint64_t structure = scene().structureVersion();
+    std::uint64_t poses = 0;
+    const Transform* t = &transform();
+    for (; t && t != frame; t = t->parent()) poses += t->localPoseVersion();
+    bool keepable = t == frame;
+    for (const Transform* above = frame->parent(); keepable && above; above = above->parent()) {
+        const Vector3 s = above->localScale();
+        keepable = s.x == s.y && s.y == s.z;
+    }
+    if (keepable && frame == positionFrame_ && structure == positionStructure_ && poses == positionPoses_)
+        return positionInVehicle_;
+    positionInVehicle_ = frame->InverseTransformPoint(transform().position());
+    positionFrame_ = keepable ? frame : nullptr;
+    positionStructure_ = structure;
+    positionPoses_ = poses;
+    return positionInVehicle_;
 }
 
 // --- life cycle ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 // Front and rear, left and right are told apart by the wheel's position in the vehicle's
 // frame: z ≥ 0 is a front wheel, x ≥ 0 a right-side wheel.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/core/behaviour.h"
@@ -110,6 +111,7 @@ public:
     void SetUpDefaults();
 
     // The wheel's position in the vehicle's frame (its local position without a vehicle).
+    // Kept from the last call while nothing between the wheel and the vehicle has moved.
     platform::Vector3 PositionInVehicle();
 
     void Awake() override;
@@ -137,4 +139,10 @@ private:
 
     platform::Ref<Kavo_CarController> _carController;
     platform::Ref<platform::WheelCollider> _wheelCollider;
+
+    // PositionInVehicle's last answer and what it was worked out from.
+    platform::Vector3 positionInVehicle_{0.0f};
+    const platform::Transform* positionFrame_ = nullptr;  ///< the vehicle's transform
+    std::uint64_t positionStructure_ = ~0ull;             ///< the scene's structure version
+    std::uint64_t positionPoses_ = 0;                     ///< sum of the local pose versions in between
 };

@@ -263,6 +263,54 @@ INSTANTIATE_TEST_SUITE_P(Orders, ControllerFrontRear,
                          ::testing::Values(FrontRearCase{1.3f, -1.4f, 0, 1}, FrontRearCase{-1.4f, 1.3f, 1, 0},
                                            FrontRearCase{0.5f, 0.5f, 1, 1}));  // tie: the later axle
 
+// A wheel keeps its place in the vehicle from call to call; moving the vehicle leaves it, and
+// moving anything between the wheel and the vehicle, or re-parenting, gives the new one.
+TEST_F(ControllerAxles, FrontAndRearFollowWheelsMovedWithinTheVehicleNotTheVehicleItself) {
+    Vehicle();
+    Axle(1.3f);
+    Axle(-1.4f);
+    Start();
+    Kavo_WheelCollider* firstLeft = axles[0]->leftWheelCollider.get();
+    Kavo_WheelCollider* secondLeft = axles[1]->leftWheelCollider.get();
+    auto fresh = [&](Kavo_WheelCollider* w) {
+        return car->transform().InverseTransformPoint(w->transform().position());
+    };
+    auto expectEnds = [&](Kavo_Axle* front, Kavo_Axle* rear) {
+        EXPECT_EQ(car->FrontAxle(), front);
+        EXPECT_EQ(car->RearAxle(), rear);
+    };
+    expectEnds(axles[0], axles[1]);
+
+    root->transform().SetPositionAndRotation({30, 2, -7}, AngleAxis(135.0f, kVectorUp));
+    root->transform().SetLocalScale({2, 2, 2});
+    Frames(3);
+    const Vector3 kept = firstLeft->PositionInVehicle();
+    EXPECT_NEAR(kept.z, 1.3f, 1e-4f);
+    EXPECT_NEAR(kept.x, -0.8f, 1e-4f);
+    expectEnds(axles[0], axles[1]);
+
+    axles[0]->transform().SetLocalPosition({0, 0, -3});  // the axle object, between wheel and vehicle
+    EXPECT_EQ(firstLeft->PositionInVehicle(), fresh(firstLeft));
+    expectEnds(axles[1], axles[0]);
+
+    secondLeft->transform().SetLocalPosition({-0.8f, 0, -5});  // the wheel itself
+    EXPECT_EQ(secondLeft->PositionInVehicle(), fresh(secondLeft));
+    expectEnds(axles[0], axles[1]);
+
+    secondLeft->transform().SetParent(&root->transform(), false);  // keeps its local pose
+    EXPECT_EQ(secondLeft->PositionInVehicle(), fresh(secondLeft));
+    EXPECT_NEAR(secondLeft->PositionInVehicle().z, -5.0f, 1e-4f);
+
+    // Under a stretched parent the vehicle's frame shears as it turns: worked out each call.
+    SceneObject* stretched = scene.CreateObject("stretched");
+    stretched->transform().SetLocalScale({1, 3, 1});
+    root->transform().SetParent(&stretched->transform(), true);
+    for (float yaw : {10.0f, 50.0f}) {
+        root->transform().SetLocalRotation(AngleAxis(30.0f, kVectorForward) * AngleAxis(yaw, kVectorUp));
+        EXPECT_EQ(firstLeft->PositionInVehicle(), fresh(firstLeft)) << yaw;
+    }
+}
+
 TEST_F(ControllerAxles, OneAxleHasNoFrontOrRearAndTheMirrorKeepsItsSteerAngle) {
     Vehicle();
     Kavo_Axle* only = Axle(1.3f);

@@ -5,8 +5,6 @@
 
 namespace platform {
 
-Transform& Component::transform() const { return owner_->transform(); }
-Scene& Component::scene() const { return owner_->scene(); }
 const std::string& Component::name() const { return owner_->name; }
 bool Component::CompareTag(std::string_view tag) const { return owner_->CompareTag(tag); }
 const TypeInfo* Component::typeInfo() const { return TypeRegistry::Get().FindByType(typeid(*this)); }

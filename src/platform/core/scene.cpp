@@ -109,6 +109,7 @@ void Scene::EnableBehaviour(Behaviour& b) {
     ++structureVersion_;
     b.enabledNow_ = true;
     enabled_.push_back(&b);
+    enabledHooks_.push_back(b.frameHooks_);
     if (!b.started_ && !b.startQueued_) {
         b.startQueued_ = true;
         pendingStart_.push_back(&b);
@@ -120,23 +121,40 @@ void Scene::DisableBehaviour(Behaviour& b) {
     ++structureVersion_;
     b.enabledNow_ = false;
     auto it = std::find(enabled_.begin(), enabled_.end(), &b);
-    if (it != enabled_.end()) *it = nullptr;
+    if (it != enabled_.end()) {
+        *it = nullptr;
+        enabledHoles_ = true;
+    }
     CompactEnabled();
     b.OnDisable();
 }
 
 void Scene::CompactEnabled() {
-    if (iterating_ > 0) return;
-    std::erase(enabled_, nullptr);
+    if (iterating_ > 0 || !enabledHoles_) return;
+    enabledHoles_ = false;
+    const auto hole = std::find(enabled_.begin(), enabled_.end(), nullptr);
+    if (hole == enabled_.end()) return;
+    std::size_t kept = static_cast<std::size_t>(hole - enabled_.begin());
+    for (std::size_t i = kept + 1; i < enabled_.size(); ++i) {
+        if (!enabled_[i]) continue;
+        enabled_[kept] = enabled_[i];
+        enabledHooks_[kept] = enabledHooks_[i];
+        ++kept;
+    }
+    enabled_.resize(kept);
+    enabledHooks_.resize(kept);
 }
 
 // --- phases ---------------------------------------------------------------------------
 
+// Behaviours without the phase's hook are passed over without being touched: their call
+// would do nothing.
 template <typename Hook>
-void Scene::ForEachStarted(Hook hook) {
+void Scene::ForEachStarted(FrameHook which, Hook hook) {
     ++iterating_;
     const std::size_t count = enabled_.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if (!(enabledHooks_[i] & which)) continue;
         Behaviour* b = enabled_[i];
         if (b && b->started_) hook(*b);
     }
@@ -159,7 +177,7 @@ void Scene::RunPendingStarts() {
 }
 
 void Scene::RunFixedUpdate() {
-    ForEachStarted([](Behaviour& b) { b.FixedUpdate(); });
+    ForEachStarted(kFixedUpdateHook, [](Behaviour& b) { b.FixedUpdate(); });
 }
 
 void Scene::RunSystemsPhysicsStep(float dt) {
@@ -167,11 +185,11 @@ void Scene::RunSystemsPhysicsStep(float dt) {
 }
 
 void Scene::RunUpdate() {
-    ForEachStarted([](Behaviour& b) { b.Update(); });
+    ForEachStarted(kUpdateHook, [](Behaviour& b) { b.Update(); });
 }
 
 void Scene::RunLateUpdate() {
-    ForEachStarted([](Behaviour& b) { b.LateUpdate(); });
+    ForEachStarted(kLateUpdateHook, [](Behaviour& b) { b.LateUpdate(); });
 }
 
 void Scene::RunSystemsFrameEnd() {

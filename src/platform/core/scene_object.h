@@ -36,7 +36,7 @@ public:
     // OnEnable run before this returns.
     template <typename T>
     T* AddComponent() {
-        auto component = std::make_unique<T>();
+        auto component = NewComponent<T>();
         T* raw = component.get();
         Attach(std::move(component));
         return raw;
@@ -122,6 +122,9 @@ private:
     bool activeInHierarchy_ = false;
     bool inScene_ = false;  ///< false while a document is still being built
 };
+
+inline Transform& Component::transform() const { return owner_->transform(); }
+inline Scene& Component::scene() const { return owner_->scene(); }
 
 // Component lookups forward to the owning object.
 template <typename T>

@@ -33,6 +33,11 @@ void Transform::MarkDirty() {
     for (Transform* child : children_) child->MarkDirty();
 }
 
+void Transform::LocalPoseChanged() {
+    ++localPoseVersion_;
+    MarkDirty();
+}
+
 void Transform::UpdateWorld() const {
     if (!dirty_) return;
     if (parent_) {
@@ -45,22 +50,27 @@ void Transform::UpdateWorld() const {
         worldRotation_ = localRotation_;
         worldPosition_ = localPosition_;
     }
+    inverseWorldRotation_ = glm::inverse(worldRotation_);
+    // The product runs from this transform up, in that order, as it always has: the cached
+    // scale is the same number a walk up the parents gives.
+    lossyScale_ = localScale_;
+    for (const Transform* t = parent_; t; t = t->parent_) lossyScale_ *= t->localScale_;
     dirty_ = false;
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
-    MarkDirty();
+    LocalPoseChanged();
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
     localRotation_ = glm::normalize(q);
-    MarkDirty();
+    LocalPoseChanged();
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
     localScale_ = s;
-    MarkDirty();
+    LocalPoseChanged();
 }
 
 Vector3 Transform::localEulerAngles() const { return EulerAngles(localRotation_); }
@@ -79,26 +89,27 @@ Quaternion Transform::rotation() const {
 Vector3 Transform::eulerAngles() const { return EulerAngles(rotation()); }
 
 Vector3 Transform::lossyScale() const {
-    Vector3 s = localScale_;
-    for (const Transform* t = parent_; t; t = t->parent_) s *= t->localScale_;
-    return s;
+    UpdateWorld();
+    return lossyScale_;
 }
 
 void Transform::SetPosition(const Vector3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    MarkDirty();
+    LocalPoseChanged();
 }
 
 void Transform::SetRotation(const Quaternion& q) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
-    MarkDirty();
+    LocalPoseChanged();
 }
 
 void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(Euler(degrees)); }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    SetRotation(q);
-    SetPosition(p);
+    // Both local values follow from the parent alone, so the subtree is marked once.
+    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    LocalPoseChanged();
 }
 
 const Matrix4& Transform::localToWorldMatrix() const {
@@ -115,12 +126,14 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     // Undo translation, rotation and scale separately: exact for the scale-then-rotate
     // chains of a car hierarchy and free of a matrix inverse.
-    const Vector3 local = glm::inverse(rotation()) * (world - position());
-    return SafeDivide(local, lossyScale());
+    UpdateWorld();
+    const Vector3 local = inverseWorldRotation_ * (world - worldPosition_);
+    return SafeDivide(local, lossyScale_);
 }
 
 Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
-    return glm::inverse(rotation()) * world;
+    UpdateWorld();
+    return inverseWorldRotation_ * world;
 }
 
 Vector3 Transform::TransformVector(const Vector3& local) const {
@@ -128,7 +141,8 @@ Vector3 Transform::TransformVector(const Vector3& local) const {
 }
 
 Vector3 Transform::InverseTransformVector(const Vector3& world) const {
-    return SafeDivide(glm::inverse(rotation()) * world, lossyScale());
+    UpdateWorld();
+    return SafeDivide(inverseWorldRotation_ * world, lossyScale_);
 }
 
 void Transform::Translate(const Vector3& offset, Space space) {
@@ -217,11 +231,11 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     if (worldPositionStays) {
         localScale_ = parent_ ? SafeDivide(worldScale, parent_->lossyScale()) : worldScale;
-        MarkDirty();
+        LocalPoseChanged();
         SetRotation(worldRot);
         SetPosition(worldPos);
     } else {
-        MarkDirty();
+        LocalPoseChanged();
     }
     gameObject().OnHierarchyChanged();
 }

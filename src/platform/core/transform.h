@@ -75,10 +75,15 @@ public:
 
     // Grows whenever the world pose of this transform may have changed.
     std::uint64_t poseVersion() const { return poseVersion_; }
+    // Grows whenever this transform's own local position, rotation, scale or parent is set;
+    // not when only an ancestor moves. A pose relative to an ancestor is unchanged while the
+    // scene's structure and this count on every transform in between stay the same.
+    std::uint64_t localPoseVersion() const { return localPoseVersion_; }
 
 private:
     friend class Scene;
     void MarkDirty();
+    void LocalPoseChanged();
     void UpdateWorld() const;
 
     Vector3 localPosition_{0.0f};
@@ -87,11 +92,16 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     std::uint64_t poseVersion_ = 0;
+    std::uint64_t localPoseVersion_ = 0;
 
+    // Derived with the world pose; the inverse rotation and the scale are what the inverse
+    // transforms divide by, kept so that a query does not walk the parents or divide again.
     mutable bool dirty_ = true;
     mutable Matrix4 localToWorld_{1.0f};
     mutable Vector3 worldPosition_{0.0f};
     mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Quaternion inverseWorldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vector3 lossyScale_{1.0f};
 };
 
 }  // namespace platform

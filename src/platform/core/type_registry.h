@@ -19,9 +19,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/component.h"
+
 namespace platform {
 
-class Component;
 class Behaviour;
 class Asset;
 struct ReadContext;
@@ -114,7 +115,7 @@ bool RegisterComponentType(std::string name, void (*reflect)(TypeBuilder<T>&)) {
     TypeInfo& info = *added;
     if constexpr (std::is_base_of_v<Behaviour, T> && !std::is_same_v<Behaviour, T>) info.baseType = typeid(Behaviour);
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-        info.createComponent = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        info.createComponent = [] { return std::unique_ptr<Component>(NewComponent<T>()); };
     }
     TypeBuilder<T> builder(info);
     reflect(builder);

@@ -8,6 +8,11 @@
 #ifndef GLM_FORCE_XYZW_ONLY
 #define GLM_FORCE_XYZW_ONLY
 #endif
+// glm's small functions (a quaternion rotating a vector, a dot product) are always inlined:
+// left to the optimiser's size limits, the physics step pays a call for each of them.
+#ifndef GLM_FORCE_INLINE
+#define GLM_FORCE_INLINE
+#endif
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 

@@ -67,7 +67,9 @@ PhysicsWorld::PhysicsWorld() : state_(std::make_unique<WorldState>()) {
     s.configuration->setPlaneConvexMultipointIterations(3, 3);
     s.configuration->setConvexConvexMultipointIterations(3, 3);
     s.dispatcher = std::make_unique<btCollisionDispatcher>(s.configuration.get());
-    s.broadphase = std::make_unique<btDbvtBroadphase>();
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    s.dbvt = broadphase.get();
+    s.broadphase = std::move(broadphase);
     s.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     s.world = std::make_unique<btDiscreteDynamicsWorld>(s.dispatcher.get(), s.broadphase.get(), s.solver.get(),
                                                         s.configuration.get());
@@ -140,6 +142,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     SyncBodiesFromTransforms(*this);
     stage(profile.syncUs);
 
+    ++s.hookPass;
     for (std::size_t i = 0; i < hooks_.size(); ++i) {
         if (hooks_[i]) hooks_[i]->BeforeWorldStep(dt);
     }

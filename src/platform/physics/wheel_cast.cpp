@@ -165,6 +165,54 @@ struct Candidates final : btBroadphaseAabbCallback {
     }
 };
 
+struct SharedCollector final : btBroadphaseAabbCallback {
+    explicit SharedCollector(WheelCandidates& s) : shared(s) {}
+    WheelCandidates& shared;
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (shared.count == WheelCandidates::kCapacity) {
+            shared.complete = false;
+            return true;
+        }
+        shared.objects[shared.count] = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        shared.leaves[shared.count] = static_cast<const btDbvtProxy*>(proxy)->leaf;
+        ++shared.count;
+        return true;
+    }
+};
+
+bool Within(const btVector3& min, const btVector3& max, const Vector3& regionMin, const Vector3& regionMax) {
+    return min.x() >= regionMin.x && min.y() >= regionMin.y && min.z() >= regionMin.z && max.x() <= regionMax.x &&
+           max.y() <= regionMax.y && max.z() <= regionMax.z;
+}
+
+// The wheel's candidates from the body's shared answer, asking the broadphase for a region
+// around this wheel first when the answer is from an earlier pass or does not cover it. The
+// broadphase walks its tree and reports every leaf whose volume meets the query, in the
+// tree's order; a leaf that meets the wheel's bounds meets the larger region too, so testing
+// the region's leaves against the bounds, in the order kept, gives what the broadphase would.
+// False when the region held more than the answer keeps.
+bool FromShared(WorldState& world, const WheelCastQuery& q, const btVector3& boxMin, const btVector3& boxMax,
+                Candidates& out) {
+    WheelCandidates& s = *q.shared;
+    if (s.pass != world.hookPass || !Within(boxMin, boxMax, s.regionMin, s.regionMax)) {
+        const btVector3 grow(s.grow, s.grow, s.grow);
+        const btVector3 regionMin = boxMin - grow, regionMax = boxMax + grow;
+        s.pass = world.hookPass;
+        s.regionMin = FromBt(regionMin);
+        s.regionMax = FromBt(regionMax);
+        s.count = 0;
+        s.complete = true;
+        SharedCollector collect(s);
+        world.dbvt->aabbTest(regionMin, regionMax, collect);
+    }
+    if (!s.complete) return false;
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(boxMin, boxMax);
+    for (int i = 0; i < s.count && out.count < kMaxCandidates; ++i) {
+        if (Intersect(s.leaves[i]->volume, bounds)) out.objects[out.count++] = s.objects[i];
+    }
+    return true;
+}
+
 struct ConvexSweep final : btCollisionWorld::ClosestConvexResultCallback {
     ConvexSweep(const btVector3& from, const btVector3& to) : ClosestConvexResultCallback(from, to) {}
     int childIndex = -1;
@@ -173,6 +221,18 @@ struct ConvexSweep final : btCollisionWorld::ClosestConvexResultCallback {
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
     }
 };
+
+bool SameBasis(const float (&kept)[9], const btMatrix3x3& basis) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (kept[3 * r + c] != basis[r][c]) return false;
+    return true;
+}
+
+void KeepBasis(float (&kept)[9], const btMatrix3x3& basis) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) kept[3 * r + c] = basis[r][c];
+}
 
 bool Takes(const ObjectTag& tag, const WheelCastQuery& q) {
     if (q.ignore && tag.body == q.ignore) return false;
@@ -197,7 +257,11 @@ bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) 
     boxMax += reach;
 
     Candidates candidates;
-    bw.getBroadphase()->aabbTest(boxMin, boxMax, candidates);
+    WorldState& state = world.state();
+    if (!q.shared || !state.dbvt || !FromShared(state, q, boxMin, boxMax, candidates)) {
+        candidates.count = 0;
+        bw.getBroadphase()->aabbTest(boxMin, boxMax, candidates);
+    }
 
     // The objects that can be touched at all.
     int kept = 0;
@@ -214,9 +278,12 @@ bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) 
         const btCollisionObject* object = candidates.objects[0];
         WheelCastCache& cache = *q.cache;
         const btTransform& pose = object->getWorldTransform();
+        // The rotation is compared as a quaternion; an unchanged matrix gives the same one,
+        // so only a changed matrix needs the conversion.
         const bool same = cache.object == object && cache.shape == object->getCollisionShape() &&
                           cache.poseOrigin == FromBt(pose.getOrigin()) &&
-                          cache.poseRotation == FromBt(pose.getRotation());
+                          (SameBasis(cache.poseBasis, pose.getBasis()) ||
+                           cache.poseRotation == FromBt(pose.getRotation()));
         const bool inside = same && FromBt(boxMin) == glm::max(FromBt(boxMin), cache.regionMin) &&
                             FromBt(boxMax) == glm::min(FromBt(boxMax), cache.regionMax);
         if (!inside) {
@@ -235,6 +302,7 @@ bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) 
             cache.shape = object->getCollisionShape();
             cache.poseOrigin = FromBt(pose.getOrigin());
             cache.poseRotation = FromBt(pose.getRotation());
+            KeepBasis(cache.poseBasis, pose.getBasis());
             cache.regionMin = FromBt(regionMin);
             cache.regionMax = FromBt(regionMax);
             cache.planar = check.any && check.planar;

@@ -24,6 +24,9 @@ constexpr float kBumpStopReturn = 0.5f;
 constexpr float kBumpStopMaxDepth = 0.1f;
 // A wheel's share of its body never counts as less than this fraction of an even split.
 constexpr float kMinMassShare = 0.05f;
+// Extra reach of the region the wheels of one body share a broadphase answer for (m): what
+// a body moves in a step at road speeds.
+constexpr float kSharedRegionMargin = 0.5f;
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -41,6 +44,19 @@ struct detail::WheelGroup {
     long long step = -1;
     double lever[3][3] = {};
     float response = 1.0f;
+    // The broadphase's answer around the wheels, shared by them within one hook pass.
+    WheelCandidates candidates;
+    // The world-to-body rotation, taken once per hook pass (the hooks do not turn the body).
+    std::uint64_t toBodyPass = 0;
+    Quaternion toBody{1, 0, 0, 0};
+
+    const Quaternion& ToBody(std::uint64_t pass, const btRigidBody& rb) {
+        if (toBodyPass != pass) {
+            toBodyPass = pass;
+            toBody = glm::inverse(FromBt(rb.getWorldTransform().getRotation()));
+        }
+        return toBody;
+    }
 
     // A new round starts when the first wheel of the body comes back for its next step.
     void BeginStep(long long stepId, const btRigidBody& rb) {
@@ -120,6 +136,17 @@ struct detail::WheelGroup {
         for (std::size_t i = 0; i < wheels.size(); ++i) {
             wheels[i]->sprungMass_ = static_cast<float>(share[i] * mass / total);
         }
+        // The shared region reaches from any wheel's bounds over the others': their spread
+        // plus room for the largest wheel and its travel, and a margin for the step's motion.
+        // A wheel that still falls outside asks the broadphase again, so this only sets how
+        // often that happens.
+        float spread = 0.0f, size = 0.0f;
+        for (const WheelCollider* a : wheels) {
+            for (const WheelCollider* b : wheels) spread = std::max(spread, glm::length(a->localTop_ - b->localTop_));
+            size = std::max(size, 2.0f * a->radius + a->suspensionDistance);
+        }
+        candidates.grow = spread + size + kSharedRegionMargin;
+        candidates.pass = 0;
     }
 };
 
@@ -211,6 +238,25 @@ bool Check(const WheelCollider& w, const char* field, float& value, float& good,
 
 void WheelCollider::Validate() {
     Settings& g = *good_;
+    // Almost every step every field is good: test them all at once and take them in one
+    // copy; only a step with a bad value goes field by field to name it and restore it.
+    auto finite = [](float v) { return std::isfinite(v); };
+    auto positive = [](float v) { return std::isfinite(v) && v > 0.0f; };
+    auto curve = [&finite](const WheelFrictionCurve& c) {
+        return finite(c.extremumSlip) & finite(c.extremumValue) & finite(c.asymptoteSlip) &
+               finite(c.asymptoteValue) & finite(c.stiffness);
+    };
+    const bool allGood = Finite(center) & positive(radius) & positive(mass) & positive(suspensionDistance) &
+                         finite(wheelDampingRate) & finite(forceAppPointDistance) &
+                         finite(suspensionSpring.spring) & finite(suspensionSpring.damper) &
+                         finite(suspensionSpring.targetPosition) & curve(forwardFriction) &
+                         curve(sidewaysFriction) & finite(motorTorque) & finite(brakeTorque) & finite(steerAngle);
+    if (allGood) {
+        g = Settings{center,           radius,           mass,     wheelDampingRate, suspensionDistance,
+                     forceAppPointDistance, suspensionSpring, forwardFriction, sidewaysFriction,
+                     motorTorque,      brakeTorque,      steerAngle};
+        return;
+    }
     if (Finite(center)) {
         g.center = center;
     } else {
@@ -358,6 +404,7 @@ void WheelCollider::Step(float dt) {
     query.ignore = body;
     query.cache = &castCache_;
     query.cacheMargin = 1.0f + 3.0f * glm::length(ahead);
+    query.shared = group_ ? &group_->candidates : nullptr;
     WheelCastHit contact;
     hasStepped_ = true;
     grounded_ = CastWheel(*world_, query, contact);
@@ -423,7 +470,7 @@ void WheelCollider::Step(float dt) {
             if (group_) {
                 group_->BeginStep(stepCount_, *rb);
                 in.response = group_->response;
-                const Quaternion toBody = glm::inverse(FromBt(rb->getWorldTransform().getRotation()));
+                const Quaternion& toBody = group_->ToBody(world_->state().hookPass, *rb);
                 const Vector3 lever = application - com;
                 group_->AddLever(toBody * glm::cross(lever, ft), toBody * glm::cross(lever, st), share);
             }

@@ -61,6 +61,58 @@ TEST_F(Lifecycle, FirstFrameRunsStartBeforeStepsThenUpdateThenLateUpdate) {
     EXPECT_EQ(Take(), (Calls{"r.Update", "r.LateUpdate"}));
 }
 
+// Types with only some of the frame hooks: the scene walks each phase over the behaviours
+// that have its hook; the others are passed over and the order of the rest is kept.
+class StepOnly : public Behaviour {
+public:
+    std::string label = "s";
+    void FixedUpdate() override { gCalls.push_back(label + ".FixedUpdate"); }
+};
+class FrameOnly : public Behaviour {
+public:
+    std::string label = "f";
+    void Update() override { gCalls.push_back(label + ".Update"); }
+};
+class FrameOnlyChild : public FrameOnly {};
+class Quiet : public Behaviour {};
+class PrivateHook : public Behaviour {
+    void LateUpdate() override { gCalls.push_back("p.LateUpdate"); }
+};
+
+TEST(FrameHooks, ATypeHasTheHooksItOrABaseBelowBehaviourOverrides) {
+    EXPECT_EQ(detail::FrameHooksOf<Recorder>(), kAllFrameHooks);
+    EXPECT_EQ(detail::FrameHooksOf<StepOnly>(), kFixedUpdateHook);
+    EXPECT_EQ(detail::FrameHooksOf<FrameOnly>(), kUpdateHook);
+    EXPECT_EQ(detail::FrameHooksOf<FrameOnlyChild>(), kUpdateHook);
+    EXPECT_EQ(detail::FrameHooksOf<Quiet>(), 0);
+    EXPECT_EQ(detail::FrameHooksOf<PrivateHook>() & kLateUpdateHook, kLateUpdateHook);
+}
+
+TEST_F(Lifecycle, EachPhaseCallsTheBehavioursWithItsHookInOrderAsTheyComeAndGo) {
+    SceneObject* o = scene.CreateObject("o");
+    auto* s1 = o->AddComponent<StepOnly>();
+    s1->label = "s1";
+    auto* quiet = o->AddComponent<Quiet>();
+    auto* f1 = o->AddComponent<FrameOnly>();
+    f1->label = "f1";
+    o->AddComponent<PrivateHook>();
+    auto* s2 = o->AddComponent<StepOnly>();
+    s2->label = "s2";
+    loop.Tick(0.02f);
+    EXPECT_EQ(Take(), (Calls{"s1.FixedUpdate", "s2.FixedUpdate", "f1.Update", "p.LateUpdate"}));
+
+    // Holes closed up must take the hooks along with their behaviours.
+    quiet->enabled = false;
+    s1->enabled = false;
+    auto* f2 = o->AddComponent<FrameOnly>();
+    f2->label = "f2";
+    loop.Tick(0.02f);
+    EXPECT_EQ(Take(), (Calls{"s2.FixedUpdate", "f1.Update", "f2.Update", "p.LateUpdate"}));
+    s1->enabled = true;
+    loop.Tick(0.02f);
+    EXPECT_EQ(Take(), (Calls{"s2.FixedUpdate", "s1.FixedUpdate", "f1.Update", "f2.Update", "p.LateUpdate"}));
+}
+
 TEST_F(Lifecycle, ParentActivationTurnsChildrenOnAndOffAndAwakeRunsOnce) {
     SceneObject* parent = scene.CreateObject("parent");
     SceneObject* child = scene.CreateObject("child", &parent->transform());

@@ -93,6 +93,43 @@ TEST_F(TransformTest, PoseVersionGrowsForDescendantsOfAMovedObject) {
     EXPECT_GT(child.poseVersion(), before);
 }
 
+TEST_F(TransformTest, LocalPoseVersionGrowsWithItsOwnPoseAndParentNotAnAncestorsMove) {
+    const auto start = child.localPoseVersion();
+    parent.SetPositionAndRotation({1, 2, 3}, Euler(0, 40, 0));
+    parent.SetLocalScale({2, 2, 2});
+    EXPECT_EQ(child.localPoseVersion(), start);
+
+    auto grows = [&](const char* what, auto change) {
+        const auto before = child.localPoseVersion();
+        change();
+        EXPECT_GT(child.localPoseVersion(), before) << what;
+    };
+    grows("local position", [&] { child.SetLocalPosition({0, 1, 0}); });
+    grows("local rotation", [&] { child.SetLocalRotation(Euler(10, 0, 0)); });
+    grows("local scale", [&] { child.SetLocalScale({1, 3, 1}); });
+    grows("world position", [&] { child.SetPosition({5, 5, 5}); });
+    grows("world pose", [&] { child.SetPositionAndRotation({0, 0, 0}, kQuaternionIdentity); });
+    grows("parent", [&] { child.SetParent(nullptr); });
+}
+
+// The inverse transforms use the rotation and scale kept with the world pose: they must
+// follow an ancestor's change as a walk up the parents would.
+TEST_F(TransformTest, InverseTransformsFollowAnAncestorsNewRotationAndScale) {
+    Transform& grandchild = scene.CreateObject("grandchild", &child)->transform();
+    grandchild.SetLocalPosition({1, 2, 3});
+    const Vector3 point{4, -1, 7};
+    ExpectNear(grandchild.InverseTransformPoint(grandchild.TransformPoint(point)), point);
+    parent.SetLocalScale({2, 2, 2});
+    parent.SetLocalRotation(Euler(0, 90, 0));
+    child.SetLocalScale({1, 0.5f, 1});
+    ExpectNear(grandchild.lossyScale(), {2, 1, 2});
+    ExpectNear(grandchild.InverseTransformPoint(grandchild.TransformPoint(point)), point);
+    ExpectNear(grandchild.InverseTransformVector(grandchild.TransformVector(point)), point);
+    ExpectNear(grandchild.InverseTransformDirection(grandchild.TransformDirection(point)), point);
+    parent.SetLocalRotation(Euler(0, -30, 0));
+    ExpectNear(grandchild.InverseTransformPoint(grandchild.TransformPoint(point)), point);
+}
+
 TEST_F(TransformTest, LookAtRotateAndTranslate) {
     parent.LookAt({0, 0, -5});
     ExpectNear(parent.forward(), {0, 0, -1});

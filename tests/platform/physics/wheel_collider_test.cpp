@@ -370,6 +370,41 @@ TEST_F(WheelColliderRig, StandsOnAStaticBoxThroughTheCylinderSweep) {
     }
 }
 
+// The wheels of one body share one broadphase answer per step; each must still find only
+// what lies under itself, including an object that arrives, or leaves, between two steps.
+TEST_F(WheelColliderRig, EachWheelFindsOnlyWhatLiesUnderItThroughTheStep) {
+    Collider* terrain = world.Terrain(200, 101);
+    auto pad = [&](const char* name, const Vector3& at) {
+        SceneObject* o = world.scene.CreateObject(name);
+        o->transform().SetPosition(at);
+        auto* box = o->AddComponent<BoxCollider>();
+        box->size = {0.6f, 0.1f, 0.6f};
+        box->Rebuild();
+        return box;
+    };
+    Rig rig = world.MakeRigOnFlat();
+    auto groundUnder = [&](Corner c) {
+        WheelHit hit;
+        EXPECT_TRUE(rig.wheels[c]->GetGroundHit(hit)) << rig.wheels[c]->name();
+        return hit.collider;
+    };
+    BoxCollider* front = pad("front pad", {-kHalfTrack, 0.05f, kHalfBase});
+    world.Run(1.0f);
+    EXPECT_EQ(groundUnder(kFrontLeft), front);
+    for (Corner c : {kFrontRight, kRearLeft, kRearRight}) EXPECT_EQ(groundUnder(c), terrain) << c;
+
+    BoxCollider* rear = pad("rear pad", {kHalfTrack, 0.05f, -kHalfBase});
+    world.Step();
+    EXPECT_EQ(groundUnder(kRearRight), rear);
+    EXPECT_EQ(groundUnder(kFrontLeft), front);
+    EXPECT_EQ(groundUnder(kRearLeft), terrain);
+
+    front->transform().SetPosition({-kHalfTrack, 0.05f, kHalfBase + 5.0f});
+    world.Step();
+    EXPECT_EQ(groundUnder(kFrontLeft), terrain);
+    EXPECT_EQ(groundUnder(kRearRight), rear);
+}
+
 TEST_F(WheelColliderRig, SixtyMinutesOfRandomDrivingOnBumpsStaysFiniteAndAboveGround) {
     auto bumps = [](float x, float z) {
         return 1.0f + 0.25f * std::sin(0.21f * x) * std::cos(0.17f * z) + 0.08f * std::sin(1.3f * x + 0.7f * z) +
@@ -543,5 +578,45 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"steerAngle", [](WheelCollider& w, float v) { return w.SetSteerAngle(v); }, [](WheelCollider& w) -> float& { return w.steerAngle; }, kNaN},
         BadInput{"steerAngle", [](WheelCollider& w, float v) { return w.SetSteerAngle(v); }, [](WheelCollider& w) -> float& { return w.steerAngle; }, INFINITY}),
     [](const auto& info) { return std::string(info.param.field) + "_" + std::to_string(info.index); });
+
+// A good value written straight into a field is taken at the next step, so a bad one
+// written after it falls back to it, not to what the field held before.
+struct KeptField {
+    const char* field;
+    std::function<float&(WheelCollider&)> slot;
+    float good;
+};
+
+class WheelColliderKeptField : public WheelColliderRig, public ::testing::WithParamInterface<KeptField> {};
+
+TEST_P(WheelColliderKeptField, AGoodValueWrittenIntoTheFieldIsWhatABadOneFallsBackTo) {
+    world.Terrain(200, 101);
+    Rig rig = world.MakeRigOnFlat();
+    world.Run(0.2f);
+    WheelCollider& wheel = *rig.wheels[kFrontRight];
+    const KeptField& c = GetParam();
+    c.slot(wheel) = c.good;
+    world.Step();
+    EXPECT_EQ(c.slot(wheel), c.good);
+    LogCapture log;
+    c.slot(wheel) = kNaN;
+    world.Step();
+    EXPECT_EQ(c.slot(wheel), c.good);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, c.field));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, WheelColliderKeptField,
+    ::testing::Values(
+        KeptField{"radius", [](WheelCollider& w) -> float& { return w.radius; }, 0.33f},
+        KeptField{"wheelDampingRate", [](WheelCollider& w) -> float& { return w.wheelDampingRate; }, 0.5f},
+        KeptField{"forceAppPointDistance", [](WheelCollider& w) -> float& { return w.forceAppPointDistance; }, 0.1f},
+        KeptField{"suspensionSpring.damper", [](WheelCollider& w) -> float& { return w.suspensionSpring.damper; }, 4000.0f},
+        KeptField{"suspensionSpring.targetPosition", [](WheelCollider& w) -> float& { return w.suspensionSpring.targetPosition; }, 0.45f},
+        KeptField{"forwardFriction.stiffness", [](WheelCollider& w) -> float& { return w.forwardFriction.stiffness; }, 0.9f},
+        KeptField{"sidewaysFriction.asymptoteValue", [](WheelCollider& w) -> float& { return w.sidewaysFriction.asymptoteValue; }, 0.6f},
+        KeptField{"steerAngle", [](WheelCollider& w) -> float& { return w.steerAngle; }, 2.0f}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 }  // namespace

@@ -65,6 +65,11 @@ struct WorldState {
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btBroadphaseInterface> broadphase;
+    btDbvtBroadphase* dbvt = nullptr;  ///< the broadphase, by its type (its tree's leaves are read)
+    // Grows before each pass over the step hooks. Nothing moves a collider in the broadphase
+    // during a pass (the hooks only push bodies), so an answer of the broadphase kept within
+    // one pass is still true.
+    std::uint64_t hookPass = 0;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     std::unique_ptr<btOverlapFilterCallback> filter;

@@ -11,7 +11,10 @@
 #include "platform/math/types.h"
 #include "platform/physics/physics_types.h"
 
+#include <cstdint>
+
 class btCollisionObject;
+struct btDbvtNode;
 
 namespace platform {
 
@@ -30,11 +33,27 @@ struct WheelCastCache {
     const void* shape = nullptr;  ///< the object's shape when looked at (a rebuilt collider has a new one)
     Vector3 poseOrigin{0.0f};
     Quaternion poseRotation{1, 0, 0, 0};
+    float poseBasis[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  ///< the rotation as the object holds it, rows
     Vector3 regionMin{0.0f}, regionMax{0.0f};  ///< world
     bool planar = false;
     Vector3 normal{0.0f};  ///< world, facing up the sweep
     float offset = 0.0f;   ///< normal · x on the plane
     Collider* collider = nullptr;
+};
+
+// What the broadphase holds in a region around all the wheels of one body, asked once per
+// pass over the step hooks and shared by those wheels: each takes the objects whose tree
+// leaves reach its own bounds, which are the objects, in the order, that a query of its own
+// bounds gives. A wheel whose bounds leave the region asks again for a region around itself.
+struct WheelCandidates {
+    static constexpr int kCapacity = 64;
+    std::uint64_t pass = 0;  ///< the hook pass it was asked in; 0: never
+    float grow = 1.0f;       ///< how far the region reaches past the bounds of the wheel that asks (m)
+    Vector3 regionMin{0.0f}, regionMax{0.0f};  ///< world
+    bool complete = false;   ///< everything in the region fitted
+    int count = 0;
+    btCollisionObject* objects[kCapacity];
+    const btDbvtNode* leaves[kCapacity];
 };
 
 struct WheelCastQuery {
@@ -48,6 +67,7 @@ struct WheelCastQuery {
     const RigidBody* ignore = nullptr;  ///< the wheel's own body
     WheelCastCache* cache = nullptr;    ///< optional, kept by the wheel between steps
     float cacheMargin = 1.0f;           ///< how far around the sweep a new cache looks (m)
+    WheelCandidates* shared = nullptr;  ///< optional, kept by the wheels of one body
 };
 
 struct WheelCastHit {
