@@ -253,20 +253,20 @@ void Kavo_WheelCollider::WheelAlign() {
     model->gameObject().SetActive(shown);
     if (!shown) return;
 
-    Vector3 centre;
-    Quaternion unused;
-    physics->GetWorldPose(centre, unused);
+    const Vector3 centre = physics->WorldCenter();
     wheelRotation += physics->rpm() * kRpmToDegreesPerSecond * Time::deltaTime;
 
+    // The pose is composed first and set once: each setter re-marks the model's subtree.
     const Transform& t = transform();
-    model->SetPositionAndRotation(centre, t.rotation() * Euler(wheelRotation, physics->steerAngle, 0.0f));
-
+    // Steered about the wheel's up axis, spun about its axle (Euler(spin, steer, 0)).
+    Quaternion rotation = t.rotation() * AngleAxis(physics->steerAngle, kVectorUp) * AngleAxis(wheelRotation, kVectorRight);
     const float side = PositionInVehicle().x >= 0.0f ? 1.0f : -1.0f;  // +1 right, −1 left
     const Vector3 right = t.right();
-    model->SetPosition(model->position() - right * (offset * side));
-    const Vector3 at = model->position();
-    model->RotateAround(at, t.forward(), camber * side);
-    model->RotateAround(at, right, caster * side);
+    // Camber about the car's forward axis, then caster about its right axis, both through
+    // the wheel's own centre.
+    if (camber != 0.0f) rotation = AngleAxis(camber * side, t.forward()) * rotation;
+    if (caster != 0.0f) rotation = AngleAxis(caster * side, right) * rotation;
+    model->SetPositionAndRotation(centre - right * (offset * side), rotation);
 }
 
 // --- authoring ----------------------------------------------------------------------------

@@ -27,15 +27,25 @@ Vector3 SafeDivide(const Vector3& a, const Vector3& b) {
 }  // namespace
 
 void Transform::MarkDirty() {
-    // Every descendant's world pose depends on this one, so the whole subtree is marked.
+    // Every descendant's world pose depends on this one, so the whole subtree is marked. A
+    // transform is only made clean after its parent (UpdateWorld climbs first), so a dirty
+    // one's subtree is dirty already and the walk stops there: a moving body whose parts
+    // nobody has looked at since its last move costs one flag.
+    if (dirty_) return;
     dirty_ = true;
-    ++poseVersion_;
     for (Transform* child : children_) child->MarkDirty();
 }
 
 void Transform::LocalPoseChanged() {
-    ++localPoseVersion_;
+    static std::uint64_t counter = 0;
+    localPoseVersion_ = ++counter;
     MarkDirty();
+}
+
+std::uint64_t Transform::poseVersion() const {
+    std::uint64_t newest = localPoseVersion_;
+    for (const Transform* t = parent_; t; t = t->parent_) newest = std::max(newest, t->localPoseVersion_);
+    return newest;
 }
 
 void Transform::UpdateWorld() const {

@@ -73,11 +73,14 @@ public:
     // pose is kept, otherwise the local pose is. Refuses to make a cycle (logs an error).
     void SetParent(Transform* newParent, bool worldPositionStays = true);
 
-    // Grows whenever the world pose of this transform may have changed.
-    std::uint64_t poseVersion() const { return poseVersion_; }
+    // Grows whenever the world pose of this transform may have changed: the newest local
+    // pose version on the way up to the root.
+    std::uint64_t poseVersion() const;
     // Grows whenever this transform's own local position, rotation, scale or parent is set;
     // not when only an ancestor moves. A pose relative to an ancestor is unchanged while the
-    // scene's structure and this count on every transform in between stay the same.
+    // scene's structure and this count on every transform in between stay the same. The
+    // numbers come from one counter for all transforms, so a newer change always has a
+    // larger number.
     std::uint64_t localPoseVersion() const { return localPoseVersion_; }
 
 private:
@@ -91,7 +94,6 @@ private:
     Vector3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    std::uint64_t poseVersion_ = 0;
     std::uint64_t localPoseVersion_ = 0;
 
     // Derived with the world pose; the inverse rotation and the scale are what the inverse

@@ -330,10 +330,15 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
     return true;
 }
 
-void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
+Vector3 WheelCollider::WorldCenter() const {
     const Transform& t = transform();
     const float extension = hasStepped_ ? extension_ : suspensionDistance;
-    position = t.TransformPoint(center) - t.up() * extension;
+    return t.TransformPoint(center) - t.up() * extension;
+}
+
+void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
+    const Transform& t = transform();
+    position = WorldCenter();
     rotation = t.rotation() * AngleAxis(steerAngle, kVectorUp) * AngleAxis(spinAngle_, kVectorRight);
 }
 

@@ -102,6 +102,7 @@ public:
     bool GetGroundHit(WheelHit& hit) const;
     // Wheel centre after suspension, and its rotation with steer and spin.
     void GetWorldPose(Vector3& position, Quaternion& rotation) const;
+    Vector3 WorldCenter() const;  ///< the position part of GetWorldPose alone
     float sprungMass() const { return sprungMass_; }  ///< kg
     RigidBody* attachedRigidbody() const { return body_.get(); }
 

@@ -93,6 +93,27 @@ TEST_F(TransformTest, PoseVersionGrowsForDescendantsOfAMovedObject) {
     EXPECT_GT(child.poseVersion(), before);
 }
 
+// Moves of an ancestor while nobody reads a descendant's pose: the descendant is marked once,
+// yet its version and its world pose still follow every move.
+TEST_F(TransformTest, UnreadDescendantsFollowEveryMoveOfAnAncestor) {
+    Transform& grandchild = scene.CreateObject("grandchild", &child)->transform();
+    grandchild.SetLocalPosition({0, 0, 1});
+    EXPECT_EQ(grandchild.position(), parent.position() + child.localPosition() + Vector3(0, 0, 1));
+    parent.SetPosition({1, 0, 0});
+    const auto first = grandchild.poseVersion();
+    parent.SetPosition({2, 0, 0});
+    const auto second = grandchild.poseVersion();
+    EXPECT_GT(second, first) << "a second move before any read";
+    parent.SetRotation(Euler(0, 90, 0));
+    EXPECT_GT(grandchild.poseVersion(), second);
+    const Vector3 expected = parent.TransformPoint(child.localPosition() + Vector3(0, 0, 1));
+    EXPECT_NEAR(glm::length(grandchild.position() - expected), 0.0f, 1e-5f);
+    // Read, then moved again: the walk reaches it once more.
+    parent.SetPosition({3, 0, 0});
+    EXPECT_NEAR(glm::length(grandchild.position() - parent.TransformPoint(child.localPosition() + Vector3(0, 0, 1))),
+                0.0f, 1e-5f);
+}
+
 TEST_F(TransformTest, LocalPoseVersionGrowsWithItsOwnPoseAndParentNotAnAncestorsMove) {
     const auto start = child.localPoseVersion();
     parent.SetPositionAndRotation({1, 2, 3}, Euler(0, 40, 0));
