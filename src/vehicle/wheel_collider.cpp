@@ -104,14 +104,17 @@ Vector3 Kavo_WheelCollider::PositionInVehicle() {
 
 // --- life cycle ---------------------------------------------------------------------------
 
-void Kavo_WheelCollider::Awake() {
-    platform::WheelCollider* physics = &RequirePhysicsWheel();
-
+// With fixed wheel colliders every wheel weighs a set share of the vehicle's body.
+void Kavo_WheelCollider::ApplyFixedWheelMass(platform::WheelCollider& physics) {
     const Kavo_Settings* settings = Kavo_Settings::Instance();
     Kavo_CarController* car = CarController();
     RigidBody* body = car ? car->Rigid() : nullptr;
-    if (settings && settings->useFixedWheelColliders && body)
-        physics->SetMass(body->mass() / kWheelMassDivisor);
+    if (settings && settings->useFixedWheelColliders && body) physics.SetMass(body->mass() / kWheelMassDivisor);
+}
+
+void Kavo_WheelCollider::Awake() {
+    platform::WheelCollider* physics = &RequirePhysicsWheel();
+    ApplyFixedWheelMass(*physics);
 
     forwardFrictionCurve = forwardFrictionCurve_Def = physics->forwardFriction;
     sidewaysFrictionCurve = sidewaysFrictionCurve_Def = physics->sidewaysFriction;
@@ -283,11 +286,7 @@ void Kavo_WheelCollider::AlignWheel() {
 
 void Kavo_WheelCollider::SetUpDefaults() {
     platform::WheelCollider* physics = &RequirePhysicsWheel();
-    const Kavo_Settings* settings = Kavo_Settings::Instance();
-    Kavo_CarController* car = CarController();
-    RigidBody* body = car ? car->Rigid() : nullptr;
-    if (settings && settings->useFixedWheelColliders && body)
-        physics->SetMass(body->mass() / kWheelMassDivisor);
+    ApplyFixedWheelMass(*physics);
     physics->forceAppPointDistance = kDefaultForceAppPointDistance;
     physics->SetSuspensionDistance(kDefaultSuspensionDistance);
     physics->suspensionSpring.spring = kDefaultSpring;

@@ -133,6 +133,7 @@ private:
     bool SkidMarkPosition(const GroundMaterialFrictions& ground, platform::Vector3& position);
 
     platform::WheelCollider& RequirePhysicsWheel();
+    void ApplyFixedWheelMass(platform::WheelCollider& physics);
     // Per frame: the visible model onto the physics wheel.
     void WheelAlign();
     void MakeModelPivot();
