@@ -3,7 +3,11 @@
 // step), divided by the number of cars. Each car is driven through its vehicle input component,
 // as the player's car is: one the prefab lacks is added, and it follows a fixed input record.
 //
-// Counter: us_per_car (microseconds per car per step). Built into one program with
+// Counters, microseconds per car: us_per_car for the whole frame; step_us_per_car for its
+// physics step alone (every FixedUpdate, the routines waiting for the step and the physics
+// systems: wheels, world step, poses, contacts), which leaves out the per-frame work (the
+// visible wheels' posing, the input components) that a frame runs whether or not a step
+// falls in it. Built into one program with
 // wheel_bench.cpp, so one run prints the car beside the bare four-wheeled rig and Bullet's
 // raycast vehicle on the same ground and step (that file provides main).
 
@@ -90,13 +94,17 @@ void BM_DefaultCarStep(benchmark::State& state) {
         return;
     }
     double seconds = 0.0;
+    fleet.loop->profiling = true;
+    fleet.loop->profile.Reset();
     for (auto _ : state) {
         const auto t0 = Clock::now();
         fleet.loop->Tick(kStep);
         seconds += std::chrono::duration<double>(Clock::now() - t0).count();
     }
-    state.counters["us_per_car"] =
-        1e6 * seconds / (static_cast<double>(state.iterations()) * static_cast<double>(count));
+    const double perCar = static_cast<double>(state.iterations()) * static_cast<double>(count);
+    const FrameProfile& p = fleet.loop->profile;
+    state.counters["us_per_car"] = 1e6 * seconds / perCar;
+    state.counters["step_us_per_car"] = (p.fixedUpdateUs + p.physicsRoutinesUs + p.physicsSystemsUs) / perCar;
 }
 BENCHMARK(BM_DefaultCarStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
