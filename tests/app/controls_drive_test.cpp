@@ -1,5 +1,5 @@
-// The game's world driven from the keyboard the way the window feeds it: key events through
-// SDL's queue, the action map, the input manager and the car's input component.
+// The game's world driven from the keyboard and a gamepad the way the window feeds it: events
+// through SDL's queue, the action map, the input manager and the car's input component.
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +21,7 @@ namespace {
 
 using namespace platform;
 
-class KeyboardDrive : public ::testing::Test {
+class ControlsDrive : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -55,7 +55,7 @@ protected:
     std::unique_ptr<app::GameWorld> world;
 };
 
-TEST_F(KeyboardDrive, ThrottleSteerAndBrakeKeysDriveTheCar) {
+TEST_F(ControlsDrive, ThrottleSteerAndBrakeKeysDriveTheCar) {
     Run(1.0f);
     const Vector3 start = world->car->transform().position();
     devices->PushKey(Key::W, true);
@@ -74,6 +74,22 @@ TEST_F(KeyboardDrive, ThrottleSteerAndBrakeKeysDriveTheCar) {
     // Held at a standstill the brake key engages reverse, so look for the stop on the way.
     EXPECT_LT(Run(4.0f), 1.0f);
     EXPECT_GT(glm::length(world->car->transform().position() - start), 20.0f);
+}
+
+TEST_F(ControlsDrive, AGamepadsTriggerAndStickDriveTheCarToo) {
+    ASSERT_TRUE(devices->AttachVirtualJoystick("Virtual Pad", 6, 15, 0, true));
+    Run(1.0f);
+    devices->SetVirtualAxis(0, 5, 1.0f);  // right trigger: throttle
+    Run(5.0f);
+    EXPECT_GT(world->car->speed, 30.0f);
+    const float heading = world->car->transform().eulerAngles().y;
+    devices->SetVirtualAxis(0, 0, -1.0f);  // left stick to the left
+    Run(1.5f);
+    float turned = world->car->transform().eulerAngles().y - heading;
+    if (turned < -180.0f) turned += 360.0f;
+    if (turned > 180.0f) turned -= 360.0f;
+    EXPECT_LT(turned, -5.0f) << "the stick to the left steers left";
+    devices->DetachVirtualJoystick(0);
 }
 
 }  // namespace
