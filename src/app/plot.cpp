@@ -84,7 +84,7 @@ private:
 float NiceStep(float top, int ticks) {
     const float raw = std::max(top, 1e-3f) / static_cast<float>(ticks);
     const float power = std::pow(10.0f, std::floor(std::log10(raw)));
-    for (const float m : {1.0f, 2.0f, 2.5f, 5.0f, 10.0f}) {
+    for (const float m : {1.0f, 1.25f, 1.5f, 2.0f, 2.5f, 5.0f, 10.0f}) {
         if (m * power >= raw) return m * power;
     }
     return 10.0f * power;
