@@ -9,11 +9,12 @@
 
 #include <sys/resource.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
+
+#include "offscreen_gl.h"
 
 #include "app/game_world.h"
 #include "app/route_driver.h"
@@ -33,25 +34,9 @@ struct Gl {
 };
 
 Gl MakeGl(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Gl gl;
-    WindowOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.offscreen = true;
-    o.vsync = false;
-    ContextResult c = GraphicsContext::Create(o);
-    if (!c) {
-        state.SkipWithError(c.error.c_str());
-        return gl;
-    }
-    gl.context = std::move(c.context);
-    RendererResult r = Renderer::Create(*gl.context);
-    if (!r) {
-        state.SkipWithError(r.error.c_str());
-        return gl;
-    }
-    gl.renderer = std::move(r.renderer);
+    gl.context = bench_gl::MakeContext(state);
+    if (gl.context) gl.renderer = bench_gl::MakeRenderer(state, *gl.context);
     return gl;
 }
 

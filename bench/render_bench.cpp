@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "offscreen_gl.h"
+
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/math/rotation.h"
@@ -30,21 +32,11 @@
 namespace {
 
 using namespace platform;
+using bench_gl::MakeContext;
+using bench_gl::MakeRenderer;
 
 constexpr int kBoxesPerSide = 20;  // 400 boxes
 constexpr float kSpacingM = 4.0f;
-
-std::unique_ptr<GraphicsContext> MakeContext(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.offscreen = true;
-    o.vsync = false;
-    ContextResult c = GraphicsContext::Create(o);
-    if (!c) state.SkipWithError(c.error.c_str());
-    return std::move(c.context);
-}
 
 void BuildScene(Scene& scene) {
     // Rolling ground under the boxes, two layers.
@@ -89,12 +81,6 @@ void BuildScene(Scene& scene) {
     cam->transform().SetPosition({0.0f, 12.0f, -25.0f});
     cam->transform().LookAt({0.0f, 0.0f, 30.0f});
     cam->AddComponent<Camera>();
-}
-
-std::unique_ptr<Renderer> MakeRenderer(benchmark::State& state, GraphicsContext& context) {
-    RendererResult r = Renderer::Create(context);
-    if (!r) state.SkipWithError(r.error.c_str());
-    return std::move(r.renderer);
 }
 
 void Report(benchmark::State& state, const Renderer& r) {
