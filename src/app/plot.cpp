@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include <stb_easy_font.h>
-
 namespace app {
 
 using platform::Image;
@@ -64,16 +62,7 @@ public:
     }
     // Text at (x, y) top left, `scale` pixels per font unit; returns its width in pixels.
     int Text(int x, int y, const std::string& text, Rgb c, int scale = 2) {
-        static char buffer[64 * 1024];
-        const int quads = stb_easy_font_print(0, 0, const_cast<char*>(text.c_str()), nullptr, buffer, sizeof buffer);
-        const auto* v = reinterpret_cast<const float*>(buffer);
-        for (int q = 0; q < quads; ++q) {
-            const float* quad = v + q * 16;  // four vertices of x, y, z, colour
-            const int qx0 = static_cast<int>(quad[0]), qy0 = static_cast<int>(quad[1]);
-            const int qx1 = static_cast<int>(quad[8]), qy1 = static_cast<int>(quad[9]);
-            Fill(x + qx0 * scale, y + qy0 * scale, x + qx1 * scale, y + qy1 * scale, c);
-        }
-        return stb_easy_font_width(const_cast<char*>(text.c_str())) * scale;
+        return platform::DrawText(image_, x, y, text, platform::Color(c.r, c.g, c.b, 255) / 255.0f, scale);
     }
 
 private:

@@ -1,8 +1,8 @@
 #include "app/window_run.h"
 
-#include <SDL.h>
-
+#include <chrono>
 #include <ostream>
+#include <thread>
 
 #include "app/demo_drive.h"
 #include "app/game_world.h"
@@ -14,43 +14,11 @@
 #include "platform/input/sdl_input_devices.h"
 #include "platform/render/graphics_context.h"
 #include "platform/render/renderer.h"
+#include "platform/render/window_events.h"
 
 namespace app {
 
 using namespace platform;
-
-namespace {
-
-// The window's own events; everything else goes to the input devices.
-void PumpEvents(SdlInputDevices& devices, GraphicsContext& context) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) {
-            Application::Quit();
-        } else if (e.type == SDL_WINDOWEVENT) {
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    if (Application::isFocused) {
-                        Application::isFocused = false;
-                        Application::onPause().Invoke(true);
-                    }
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    if (!Application::isFocused) {
-                        Application::isFocused = true;
-                        Application::onPause().Invoke(false);
-                    }
-                    break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED: context.RefreshSize(); break;
-                default: break;
-            }
-        } else {
-            devices.HandleEvent(&e);
-        }
-    }
-}
-
-}  // namespace
 
 int RunWindowed(const Options& options, std::ostream& out, std::ostream& err) {
     Application::isHeadless = false;
@@ -72,7 +40,7 @@ int RunWindowed(const Options& options, std::ostream& out, std::ostream& err) {
     if (options.quality) QualitySettings::SetQualityLevel(*options.quality);
 
     auto devices = std::make_shared<SdlInputDevices>();
-    devices->drainsEventQueue = false;  // the window's events are ours, see PumpEvents
+    devices->drainsEventQueue = false;  // the window's pump hands the devices their events
     if (!devices->Open()) err << "kavodrive: no input devices; the car cannot be driven\n";
     InputSystem::Main().SetDevices(devices);
 
@@ -84,16 +52,17 @@ int RunWindowed(const Options& options, std::ostream& out, std::ostream& err) {
     }
     renderer.renderer->AttachTo(*world->scene, world->loop.get());
     out << "kavodrive: driving at '" << world->zone << "' of '" << world->sceneName << "' ("
-        << context.context->description() << "); close the window to quit\n";
+        << context.context->description() << "); Escape or closing the window quits\n";
 
+    const WindowEvents events;
     RealClock clock;
     const double endTime = options.seconds.value_or(-1.0);  // --seconds: quit after that long
     while (!Application::quitRequested && (endTime < 0.0 || Time::unscaledTimeAsDouble < endTime)) {
-        PumpEvents(*devices, *context.context);
+        events.Pump(*context.context, devices.get());
         float dt = clock.NextFrameDelta();
         if (!Application::isFocused) {
             // In the background the game stands still and leaves the CPU alone.
-            SDL_Delay(50);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
         }
         InputSystem::Main().Update(dt);

@@ -20,11 +20,14 @@ fs::path& RootSlot() {
     return root;
 }
 
-fs::path FindAssetsAbove(fs::path start) {
+bool IsAssetsFolder(const fs::path& candidate) {
+    std::error_code ec;
+    return fs::is_directory(candidate / "Resources", ec);
+}
+
+fs::path FindAssetsAbove(const fs::path& start) {
     for (fs::path dir = start; !dir.empty(); dir = dir.parent_path()) {
-        const fs::path candidate = dir / "assets";
-        std::error_code ec;
-        if (fs::is_directory(candidate / "Resources", ec)) return candidate;
+        if (fs::path candidate = dir / "assets"; IsAssetsFolder(candidate)) return candidate;
         if (dir == dir.parent_path()) break;
     }
     return {};
@@ -33,11 +36,11 @@ fs::path FindAssetsAbove(fs::path start) {
 fs::path DiscoverRoot() {
     if (const char* env = std::getenv("KAVO_ASSETS_DIR"); env && *env) return fs::path(env);
     std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        if (fs::path found = FindAssetsAbove(exe.parent_path()); !found.empty()) return found;
-    }
-    if (fs::path found = FindAssetsAbove(fs::current_path(ec)); !found.empty()) return found;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) exe.clear();
+    fs::path working = fs::current_path(ec);
+    if (ec) working.clear();
+    if (fs::path found = AssetPaths::Search(exe.parent_path(), working); !found.empty()) return found;
     return fs::path("assets");
 }
 
@@ -54,6 +57,17 @@ const fs::path& AssetPaths::Root() {
 }
 
 void AssetPaths::SetRoot(fs::path root) { RootSlot() = std::move(root); }
+
+fs::path AssetPaths::Search(const fs::path& executableFolder, const fs::path& workingFolder) {
+    if (!executableFolder.empty()) {
+        // The executable's folder is the installed bin/; its assets sit in share/ beside it.
+        const fs::path installed = executableFolder.parent_path() / "share" / "kavodrive" / "assets";
+        if (IsAssetsFolder(installed)) return installed;
+        if (fs::path found = FindAssetsAbove(executableFolder); !found.empty()) return found;
+    }
+    if (!workingFolder.empty()) return FindAssetsAbove(workingFolder);
+    return {};
+}
 
 fs::path AssetPaths::Resolve(const std::string& folder, const std::string& name, const std::string& extension) {
     if (name.empty() || name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return {};

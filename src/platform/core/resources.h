@@ -16,13 +16,19 @@
 
 namespace platform {
 
-// Where the game's data lives. Found once: $KAVO_ASSETS_DIR, else the nearest "assets"
-// folder holding "Resources" at or above the executable's folder, else above the working
-// folder. Tests and tools may set it.
+// Where the game's data lives. Found once: $KAVO_ASSETS_DIR, else Search from the
+// executable's folder and the working folder. Tests and tools may set it.
 class AssetPaths {
 public:
     static const std::filesystem::path& Root();
     static void SetRoot(std::filesystem::path root);
+    // An assets folder is one holding "Resources". Looked for, first found wins: the installed
+    // layout beside the executable (<prefix>/bin/kavodrive with <prefix>/share/kavodrive/assets),
+    // then "assets" in the executable's folder or any folder above it (a build tree, which
+    // links the source tree's assets folder into its top), then the same upward from the
+    // working folder. Empty when there is none.
+    static std::filesystem::path Search(const std::filesystem::path& executableFolder,
+                                        const std::filesystem::path& workingFolder);
     // A name from a document or the command line as a path under `folder` of the root, or
     // empty when the name could leave that folder ("..", an absolute path, a backslash).
     static std::filesystem::path Resolve(const std::string& folder, const std::string& name,

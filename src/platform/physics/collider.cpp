@@ -10,7 +10,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
-#include "platform/physics/detail/world_internal.h"
+#include "detail/world_internal.h"
 
 namespace platform {
 
@@ -71,25 +71,25 @@ Vector3 Collider::ClosestPoint(const Vector3& worldPoint) const {
     return glm::clamp(worldPoint, b.min(), b.max());
 }
 
-std::unique_ptr<btCollisionShape> BoxCollider::CreateShape(const Vector3& scale) const {
+BuiltShape BoxCollider::CreateShape(const Vector3& scale) const {
     const Vector3 half = glm::abs(size * scale) * 0.5f;
     if (!(half.x > 0.0f && half.y > 0.0f && half.z > 0.0f)) {
         Log::Error("BoxCollider of '", name(), "' needs a positive size");
-        return nullptr;
+        return {};
     }
-    return std::make_unique<btBoxShape>(ToBt(half));
+    return {std::make_unique<btBoxShape>(ToBt(half))};
 }
 
-std::unique_ptr<btCollisionShape> SphereCollider::CreateShape(const Vector3& scale) const {
+BuiltShape SphereCollider::CreateShape(const Vector3& scale) const {
     const float r = radius * MaxAxis(scale);
     if (!(r > 0.0f)) {
         Log::Error("SphereCollider of '", name(), "' needs a positive radius");
-        return nullptr;
+        return {};
     }
-    return std::make_unique<btSphereShape>(r);
+    return {std::make_unique<btSphereShape>(r)};
 }
 
-std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(const Vector3& scale) const {
+BuiltShape CapsuleCollider::CreateShape(const Vector3& scale) const {
     const int axis = std::clamp(direction, 0, 2);
     const float along = std::abs(scale[axis]);
     const float across = std::max(std::abs(scale[(axis + 1) % 3]), std::abs(scale[(axis + 2) % 3]));
@@ -97,23 +97,23 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(const Vector3& sc
     const float cylinder = std::max(0.0f, height * along - 2.0f * r);
     if (!(r > 0.0f)) {
         Log::Error("CapsuleCollider of '", name(), "' needs a positive radius");
-        return nullptr;
+        return {};
     }
-    if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
-    if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
-    return std::make_unique<btCapsuleShape>(r, cylinder);
+    if (axis == 0) return {std::make_unique<btCapsuleShapeX>(r, cylinder)};
+    if (axis == 2) return {std::make_unique<btCapsuleShapeZ>(r, cylinder)};
+    return {std::make_unique<btCapsuleShape>(r, cylinder)};
 }
 
-std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vector3& scale) const {
-    if (vertices.empty() && indices.empty()) return nullptr;  // no mesh yet: nothing to collide with
+BuiltShape MeshCollider::CreateShape(const Vector3& scale) const {
+    if (vertices.empty() && indices.empty()) return {};  // no mesh yet: nothing to collide with
     if (vertices.empty() || indices.size() < 3 || indices.size() % 3 != 0) {
         Log::Error("MeshCollider of '", name(), "' needs vertices and whole triangles");
-        return nullptr;
+        return {};
     }
     for (std::uint32_t i : indices) {
         if (i >= vertices.size()) {
             Log::Error("MeshCollider of '", name(), "' has an index past its vertices");
-            return nullptr;
+            return {};
         }
     }
     const bool moving = GetComponentInParent<RigidBody>() != nullptr;
@@ -122,7 +122,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vector3& scale
         auto hull = std::make_unique<btConvexHullShape>();
         for (const Vector3& v : vertices) hull->addPoint(ToBt(v * scale), false);
         hull->recalcLocalAabb();
-        return hull;
+        return {std::move(hull)};
     }
     std::vector<float> scaled;
     scaled.reserve(vertices.size() * 3);
@@ -136,7 +136,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vector3& scale
                                                              static_cast<int>(vertices.size()), scaled.data(),
                                                              3 * static_cast<int>(sizeof(float)));
     // The vectors move into the shape; their heap buffers (what Bullet points at) stay put.
-    return std::make_unique<OwnedMeshShape>(std::move(mesh), std::move(idx), std::move(scaled));
+    return {std::make_unique<OwnedMeshShape>(std::move(mesh), std::move(idx), std::move(scaled))};
 }
 
 KAVO_REGISTER_COMPONENT_NAMED(Collider, "Collider") {

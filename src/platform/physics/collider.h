@@ -13,14 +13,13 @@
 #include "platform/physics/physics_material.h"
 #include "platform/physics/physics_types.h"
 
-class btCollisionShape;
-
 namespace platform {
 
 class PhysicsWorld;
 
 namespace detail {
 struct ColliderLink;
+struct BuiltShape;  ///< the shape a collider builds for the physics layer (detail/bullet_state.h)
 }
 
 struct Bounds {
@@ -50,8 +49,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    // For the physics layer: the shape in the collider's own frame, scaled by `scale`.
-    virtual std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const = 0;
+    // For the physics layer: the shape in the collider's own frame, scaled by `scale`; an
+    // empty one when the fields describe no shape.
+    virtual detail::BuiltShape CreateShape(const Vector3& scale) const = 0;
     // Offset of the shape's origin in the collider's own frame (before scale).
     virtual Vector3 ShapeCenter() const { return Vector3(0.0f); }
     detail::ColliderLink* link() const { return link_.get(); }
@@ -66,7 +66,7 @@ class BoxCollider final : public Collider {
 public:
     Vector3 center{0.0f};  ///< in the object's frame (m)
     Vector3 size{1.0f};    ///< full edge lengths before scale (m)
-    std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const override;
+    detail::BuiltShape CreateShape(const Vector3& scale) const override;
     Vector3 ShapeCenter() const override { return center; }
 };
 
@@ -74,7 +74,7 @@ class SphereCollider final : public Collider {
 public:
     Vector3 center{0.0f};  ///< m
     float radius = 0.5f;   ///< m, scaled by the largest scale axis
-    std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const override;
+    detail::BuiltShape CreateShape(const Vector3& scale) const override;
     Vector3 ShapeCenter() const override { return center; }
 };
 
@@ -84,7 +84,7 @@ public:
     float radius = 0.5f;   ///< m
     float height = 2.0f;   ///< total length including both caps (m)
     int direction = 1;     ///< axis: 0 x, 1 y, 2 z
-    std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const override;
+    detail::BuiltShape CreateShape(const Vector3& scale) const override;
     Vector3 ShapeCenter() const override { return center; }
 };
 
@@ -95,7 +95,7 @@ public:
     std::vector<Vector3> vertices;     ///< object frame (m)
     std::vector<std::uint32_t> indices;  ///< three per triangle
     bool convex = false;
-    std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const override;
+    detail::BuiltShape CreateShape(const Vector3& scale) const override;
 };
 
 }  // namespace platform

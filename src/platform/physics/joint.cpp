@@ -10,7 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/type_registry.h"
-#include "platform/physics/detail/world_internal.h"
+#include "detail/world_internal.h"
 
 namespace platform {
 
@@ -192,7 +192,7 @@ void ConfigurableJoint::TryCreate() {
     s.feedback.m_appliedTorqueBodyB.setZero();
     c.setJointFeedback(&s.feedback);
     c.enableFeedback(true);
-    s.world->bulletWorld().addConstraint(&c, /*disableCollisionsBetweenLinkedBodies=*/true);
+    detail::BulletWorld(*s.world).addConstraint(&c, /*disableCollisionsBetweenLinkedBodies=*/true);
     s.own = own;
     s.connected = other;
     s.hasConnected = other != nullptr;
@@ -205,7 +205,7 @@ void ConfigurableJoint::Release() {
     // A body that is gone took the constraint out of the world as it left (and Bullet must
     // not touch it now); with both bodies still there, taking it out again is harmless.
     const bool bodiesAlive = s.own && (!s.hasConnected || s.connected);
-    if (s.world && bodiesAlive) s.world->bulletWorld().removeConstraint(s.constraint.get());
+    if (s.world && bodiesAlive) detail::BulletWorld(*s.world).removeConstraint(s.constraint.get());
     // An empty connectedBody means the world; one that was destroyed must not pin the part
     // in mid-air instead.
     if (s.hasConnected && !s.connected) s.orphaned = true;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/core/log.h"
-#include "platform/physics/detail/world_internal.h"
+#include "detail/world_internal.h"
 
 namespace platform::detail {
 
@@ -64,7 +64,7 @@ btTransform BodyTransformFor(const RigidBody& body) {
 
 void RebuildBody(PhysicsWorld& world, RigidBody& body) {
     BodyState& st = *body.state();
-    btDiscreteDynamicsWorld& bw = world.bulletWorld();
+    btDiscreteDynamicsWorld& bw = BulletWorld(world);
     btVector3 v(0, 0, 0), w(0, 0, 0);
     if (st.inWorld) {
         v = st.body->getLinearVelocity();
@@ -85,7 +85,7 @@ void RebuildBody(PhysicsWorld& world, RigidBody& body) {
     std::vector<Child> children;
     for (Collider* c : st.colliders) {
         ColliderLink& link = *c->link();
-        link.shape = c->CreateShape(c->transform().lossyScale());
+        link.shape = c->CreateShape(c->transform().lossyScale()).shape;
         if (!link.shape) continue;
         link.shape->setUserPointer(c);
         const Vector3 center = c->transform().TransformPoint(c->ShapeCenter());
@@ -180,13 +180,13 @@ void RemoveBody(PhysicsWorld& world, RigidBody& body) {
     std::erase(ws.bodies, &body);
     BodyState& st = *body.state();
     if (st.inWorld) {
-        world.bulletWorld().removeRigidBody(st.body.get());
+        BulletWorld(world).removeRigidBody(st.body.get());
         st.inWorld = false;
     }
     // Joints on this body leave the world with it: Bullet would otherwise keep solving a
     // constraint that points at a body which may be freed before the joint lets go.
     if (st.body) {
-        while (st.body->getNumConstraintRefs() > 0) world.bulletWorld().removeConstraint(st.body->getConstraintRef(0));
+        while (st.body->getNumConstraintRefs() > 0) BulletWorld(world).removeConstraint(st.body->getConstraintRef(0));
     }
     // Colliders that stay enabled become static geometry (or join a body further up).
     std::vector<Collider*> released = st.colliders;
@@ -211,7 +211,7 @@ void AddCollider(PhysicsWorld& world, Collider& collider) {
         return;
     }
     // Static geometry, or a trigger that follows its body as an object of its own.
-    link.shape = collider.CreateShape(collider.transform().lossyScale());
+    link.shape = collider.CreateShape(collider.transform().lossyScale()).shape;
     if (!link.shape) return;
     link.shape->setUserPointer(&collider);
     link.staticObject = std::make_unique<btCollisionObject>();
@@ -231,7 +231,7 @@ void AddCollider(PhysicsWorld& world, Collider& collider) {
     link.staticObject->setRestitution(collider.sharedMaterial ? collider.sharedMaterial->bounciness : 0.0f);
     PlaceObject(*link.staticObject, collider);
     link.writtenPoseVersion = collider.transform().poseVersion();
-    world.bulletWorld().addCollisionObject(link.staticObject.get());
+    BulletWorld(world).addCollisionObject(link.staticObject.get());
     if (body) {
         body->state()->triggers.push_back(&collider);
     } else {
@@ -248,7 +248,7 @@ void RemoveCollider(PhysicsWorld& world, Collider& collider) {
         st.dirty = true;
     }
     if (link->staticObject) {
-        world.bulletWorld().removeCollisionObject(link->staticObject.get());
+        BulletWorld(world).removeCollisionObject(link->staticObject.get());
         link->staticObject.reset();
         if (link->body) std::erase(link->body->state()->triggers, &collider);
         world.state().staticColliders.erase(&collider);
@@ -285,7 +285,7 @@ void SyncBodiesFromTransforms(PhysicsWorld& world) {
         if (c->transform().poseVersion() == link.writtenPoseVersion) continue;
         PlaceObject(*link.staticObject, *c);
         link.writtenPoseVersion = c->transform().poseVersion();
-        world.bulletWorld().updateSingleAabb(link.staticObject.get());
+        BulletWorld(world).updateSingleAabb(link.staticObject.get());
     }
 }
 

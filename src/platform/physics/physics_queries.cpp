@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/physics/detail/world_internal.h"
+#include "detail/world_internal.h"
 
 namespace platform {
 

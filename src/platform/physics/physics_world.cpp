@@ -5,8 +5,8 @@
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
 #include "platform/core/log.h"
-#include "platform/physics/detail/bullet_state.h"
-#include "platform/physics/detail/world_internal.h"
+#include "detail/bullet_state.h"
+#include "detail/world_internal.h"
 
 namespace platform {
 
@@ -94,7 +94,6 @@ PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
     return scene.AddSystem<PhysicsWorld>();
 }
 
-btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return *state_->world; }
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (a < 0 || a > 31 || b < 0 || b > 31) {

@@ -17,8 +17,6 @@
 #include "platform/core/scene.h"
 #include "platform/physics/physics_types.h"
 
-class btDiscreteDynamicsWorld;
-
 namespace platform {
 
 class Collider;
@@ -84,7 +82,6 @@ public:
 
     // For the physics layer's own components.
     detail::WorldState& state() { return *state_; }
-    btDiscreteDynamicsWorld& bulletWorld();
 
 private:
     std::unique_ptr<detail::WorldState> state_;

@@ -4,7 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
-#include "platform/physics/detail/world_internal.h"
+#include "detail/world_internal.h"
 
 namespace platform {
 

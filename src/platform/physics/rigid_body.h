@@ -13,8 +13,6 @@
 #include "platform/core/behaviour.h"
 #include "platform/physics/physics_types.h"
 
-class btRigidBody;
-
 namespace platform {
 
 class Collider;

@@ -9,6 +9,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
+#include "detail/bullet_state.h"
 
 namespace platform {
 
@@ -99,11 +100,11 @@ Vector3 TerrainCollider::ShapeCenter() const {
     return {terrainData->size.x * 0.5f, (*lo + *hi) * 0.5f * terrainData->size.y, terrainData->size.z * 0.5f};
 }
 
-std::unique_ptr<btCollisionShape> TerrainCollider::CreateShape(const Vector3& scale) const {
-    if (!terrainData) return nullptr;  // no data yet: nothing to collide with
+detail::BuiltShape TerrainCollider::CreateShape(const Vector3& scale) const {
+    if (!terrainData) return {};  // no data yet: nothing to collide with
     if (!terrainData->Valid()) {
         Log::Error("TerrainCollider of '", name(), "' has no valid terrain data");
-        return nullptr;
+        return {};
     }
     const TerrainData& d = *terrainData;
     const int n = d.heightmapResolution;
@@ -116,7 +117,7 @@ std::unique_ptr<btCollisionShape> TerrainCollider::CreateShape(const Vector3& sc
     shape->setLocalScaling(btVector3(cellX, 1.0f, cellZ));
     shape->buildAccelerator();
     shape->BuildEdges();
-    return shape;
+    return {std::move(shape)};
 }
 
 KAVO_REGISTER_COMPONENT_NAMED(Terrain, "Terrain") {}

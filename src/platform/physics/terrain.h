@@ -48,7 +48,7 @@ public:
 class TerrainCollider final : public Collider {
 public:
     std::shared_ptr<TerrainData> terrainData;
-    std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const override;
+    detail::BuiltShape CreateShape(const Vector3& scale) const override;
     Vector3 ShapeCenter() const override;
 
 private:

@@ -1,11 +1,11 @@
 // The wheel collider's disc sweep against the world's colliders (see detail/wheel_cast.h).
 
-#include "platform/physics/detail/wheel_cast.h"
+#include "detail/wheel_cast.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/detail/world_internal.h"
+#include "detail/world_internal.h"
 
 namespace platform::detail {
 
@@ -243,7 +243,7 @@ bool Takes(const ObjectTag& tag, const WheelCastQuery& q) {
 }  // namespace
 
 bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) {
-    btCollisionWorld& bw = world.bulletWorld();
+    btCollisionWorld& bw = BulletWorld(world);
     const btVector3 origin = ToBt(q.origin), forward = ToBt(q.forward), down = ToBt(q.down), axle = ToBt(q.axle);
     const btVector3 end = origin + down * q.length;
 

@@ -9,8 +9,8 @@
 #include "platform/core/type_registry.h"
 #include "platform/math/mathf.h"
 #include "platform/math/rotation.h"
-#include "platform/physics/detail/wheel_cast.h"
-#include "platform/physics/detail/world_internal.h"
+#include "detail/wheel_cast.h"
+#include "detail/world_internal.h"
 
 namespace platform {
 
@@ -168,7 +168,8 @@ struct WheelCollider::Settings {
     float motorTorque, brakeTorque, steerAngle;
 };
 
-WheelCollider::WheelCollider() : good_(std::make_unique<Settings>()) {
+WheelCollider::WheelCollider()
+    : good_(std::make_unique<Settings>()), castCache_(std::make_unique<WheelCastCache>()) {
     *good_ = Settings{center,           radius,           mass,     wheelDampingRate, suspensionDistance,
                       forceAppPointDistance, suspensionSpring, forwardFriction, sidewaysFriction,
                       motorTorque,      brakeTorque,      steerAngle};
@@ -187,7 +188,7 @@ void WheelCollider::OnDisable() {
     Detach();
     grounded_ = false;
     stick_ = TyreStickState{};
-    castCache_ = WheelCastCache{};
+    *castCache_ = WheelCastCache{};
 }
 
 void WheelCollider::Attach() {
@@ -407,7 +408,7 @@ void WheelCollider::Step(float dt) {
     query.length = r + travel;
     query.mask = layerMask;
     query.ignore = body;
-    query.cache = &castCache_;
+    query.cache = castCache_.get();
     query.cacheMargin = 1.0f + 3.0f * glm::length(ahead);
     query.shared = group_ ? &group_->candidates : nullptr;
     WheelCastHit contact;

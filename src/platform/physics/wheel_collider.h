@@ -38,7 +38,6 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
-#include "platform/physics/detail/wheel_cast.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/wheel_friction.h"
@@ -67,6 +66,7 @@ struct WheelHit {
 
 namespace detail {
 struct WheelGroup;
+struct WheelCastCache;
 }
 
 class WheelCollider final : public Behaviour, public PhysicsStepHook {
@@ -132,7 +132,7 @@ private:
     long long stepCount_ = 0;   ///< steps this wheel has been on its body (rounds of the mass split)
     WheelHit hit_;
     detail::TyreStickState stick_;
-    detail::WheelCastCache castCache_;
+    std::unique_ptr<detail::WheelCastCache> castCache_;  ///< what the ground probe learnt, kept between steps
     Vector3 localTop_{0.0f};    ///< top of travel in the body's frame, for the mass split
 };
 

@@ -6,7 +6,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/type_registry.h"
 #include "platform/math/mathf.h"
-#include "platform/render/detail/render_registry.h"
+#include "detail/render_registry.h"
 #include "platform/render/render_math.h"
 #include "platform/render/screen.h"
 

@@ -2,7 +2,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/render/detail/gl_program.h"
+#include "detail/gl_program.h"
 
 namespace platform::detail {
 

@@ -1,8 +1,8 @@
 #include <vector>
 
 #include "platform/core/log.h"
-#include "platform/render/detail/gl_program.h"
-#include "platform/render/detail/gl_resources.h"
+#include "detail/gl_program.h"
+#include "detail/gl_resources.h"
 #include "platform/render/mesh.h"
 #include "platform/render/texture.h"
 

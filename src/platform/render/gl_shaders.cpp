@@ -3,7 +3,7 @@
 // borders. Colours arrive linear from the CPU; textures and vertex colours are sRGB and
 // are converted here; the result goes back to sRGB for display.
 
-#include "platform/render/detail/gl_program.h"
+#include "detail/gl_program.h"
 
 namespace platform::detail {
 

@@ -22,4 +22,11 @@ struct Image {
 // Writes the image as a PNG file; false (with a logged error naming the file) on failure.
 bool WritePng(const std::string& path, const Image& image);
 
+// Text in a small built-in bitmap font (printable ASCII and line breaks; any other byte is a
+// space): its top left at (x, y) pixels from the image's top left, one font unit `scale`
+// pixels, [1, 256] (a capital is 7 units tall, lines 12 apart). Pixels off the image are left
+// out; a scale below 1 draws nothing. Returns the text's width in pixels, as TextWidth.
+int DrawText(Image& image, int x, int y, const std::string& text, const Color& colour, int scale = 2);
+int TextWidth(const std::string& text, int scale = 2);  ///< pixels; 0 for a scale below 1
+
 }  // namespace platform

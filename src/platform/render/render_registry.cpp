@@ -1,4 +1,4 @@
-#include "platform/render/detail/render_registry.h"
+#include "detail/render_registry.h"
 
 // The lists are never destroyed: components of a scene that outlives them at exit still
 // leave them safely.

@@ -9,8 +9,8 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/render/camera.h"
-#include "platform/render/detail/render_registry.h"
-#include "platform/render/detail/renderer_state.h"
+#include "detail/render_registry.h"
+#include "detail/renderer_state.h"
 #include "platform/render/light.h"
 #include "platform/render/screen.h"
 

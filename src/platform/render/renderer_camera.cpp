@@ -7,7 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/render/camera.h"
-#include "platform/render/detail/renderer_state.h"
+#include "detail/renderer_state.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/render_settings.h"

@@ -10,7 +10,7 @@
 
 #include "platform/math/rotation.h"
 #include "platform/render/camera.h"
-#include "platform/render/detail/renderer_state.h"
+#include "detail/renderer_state.h"
 
 namespace platform::detail {
 

@@ -5,7 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/physics/terrain.h"
-#include "platform/render/detail/render_registry.h"
+#include "detail/render_registry.h"
 
 namespace platform {
 

@@ -24,6 +24,11 @@ inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
 inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform ToBt(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
 
+// The Bullet shape a collider builds; empty when its fields describe no shape.
+struct BuiltShape {
+    std::unique_ptr<btCollisionShape> shape;
+};
+
 // User pointer on every Bullet collision object: the collider it stands for (a body's own
 // object points at no collider: contacts resolve the child through the compound index).
 struct ObjectTag {

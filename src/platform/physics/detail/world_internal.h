@@ -2,10 +2,12 @@
 // The physics world's stages and bookkeeping, split over physics_bodies.cpp,
 // physics_contacts.cpp and physics_queries.cpp.
 
-#include "platform/physics/detail/bullet_state.h"
+#include "detail/bullet_state.h"
 #include "platform/physics/physics_world.h"
 
 namespace platform::detail {
+
+inline btDiscreteDynamicsWorld& BulletWorld(PhysicsWorld& world) { return *world.state().world; }
 
 inline const ObjectTag* TagOf(const btCollisionObject* o) {
     return o ? static_cast<const ObjectTag*>(o->getUserPointer()) : nullptr;

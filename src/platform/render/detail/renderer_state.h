@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/physics/physics_types.h"
-#include "platform/render/detail/gl_program.h"
-#include "platform/render/detail/gl_resources.h"
+#include "detail/gl_program.h"
+#include "detail/gl_resources.h"
 #include "platform/render/render_math.h"
 #include "platform/render/renderer.h"
 
