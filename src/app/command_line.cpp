@@ -46,10 +46,8 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     cli.add_option("--frames", o.frames, "Frames to render before the screenshot")->check(CLI::Range(1, 100000));
     cli.add_option("--size", size, "Window or screenshot size, WxH");
     auto* cameraOpt = cli.add_option("--camera", camera, "Camera mode 0-5")->check(CLI::Range(0, 5));
-    cli.add_option("--prefs", o.prefs, "Preference store file");
     cli.add_option("--zone", o.zone, "Start zone")->check(CLI::IsMember({"drift", "village", "highway"}));
     auto* qualityOpt = cli.add_option("--quality", quality, "Graphics quality level 0-5")->check(CLI::Range(0, 5));
-    cli.add_option("--lang", o.lang, "Language")->check(CLI::IsMember({"tr", "en"}));
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

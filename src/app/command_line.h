@@ -19,10 +19,8 @@ struct Options {
     int width = 1280;             ///< window or screenshot size (pixels)
     int height = 720;
     std::optional<int> camera;    ///< camera mode 0-5
-    std::string prefs;            ///< preference store file
     std::string zone;             ///< drift, village or highway
     std::optional<int> quality;   ///< graphics quality level 0-5
-    std::string lang;             ///< tr or en
 };
 
 struct ParseOutcome {

@@ -16,8 +16,8 @@ using app::ParseOutcome;
 TEST(CommandLine, ReadsEveryOption) {
     const ParseOutcome r = ParseCommandLine({"--headless", "--realtime", "--scenario", "drive.json", "--seconds",
                                              "12.5", "--telemetry", "out.csv", "--screenshot", "shot.png",
-                                             "--frames", "30", "--size", "800x600", "--camera", "4", "--prefs",
-                                             "p.db", "--zone", "village", "--quality", "2", "--lang", "en"});
+                                             "--frames", "30", "--size", "800x600", "--camera", "4", "--zone",
+                                             "village", "--quality", "2"});
     ASSERT_EQ(r.kind, ParseOutcome::Kind::Run) << r.message;
     const app::Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -30,10 +30,8 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.width, 800);
     EXPECT_EQ(o.height, 600);
     EXPECT_EQ(o.camera.value(), 4);
-    EXPECT_EQ(o.prefs, "p.db");
     EXPECT_EQ(o.zone, "village");
     EXPECT_EQ(o.quality.value(), 2);
-    EXPECT_EQ(o.lang, "en");
 }
 
 TEST(CommandLine, DefaultsLeaveOptionalValuesUnset) {
@@ -57,7 +55,9 @@ TEST(CommandLine, BadArgumentsGiveOneLineNamingTheProblem) {
         {{"--seconds", "abc"}, "--seconds"},
         {{"--camera", "6"}, "--camera"},
         {{"--zone", "moon"}, "--zone"},
-        {{"--lang", "de"}, "--lang"},
+        // Options the game has nothing behind yet are refused rather than ignored.
+        {{"--prefs", "p.db"}, "--prefs"},
+        {{"--lang", "en"}, "--lang"},
         {{"--quality", "9"}, "--quality"},
         {{"--size", "800"}, "--size"},
         {{"--size", "0x600"}, "--size"},

@@ -5,6 +5,8 @@
 
 namespace platform {
 
+std::type_index detail::BehaviourType() { return typeid(Behaviour); }
+
 TypeRegistry& TypeRegistry::Get() {
     static TypeRegistry registry;
     return registry;

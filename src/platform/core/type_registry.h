@@ -93,6 +93,10 @@ private:
 
 namespace detail {
 
+// Behaviour's type, from where Behaviour is complete: this header only declares it, and
+// typeid of an incomplete type is ill-formed even in a template that never instantiates it.
+std::type_index BehaviourType();
+
 // The new entry, or nullptr when the name is taken (the registry keeps the first one
 // untouched and logs the clash).
 template <typename T>
@@ -113,7 +117,7 @@ bool RegisterComponentType(std::string name, void (*reflect)(TypeBuilder<T>&)) {
     TypeInfo* added = detail::AddType<T>(std::move(name), TypeKind::Component);
     if (!added) return false;
     TypeInfo& info = *added;
-    if constexpr (std::is_base_of_v<Behaviour, T> && !std::is_same_v<Behaviour, T>) info.baseType = typeid(Behaviour);
+    if constexpr (std::is_base_of_v<Behaviour, T> && !std::is_same_v<Behaviour, T>) info.baseType = detail::BehaviourType();
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
         info.createComponent = [] { return std::unique_ptr<Component>(NewComponent<T>()); };
     }

@@ -241,17 +241,20 @@ void WheelCollider::Validate() {
     Settings& g = *good_;
     // Almost every step every field is good: test them all at once and take them in one
     // copy; only a step with a bad value goes field by field to name it and restore it.
-    auto finite = [](float v) { return std::isfinite(v); };
-    auto positive = [](float v) { return std::isfinite(v) && v > 0.0f; };
+    // The tests are 0/1 numbers joined by a bitwise and, so that none is a branch.
+    auto finite = [](float v) -> unsigned { return std::isfinite(v) ? 1u : 0u; };
+    auto positive = [](float v) -> unsigned { return std::isfinite(v) && v > 0.0f ? 1u : 0u; };
     auto curve = [&finite](const WheelFrictionCurve& c) {
         return finite(c.extremumSlip) & finite(c.extremumValue) & finite(c.asymptoteSlip) &
                finite(c.asymptoteValue) & finite(c.stiffness);
     };
-    const bool allGood = Finite(center) & positive(radius) & positive(mass) & positive(suspensionDistance) &
-                         finite(wheelDampingRate) & finite(forceAppPointDistance) &
-                         finite(suspensionSpring.spring) & finite(suspensionSpring.damper) &
-                         finite(suspensionSpring.targetPosition) & curve(forwardFriction) &
-                         curve(sidewaysFriction) & finite(motorTorque) & finite(brakeTorque) & finite(steerAngle);
+    const unsigned centerGood = Finite(center) ? 1u : 0u;
+    const bool allGood = (centerGood & positive(radius) & positive(mass) & positive(suspensionDistance) &
+                          finite(wheelDampingRate) & finite(forceAppPointDistance) &
+                          finite(suspensionSpring.spring) & finite(suspensionSpring.damper) &
+                          finite(suspensionSpring.targetPosition) & curve(forwardFriction) &
+                          curve(sidewaysFriction) & finite(motorTorque) & finite(brakeTorque) &
+                          finite(steerAngle)) != 0u;
     if (allGood) {
         g = Settings{center,           radius,           mass,     wheelDampingRate, suspensionDistance,
                      forceAppPointDistance, suspensionSpring, forwardFriction, sidewaysFriction,

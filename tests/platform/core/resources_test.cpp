@@ -270,4 +270,42 @@ TEST_F(ResourcesTest, ADocumentNamingABadResourceAddsNothingAndLogsOneLine) {
     }
 }
 
+TEST_F(ResourcesTest, TheAssetsFolderIsFoundInstalledInABuildTreeOrAboveTheWorkingFolder) {
+    // Layouts under the test's folder; an assets folder counts only with Resources in it.
+    const auto make = [&](const fs::path& assets) { fs::create_directories(dir_ / assets / "Resources"); };
+    make("prefix/share/kavodrive/assets");
+    fs::create_directories(dir_ / "prefix/bin");
+    make("prefix/bin/assets");  // an installed layout wins over a stray folder beside the program
+    make("build/assets");       // a build tree: the program sits some folders below its top
+    fs::create_directories(dir_ / "build/src/app");
+    fs::create_directories(dir_ / "elsewhere/deep");
+    fs::create_directories(dir_ / "empty/assets");  // no Resources: not an assets folder
+    make("work/assets");
+    fs::create_directories(dir_ / "work/sub");
+    struct Case {
+        fs::path program, working, expected;
+    };
+    const Case cases[] = {
+        {"prefix/bin", "elsewhere/deep", "prefix/share/kavodrive/assets"},
+        {"build/src/app", "elsewhere/deep", "build/assets"},
+        {"elsewhere/deep", "work/sub", "work/assets"},
+        {"empty", "work", "work/assets"},
+        {"", "work/sub", "work/assets"},
+        {"elsewhere/deep", "empty", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program.string() + " | " + c.working.string());
+        const fs::path program = c.program.empty() ? fs::path() : dir_ / c.program;
+        const fs::path working = c.working.empty() ? fs::path() : dir_ / c.working;
+        const fs::path found = AssetPaths::Search(program, working);
+        if (c.expected.empty()) {
+            // Nothing in the test's folders; whatever is found lies above them.
+            EXPECT_TRUE(found.empty() || found.string().rfind(dir_.string(), 0) != 0) << found;
+        } else {
+            EXPECT_EQ(found, dir_ / c.expected);
+        }
+    }
+}
+
 }  // namespace
