@@ -8,8 +8,9 @@
 // (EGL without a window system). When neither a display nor a GL context can be had,
 // Create returns an error message instead, and the app runs headless.
 //
-// The context owns the SDL video subsystem while it lives. Window events (resize, close)
-// are pumped by the input layer; the context only re-reads the drawable size each frame.
+// The context owns the SDL video subsystem while it lives. Window events (resize, close,
+// focus) are pumped by WindowEvents (window_events.h), which asks the context to re-read its
+// drawable size after a resize.
 
 #include <memory>
 #include <string>
