@@ -11,6 +11,7 @@ namespace platform {
 
 class Object;
 class SceneObject;
+struct FieldRange;
 
 // Thrown inside the reader only; the document loader turns it into one logged error line.
 class SerializationError : public std::runtime_error {
@@ -23,6 +24,7 @@ struct ReadContext {
     std::string objectPath;     ///< "Car/Body/Wheel_FL"
     std::string componentType;  ///< empty while reading the object itself
     std::vector<std::string> fieldPath;  ///< "presets", "[2]", "driftMode"
+    const FieldRange* range = nullptr;   ///< of the registered field being read, if it has one
 
     SceneObject* owner = nullptr;                 ///< object whose component is read
     std::vector<SceneObject*> documentRoots;      ///< what ".." above a root object names

@@ -1,9 +1,36 @@
 #include "platform/core/type_registry.h"
 
+#include <cmath>
+#include <sstream>
+
 #include "platform/core/behaviour.h"
 #include "platform/core/log.h"
 
 namespace platform {
+
+bool FieldRange::Contains(double value) const {
+    const bool aboveMin = minExclusive ? value > min : value >= min;
+    return aboveMin && value <= max;
+}
+
+std::string FieldRange::Describe() const {
+    std::ostringstream out;
+    const bool hasMin = std::isfinite(min);
+    const bool hasMax = std::isfinite(max);
+    if (hasMin && minExclusive) {
+        out << "above " << min;
+        if (hasMax) out << " and at most " << max;
+    } else if (hasMin && hasMax) {
+        out << "from " << min << " to " << max;
+    } else if (hasMin) {
+        out << "of " << min << " or more";
+    } else if (hasMax) {
+        out << "of " << max << " or less";
+    } else {
+        out << "of any size";
+    }
+    return out.str();
+}
 
 TypeRegistry& TypeRegistry::Get() {
     static TypeRegistry registry;

@@ -5,13 +5,18 @@
 //
 //   KAVO_REGISTER_COMPONENT(Kavo_Engine) {
 //       KAVO_FIELD(maximumTorqueAsNM);
-//       KAVO_FIELD(engineInertia);
+//       KAVO_FIELD_ABOVE(engineInertia, 0, platform::kNoLimit);
 //   }
+//
+// A number a document gives a field must be finite and fit the field's type; a field with
+// a range refuses any other value too (every number in it: each element of a vector).
 //
 // Put the registration in the type's .cpp. Types inside a namespace use the _NAMED form.
 
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -30,8 +35,22 @@ struct WriteContext;
 
 using Json = nlohmann::json;
 
+// No bound on that side of a field's range.
+inline constexpr double kNoLimit = std::numeric_limits<double>::infinity();
+
+// The values a numeric field accepts from a document.
+struct FieldRange {
+    double min = -kNoLimit;
+    double max = kNoLimit;
+    bool minExclusive = false;  ///< min itself is refused (a mass above 0)
+
+    bool Contains(double value) const;
+    std::string Describe() const;  ///< "from 0 to 1", "above 0", "of 0 or more"
+};
+
 struct FieldInfo {
     std::string name;
+    std::optional<FieldRange> range;
     std::function<void(void* object, const Json& value, ReadContext& ctx)> read;
     std::function<Json(const void* object, WriteContext& ctx)> write;
 };
@@ -87,7 +106,16 @@ public:
     template <typename V>
     TypeBuilder& Property(std::string name, std::function<V(const T&)> get, std::function<void(T&, const V&)> set);
 
+    // The range of the field added last: [min, max], or (min, max] with Above.
+    TypeBuilder& Range(double min, double max) { return SetRange(min, max, false); }
+    TypeBuilder& Above(double min, double max) { return SetRange(min, max, true); }
+
 private:
+    TypeBuilder& SetRange(double min, double max, bool minExclusive) {
+        info_.fields.back().range = FieldRange{min, max, minExclusive};
+        return *this;
+    }
+
     TypeInfo& info_;
 };
 
@@ -167,5 +195,9 @@ bool RegisterRecordType(std::string name, void (*reflect)(TypeBuilder<T>&)) {
 // Inside a registration block: one configurable field, named exactly as the member.
 #define KAVO_FIELD(member) \
     builder.Field(#member, &std::remove_reference_t<decltype(builder)>::Type::member)
+// A field whose values must lie in [min, max] (each a number or ::platform::kNoLimit).
+#define KAVO_FIELD_RANGE(member, min, max) KAVO_FIELD(member).Range(min, max)
+// A field whose values must lie above min and at most max (a mass, a radius: above 0).
+#define KAVO_FIELD_ABOVE(member, min, max) KAVO_FIELD(member).Above(min, max)
 
 #include "platform/core/field_codec.h"  // defines TypeBuilder::Field and ::Property

@@ -1,6 +1,7 @@
 // Resources: assets loaded by name from the Resources folder, cached, and named by the
 // fields of other assets and of scene objects.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -190,10 +191,12 @@ TEST_F(ResourcesTest, FailuresGiveNullAndOneErrorLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int attempt = 0; attempt < 2; ++attempt) {  // a failure is not cached
+        // The failure is reported once; asking again is answered from the cache, unlogged.
+        for (int attempt = 0; attempt < 3; ++attempt) {
             LogCapture log;
             EXPECT_EQ(Resources::LoadAsset(c.name), nullptr);
-            ASSERT_EQ(log.Count(LogLevel::Error), 1);
+            ASSERT_EQ(log.Count(LogLevel::Error), attempt == 0 ? 1 : 0);
+            if (attempt > 0) continue;
             const std::string& message = log.entries().back().message;
             if (c.line.ends_with("...")) {
                 EXPECT_EQ(message.substr(0, c.line.size() - 3), c.line.substr(0, c.line.size() - 3))
@@ -201,7 +204,11 @@ TEST_F(ResourcesTest, FailuresGiveNullAndOneErrorLine) {
             } else {
                 EXPECT_EQ(message, c.line);
             }
+            EXPECT_EQ(std::count(Resources::Failures().begin(), Resources::Failures().end(), message), 1);
         }
+        std::string error;
+        EXPECT_EQ(Resources::TryLoadAsset(c.name, error), nullptr);
+        EXPECT_FALSE(error.empty());
     }
     // The assets a failed one named stay loadable on their own.
     EXPECT_NE(Resources::Load<ResSettings>("other"), nullptr);

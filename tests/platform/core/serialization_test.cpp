@@ -311,7 +311,7 @@ TEST(Serialization, BadValuesFailWithOneLineNamingFieldAndProblem) {
         {"small", "-1", "small: expected an integer from 0 to 65535, found -1"},
         {"gear", "1.0", "gear: expected an integer, found a number"},
         {"torque", "\"fast\"", "torque: expected a number, found a string"},
-        {"torque", "1e300", "torque: expected a finite number"},
+        {"torque", "1e300", "torque: expected a finite number that fits a float, found 1e+300"},
         {"precise", "null", "precise: expected a number, found null"},
         {"label", "5", "label: expected a string, found an integer"},
         {"v2", "[1, 2, 3]", "v2: expected an array of 2 numbers, found an array"},
@@ -419,8 +419,11 @@ TEST(Serialization, FromJsonOverwriteLeavesTheRecordUntouchedOnBadText) {
     };
     // "camber" sorts before "tyre", so it is read before the bad value is met.
     const Case cases[] = {
-        {"{\"camber\": [5, 6], ", "not valid JSON"},
-        {"", "not valid JSON"},
+        {"{\"camber\": [5, 6], ",
+         "JSON text: not valid JSON at line 1, column 20: syntax error while parsing object key - unexpected end "
+         "of input; expected string literal"},
+        {"", "JSON text: not valid JSON at line 1, column 1: syntax error while parsing value - unexpected end of "
+             "input; expected '[', '{', or a literal"},
         {"[1, 2]", "JSON text: expected an object, found an array"},
         {R"({"camber": [5, 6], "tyre": {"grip": "x"}})",
          "JSON text: tyre.grip: expected a number, found a string"},
