@@ -146,8 +146,14 @@ void ReadValue(T& out, const Json& j, ReadContext& ctx) {
         } else {
             Vector4 v;
             ReadValue(v, j, ctx);
-            if (glm::dot(v, v) == 0.0f) ctx.Fail("expected a rotation, found a zero quaternion");
-            out = glm::normalize(Quaternion(v.w, v.x, v.y, v.z));
+            // In doubles: the float length of very large or very small components would
+            // overflow to infinity or vanish, and normalising would give zeros.
+            const glm::dvec4 d(v);
+            const double length = glm::length(d);
+            if (length == 0.0) ctx.Fail("expected a rotation, found a zero quaternion");
+            const glm::dvec4 unit = d / length;
+            out = Quaternion(static_cast<float>(unit.w), static_cast<float>(unit.x), static_cast<float>(unit.y),
+                             static_cast<float>(unit.z));
         }
     } else if constexpr (std::is_same_v<T, AnimationCurve>) {
         expect(j.is_array(), "an array of keys [time, value, inTangent, outTangent]");

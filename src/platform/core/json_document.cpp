@@ -74,7 +74,9 @@ public:
     bool end_array() { return dom_.end_array(); }
     bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
         failed = true;
-        offset = position;
+        // A number out of range is reported once read; point at its first digit instead.
+        constexpr int kNumberOverflow = 406;
+        offset = e.id == kNumberOverflow && token.size() < position ? position - token.size() + 1 : position;
         message = e.what();
         dom_.parse_error(position, token, e);
         return false;

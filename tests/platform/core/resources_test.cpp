@@ -123,6 +123,37 @@ TEST_F(ResourcesTest, LoadReadsOnceAndCachesUntilUnloaded) {
     EXPECT_EQ(reread->fixedTimeStep, 0.02f);  // not in the document: the default
 }
 
+TEST_F(ResourcesTest, AFailedLoadIsReadAndReportedOnceUntilUnloaded) {
+    Write("settings", "{\"type\": \"ResSettings\",\n \"fixedTimeStep\": 1e400}");
+    Write("surface", R"({"type": "ResSurface", "grip": "x"})");
+    const std::string parseLine =
+        File("settings") + ": not valid JSON at line 2, column 19: number overflow parsing '1e400'";
+    const std::string fieldLine = File("surface") + ": ResSurface.grip: expected a number, found a string";
+    {
+        LogCapture log;
+        for (int step = 0; step < 200; ++step) {  // as a per-step look-up asks
+            EXPECT_EQ(Resources::Load<ResSettings>("settings"), nullptr);
+            EXPECT_EQ(Resources::Load<ResSurface>("surface"), nullptr);
+        }
+        ASSERT_EQ(log.Count(LogLevel::Error), 2);
+        EXPECT_EQ(log.entries()[0].message, "Resource 'settings': " + parseLine);
+        EXPECT_EQ(log.entries()[1].message, fieldLine);
+    }
+    EXPECT_EQ(Resources::Failures(), (std::vector<std::string>{"Resource 'settings': " + parseLine, fieldLine}));
+
+    // The file is not read again while the failure is remembered...
+    Write("settings", R"({"type": "ResSettings", "quality": 5})");
+    EXPECT_EQ(Resources::Load<ResSettings>("settings"), nullptr);
+    // ...and is once the name is unloaded; the other failure stays listed.
+    Resources::Unload("settings");
+    EXPECT_EQ(Resources::Failures(), std::vector<std::string>{fieldLine});
+    auto settings = Resources::Load<ResSettings>("settings");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->quality, 5);
+    Resources::UnloadAll();
+    EXPECT_TRUE(Resources::Failures().empty());
+}
+
 TEST_F(ResourcesTest, AssetFieldsNameOtherResourcesAndShareThem) {
     Write("surfaces/ice", R"({"type": "ResSurface", "grip": 0.1, "sound": "crunch"})");
     Write("asphalt", R"({"type": "ResSurface"})");

@@ -293,6 +293,23 @@ TEST(Serialization, IntegersAcceptWholeNumbersInRange) {
     EXPECT_EQ(target.gear, SerGear::Drive);
 }
 
+TEST(Serialization, QuaternionsOfAnyFiniteSizeAreNormalised) {
+    // Components whose float squares overflow or vanish still give the rotation they name.
+    const std::pair<const char*, Quaternion> cases[] = {
+        {"[3e38, 3e38, 3e38, 3e38]", Quaternion(0.5f, 0.5f, 0.5f, 0.5f)},
+        {"[0, 1e-30, 0, 1e-30]", AngleAxis(90.0f, Vector3(0.0f, 1.0f, 0.0f))},
+    };
+    for (const auto& [json, expected] : cases) {
+        SCOPED_TRACE(json);
+        SerAllFields target;
+        ReadContext ctx;
+        ReadFields(Info("SerAllFields"), &target, Json{{"rotation", Json::parse(json)}}, ctx);
+        ExpectSameRotation(target.rotation, expected);
+        EXPECT_NEAR(glm::length(glm::vec4(target.rotation.x, target.rotation.y, target.rotation.z, target.rotation.w)),
+                    1.0f, 1e-5f);
+    }
+}
+
 TEST(Serialization, BadValuesFailWithOneLineNamingFieldAndProblem) {
     struct Case {
         const char* field;
@@ -320,6 +337,8 @@ TEST(Serialization, BadValuesFailWithOneLineNamingFieldAndProblem) {
         {"rotation", "[1, 2]",
          "rotation: expected [x, y, z, w] or three Euler angles in degrees, found an array"},
         {"rotation", "[0, 0, 0, 0]", "rotation: expected a rotation, found a zero quaternion"},
+        {"rotation", "[0, 1e39, 0]", "rotation[1]: expected a finite number that fits a float, found 1e+39"},
+        {"v3", "[0, 0, -1e39]", "v3[2]: expected a finite number that fits a float, found -1e+39"},
         {"curve", "5",
          "curve: expected an array of keys [time, value, inTangent, outTangent], found an integer"},
         {"curve", "[[0, 1], [0.5]]",
