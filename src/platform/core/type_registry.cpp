@@ -10,25 +10,22 @@ namespace platform {
 
 bool FieldRange::Contains(double value) const {
     const bool aboveMin = minExclusive ? value > min : value >= min;
-    return aboveMin && value <= max;
+    const bool belowMax = maxExclusive ? value < max : value <= max;
+    return aboveMin && belowMax;
 }
 
 std::string FieldRange::Describe() const {
     std::ostringstream out;
     const bool hasMin = std::isfinite(min);
     const bool hasMax = std::isfinite(max);
-    if (hasMin && minExclusive) {
-        out << "above " << min;
-        if (hasMax) out << " and at most " << max;
-    } else if (hasMin && hasMax) {
+    if (hasMin && hasMax && !minExclusive && !maxExclusive) {
         out << "from " << min << " to " << max;
-    } else if (hasMin) {
-        out << "of " << min << " or more";
-    } else if (hasMax) {
-        out << "of " << max << " or less";
-    } else {
-        out << "of any size";
+        return out.str();
     }
+    if (hasMin) out << (minExclusive ? "above " : "of at least ") << min;
+    if (hasMin && hasMax) out << " and ";
+    if (hasMax) out << (maxExclusive ? "below " : "at most ") << max;
+    if (!hasMin && !hasMax) out << "of any size";
     return out.str();
 }
 

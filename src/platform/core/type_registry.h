@@ -43,9 +43,10 @@ struct FieldRange {
     double min = -kNoLimit;
     double max = kNoLimit;
     bool minExclusive = false;  ///< min itself is refused (a mass above 0)
+    bool maxExclusive = false;  ///< max itself is refused (a field of view below 180)
 
     bool Contains(double value) const;
-    std::string Describe() const;  ///< "from 0 to 1", "above 0", "of 0 or more"
+    std::string Describe() const;  ///< "from 0 to 1", "above 0", "above 0 and below 180"
 };
 
 struct FieldInfo {
@@ -106,13 +107,14 @@ public:
     template <typename V>
     TypeBuilder& Property(std::string name, std::function<V(const T&)> get, std::function<void(T&, const V&)> set);
 
-    // The range of the field added last: [min, max], or (min, max] with Above.
-    TypeBuilder& Range(double min, double max) { return SetRange(min, max, false); }
-    TypeBuilder& Above(double min, double max) { return SetRange(min, max, true); }
+    // The range of the field added last: [min, max]; (min, max] with Above; (min, max) with Within.
+    TypeBuilder& Range(double min, double max) { return SetRange({min, max, false, false}); }
+    TypeBuilder& Above(double min, double max) { return SetRange({min, max, true, false}); }
+    TypeBuilder& Within(double min, double max) { return SetRange({min, max, true, true}); }
 
 private:
-    TypeBuilder& SetRange(double min, double max, bool minExclusive) {
-        info_.fields.back().range = FieldRange{min, max, minExclusive};
+    TypeBuilder& SetRange(FieldRange range) {
+        info_.fields.back().range = range;
         return *this;
     }
 
@@ -199,5 +201,7 @@ bool RegisterRecordType(std::string name, void (*reflect)(TypeBuilder<T>&)) {
 #define KAVO_FIELD_RANGE(member, min, max) KAVO_FIELD(member).Range(min, max)
 // A field whose values must lie above min and at most max (a mass, a radius: above 0).
 #define KAVO_FIELD_ABOVE(member, min, max) KAVO_FIELD(member).Above(min, max)
+// A field whose values must lie strictly between min and max (a field of view).
+#define KAVO_FIELD_WITHIN(member, min, max) KAVO_FIELD(member).Within(min, max)
 
 #include "platform/core/field_codec.h"  // defines TypeBuilder::Field and ::Property

@@ -31,6 +31,7 @@ public:
     std::vector<float> ratios;  // reverse is negative: no range
     RgSpring spring;
     float damping = 0.1f;
+    float fieldOfView = 60.0f;
 
     float Damping() const { return damping; }
     void SetDamping(float d) { damping = d; }
@@ -52,6 +53,7 @@ KAVO_REGISTER_COMPONENT(RgBody) {
     KAVO_FIELD(ratios);
     KAVO_FIELD(spring);
     builder.Property<float>("damping", &RgBody::Damping, &RgBody::SetDamping).Range(0, kNoLimit);
+    KAVO_FIELD_WITHIN(fieldOfView, 0, 180);
 }
 
 namespace {
@@ -85,12 +87,14 @@ TEST(FieldRange, ValuesOutsideTheRangeFailNamingFieldValueAndRange) {
         {"mass", "0", "mass: expected a number above 0 and at most 1e+07, found 0"},
         {"mass", "1e30", "mass: expected a number above 0 and at most 1e+07, found 1e+30"},
         {"grip", "1.5", "grip: expected a number from 0 to 1, found 1.5"},
-        {"idleRPM", "-800", "idleRPM: expected a number of 0 or more, found -800"},
+        {"idleRPM", "-800", "idleRPM: expected a number of at least 0, found -800"},
         {"gears", "0", "gears: expected a number from 1 to 10, found 0"},
         {"mode", "7", "mode: expected a number from 0 to 2, found 7"},
         {"size", "[1, -2, 1]", "size[1]: expected a number above 0, found -2"},
-        {"spring", R"({"stiffness": -5})", "spring.stiffness: expected a number of 0 or more, found -5"},
-        {"damping", "-0.5", "damping: expected a number of 0 or more, found -0.5"},
+        {"spring", R"({"stiffness": -5})", "spring.stiffness: expected a number of at least 0, found -5"},
+        {"damping", "-0.5", "damping: expected a number of at least 0, found -0.5"},
+        {"fieldOfView", "180", "fieldOfView: expected a number above 0 and below 180, found 180"},
+        {"fieldOfView", "0", "fieldOfView: expected a number above 0 and below 180, found 0"},
         {"size", "[1, 1e39, 1]", "size[1]: expected a finite number that fits a float, found 1e+39"},
     };
     for (const Case& c : cases) {
@@ -109,7 +113,7 @@ TEST(FieldRange, ValuesInsideTheRangeAndUnrangedFieldsAreTaken) {
     const std::vector<std::pair<const char*, const char*>> good = {
         {"mass", "1e7"},      {"grip", "0"},     {"grip", "1"},           {"idleRPM", "0"},
         {"gears", "10"},      {"mode", "2"},     {"size", "[0.1, 2, 3]"}, {"ratios", "[-3.2, 0, 4.1]"},
-        {"spring", R"({"stiffness": 0})"},       {"damping", "0"},
+        {"spring", R"({"stiffness": 0})"},       {"damping", "0"},         {"fieldOfView", "179.5"},
     };
     for (const auto& [field, json] : good) EXPECT_EQ(ReadError(field, json, &body), "(no error)") << field;
     EXPECT_EQ(body.mass, 1e7f);
