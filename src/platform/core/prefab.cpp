@@ -13,7 +13,7 @@ namespace {
 
 // Prefabs may nest instances of other prefabs; a chain this deep is a cycle.
 constexpr int kMaxPrefabDepth = 16;
-// Objects are built recursively; a document may hold children this many levels deep.
+// Objects are built recursively; a document may nest children this deep (levels).
 constexpr int kMaxObjectDepth = 256;
 
 std::map<std::string, std::shared_ptr<const Prefab>>& PrefabCache() {
@@ -83,29 +83,6 @@ void RequireKeys(const Json& j, std::initializer_list<const char*> allowed, Read
         }
     }
 }
-
-// One object's name on the context's path ("Car/Body/Wheel") while it is read. The path is
-// extended in place, not copied, so a deep document costs its depth and not its square.
-class ObjectPathScope {
-public:
-    ObjectPathScope(ReadContext& ctx, const std::string& name) : ctx_(ctx), parentSize_(ctx.objectPath.size()) {
-        Enter(name);
-    }
-    ~ObjectPathScope() { Leave(); }
-    ObjectPathScope(const ObjectPathScope&) = delete;
-    ObjectPathScope& operator=(const ObjectPathScope&) = delete;
-
-    void Enter(const std::string& name) {
-        Leave();
-        if (parentSize_ > 0) ctx_.objectPath += '/';
-        ctx_.objectPath += name;
-    }
-    void Leave() { ctx_.objectPath.resize(parentSize_); }
-
-private:
-    ReadContext& ctx_;
-    std::size_t parentSize_;
-};
 
 template <typename T>
 void ReadKey(const Json& j, const char* key, T& out, ReadContext& ctx) {

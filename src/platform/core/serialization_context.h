@@ -54,4 +54,27 @@ private:
     ReadContext& ctx_;
 };
 
+// One object's name on the context's path ("Car/Body/Wheel") while it is read. The path is
+// extended in place, not copied, so a deep document costs its depth and not its square.
+class ObjectPathScope {
+public:
+    ObjectPathScope(ReadContext& ctx, const std::string& name) : ctx_(ctx), parentSize_(ctx.objectPath.size()) {
+        Enter(name);
+    }
+    ~ObjectPathScope() { Leave(); }
+    ObjectPathScope(const ObjectPathScope&) = delete;
+    ObjectPathScope& operator=(const ObjectPathScope&) = delete;
+
+    void Enter(const std::string& name) {
+        Leave();
+        if (parentSize_ > 0) ctx_.objectPath += '/';
+        ctx_.objectPath += name;
+    }
+    void Leave() { ctx_.objectPath.resize(parentSize_); }
+
+private:
+    ReadContext& ctx_;
+    std::size_t parentSize_;
+};
+
 }  // namespace platform

@@ -95,8 +95,8 @@ std::unique_ptr<InputActionAsset> InputActionDocument::Read(std::string_view tex
     asset_.reset(new InputActionAsset());
     json root;
     std::string error;
-    if (!ParseJson(text, "text", root, error)) {
-        Fail("does not parse: " + error);
+    if (!ParseJson(text, "does not parse", root, error)) {
+        Fail(error);  // "does not parse: not valid JSON at line 1, column 29: ..."
         return nullptr;
     }
     if (!root.is_object()) {
