@@ -315,7 +315,7 @@ KAVO_REGISTER_COMPONENT(Kavo_Camera) {
     KAVO_FIELD(isRendering);
     KAVO_FIELD(actualCamera);
     KAVO_FIELD(pivot);
-    KAVO_FIELD(cameraMode);
+    KAVO_FIELD_RANGE(cameraMode, 0, 5);
     KAVO_FIELD(TPSLockX);
     KAVO_FIELD(TPSLockY);
     KAVO_FIELD(TPSLockZ);

@@ -5,7 +5,7 @@
 //
 //   KAVO_REGISTER_COMPONENT(Kavo_Engine) {
 //       KAVO_FIELD(maximumTorqueAsNM);
-//       KAVO_FIELD_ABOVE(engineInertia, 0, platform::kNoLimit);
+//       KAVO_FIELD_RANGE(engineInertia, 0, platform::kNoLimit);
 //   }
 //
 // A number a document gives a field must be finite and fit the field's type; a field with

@@ -205,7 +205,7 @@ KAVO_REGISTER_COMPONENT_NAMED(RigidBody, "RigidBody") {
     KAVO_FIELD_RANGE(angularDrag, 0, kNoLimit);
     KAVO_FIELD_RANGE(maxAngularVelocity, 0, kNoLimit);
     KAVO_FIELD(useGravity);
-    KAVO_FIELD(interpolation);
+    KAVO_FIELD_RANGE(interpolation, 0, 1);
     builder.Property<bool>(
         "isKinematic", [](const RigidBody& b) { return b.isKinematic(); },
         [](RigidBody& b, const bool& v) { b.SetKinematic(v); });
