@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "app/broken_assets.h"
 #include "app/game_world.h"
 #include "app/plot.h"
 #include "app/route_driver.h"
@@ -43,6 +44,7 @@ int RunDemoDrive(const Options& options, std::ostream& out, std::ostream& err) {
         err << "kavodrive: " << error << '\n';
         return 1;
     }
+    if (StopForBrokenAssets(err)) return 1;
     auto* driver = world->car->gameObject().AddComponent<RouteDriver>();
     driver->route = DriverRoute(*world);
     auto* recorder = world->car->gameObject().AddComponent<TelemetryRecorder>();
@@ -55,6 +57,7 @@ int RunDemoDrive(const Options& options, std::ostream& out, std::ostream& err) {
         const float dt = SimulatedFrameDelta();
         InputSystem::Main().Update(dt);
         world->loop->Tick(dt);
+        if (StopForBrokenAssets(err)) return 1;
         if (Time::unscaledTimeAsDouble >= nextStatus) {
             out << (live ? "\r" : "") << Status(*world->car) << (live ? "" : "\n") << std::flush;
             nextStatus += live ? 0.25 : 10.0;

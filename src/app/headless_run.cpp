@@ -6,6 +6,7 @@
 #include <iomanip>
 #include <ostream>
 
+#include "app/broken_assets.h"
 #include "platform/core/application.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/prefab.h"
@@ -41,6 +42,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
         return 1;
     }
 
+    if (StopForBrokenAssets(err)) return 1;
     platform::FrameLoop loop(scene);
     platform::RealClock realClock;
     const double seconds = options.seconds.value_or(kDefaultSeconds);
@@ -50,6 +52,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
         // Devices are read once a frame, before the frame's physics steps.
         platform::InputSystem::Main().Update(dt);
         loop.Tick(dt);
+        if (StopForBrokenAssets(err)) return 1;
     }
     const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - wallStart).count();
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
+#include "platform/core/json_document.h"
 
 namespace app {
 
@@ -32,8 +32,9 @@ void Known(const Json& j, std::initializer_list<const char*> keys, const std::st
 }  // namespace
 
 std::optional<Scenario> ParseScenario(const std::string& text, const std::string& label, std::string& error) {
-    const Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    Json j;
+    if (!platform::ParseJson(text, label, j, error)) return std::nullopt;
+    if (!j.is_object()) {
         error = label + ": not a JSON object";
         return std::nullopt;
     }

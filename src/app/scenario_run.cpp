@@ -8,6 +8,7 @@
 #include <map>
 #include <ostream>
 
+#include "app/broken_assets.h"
 #include "app/find_object.h"
 #include "app/scenario.h"
 #include "app/telemetry.h"
@@ -114,6 +115,7 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
     auto* recorder = car->AddComponent<TelemetryRecorder>();
     if (s.preset) Kavo_SceneManager::SetBehavior(*s.preset);
 
+    if (StopForBrokenAssets(err)) return 1;
     FrameLoop loop(scene);
     std::size_t nextInput = 0, nextCommand = 0;
     float throttle = 0, brake = 0, steer = 0, handbrake = 0, clutch = 0, nos = 0;
@@ -142,6 +144,7 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
         const float dt = SimulatedFrameDelta();
         InputSystem::Main().Update(dt);
         loop.Tick(dt);
+        if (StopForBrokenAssets(err)) return 1;
     }
 
     std::string written;

@@ -22,6 +22,6 @@ void Kavo_CameraCarSelection::LateUpdate() {
 
 KAVO_REGISTER_COMPONENT(Kavo_CameraCarSelection) {
     KAVO_FIELD(target);
-    KAVO_FIELD(distance);
+    KAVO_FIELD_RANGE(distance, 0, platform::kNoLimit);
     KAVO_FIELD(speed);
 }

@@ -48,9 +48,9 @@ void Kavo_FOVForCinematicCamera::Update() {
 
 KAVO_REGISTER_COMPONENT(Kavo_CinematicCamera) {
     KAVO_FIELD(pivot);
-    KAVO_FIELD(targetFOV);
+    KAVO_FIELD_WITHIN(targetFOV, 0, 180);
 }
 
 KAVO_REGISTER_COMPONENT(Kavo_FOVForCinematicCamera) {
-    KAVO_FIELD(FOV);
+    KAVO_FIELD_WITHIN(FOV, 0, 180);
 }

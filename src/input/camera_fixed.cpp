@@ -83,7 +83,7 @@ void Kavo_FixedCamera::ChangePosition() {
 }
 
 KAVO_REGISTER_COMPONENT(Kavo_FixedCamera) {
-    KAVO_FIELD(maxDistance);
-    KAVO_FIELD(minimumFOV);
-    KAVO_FIELD(maximumFOV);
+    KAVO_FIELD_RANGE(maxDistance, 0, platform::kNoLimit);
+    KAVO_FIELD_WITHIN(minimumFOV, 0, 180);
+    KAVO_FIELD_WITHIN(maximumFOV, 0, 180);
 }

@@ -50,7 +50,7 @@ void Kavo_ShowroomCamera::LateUpdate() {
 
 KAVO_REGISTER_COMPONENT(Kavo_ShowroomCamera) {
     KAVO_FIELD(target);
-    KAVO_FIELD(distance);
+    KAVO_FIELD_RANGE(distance, 0, platform::kNoLimit);
     KAVO_FIELD(orbitingNow);
     KAVO_FIELD(orbitSpeed);
     KAVO_FIELD(smooth);

@@ -97,9 +97,9 @@ KAVO_REGISTER_COMPONENT(Kavo_MobileInputs) {
     KAVO_FIELD(nos);
     KAVO_FIELD(steeringWheel);
     KAVO_FIELD(joystick);
-    KAVO_FIELD(throttleInput);
-    KAVO_FIELD(steerInput);
-    KAVO_FIELD(brakeInput);
-    KAVO_FIELD(ebrakeInput);
-    KAVO_FIELD(nosInput);
+    KAVO_FIELD_RANGE(throttleInput, 0, 1);
+    KAVO_FIELD_RANGE(steerInput, -1, 1);
+    KAVO_FIELD_RANGE(brakeInput, 0, 1);
+    KAVO_FIELD_RANGE(ebrakeInput, 0, 1);
+    KAVO_FIELD_RANGE(nosInput, 0, 1);
 }

@@ -20,8 +20,8 @@ void Kavo_UIController::Update() {
 KAVO_REGISTER_COMPONENT(Kavo_UIController) {
     KAVO_FIELD(interactable);
     KAVO_FIELD(input);
-    KAVO_FIELD(sensitivity);
-    KAVO_FIELD(gravity);
+    KAVO_FIELD_RANGE(sensitivity, 0, platform::kNoLimit);
+    KAVO_FIELD_RANGE(gravity, 0, platform::kNoLimit);
     KAVO_FIELD(isPressing);
 }
 

@@ -210,12 +210,12 @@ void Kavo_Input::ApplyAids(const Kavo_Inputs& record) {
 }
 
 KAVO_REGISTER_RECORD(Kavo_Inputs) {
-    KAVO_FIELD(throttleInput);
-    KAVO_FIELD(brakeInput);
-    KAVO_FIELD(steerInput);
-    KAVO_FIELD(handbrakeInput);
-    KAVO_FIELD(clutchInput);
-    KAVO_FIELD(nosInput);
+    KAVO_FIELD_RANGE(throttleInput, 0, 1);
+    KAVO_FIELD_RANGE(brakeInput, 0, 1);
+    KAVO_FIELD_RANGE(steerInput, -1, 1);
+    KAVO_FIELD_RANGE(handbrakeInput, 0, 1);
+    KAVO_FIELD_RANGE(clutchInput, 0, 1);
+    KAVO_FIELD_RANGE(nosInput, 0, 1);
     KAVO_FIELD(mouseInput);
 }
 

@@ -79,5 +79,5 @@ KAVO_REGISTER_COMPONENT(Kavo_AeroDynamics) {
     KAVO_FIELD(COM);
     KAVO_FIELD(downForce);
     KAVO_FIELD(autoReset);
-    KAVO_FIELD(autoResetTime);
+    KAVO_FIELD_RANGE(autoResetTime, 0, platform::kNoLimit);
 }

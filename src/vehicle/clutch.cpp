@@ -98,11 +98,11 @@ void Kavo_Clutch::FixedUpdate() {
 KAVO_REGISTER_COMPONENT(Kavo_Clutch) {
     builder.Base<Kavo_OutputReceiver>();
     KAVO_FIELD(overrideClutch);
-    KAVO_FIELD(clutchInput);
-    KAVO_FIELD(clutchInputRaw);
-    KAVO_FIELD(clutchInertia);
+    KAVO_FIELD_RANGE(clutchInput, 0, 1);
+    KAVO_FIELD_RANGE(clutchInputRaw, 0, 1);
+    KAVO_FIELD_RANGE(clutchInertia, 0, platform::kNoLimit);
     KAVO_FIELD(automaticClutch);
-    KAVO_FIELD(engageRPM);
+    KAVO_FIELD_RANGE(engageRPM, 0, platform::kNoLimit);
     KAVO_FIELD(receivedTorqueAsNM);
     KAVO_FIELD(producedTorqueAsNM);
     KAVO_FIELD(outputEvent);

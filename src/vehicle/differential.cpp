@@ -118,14 +118,14 @@ void Kavo_Differential::SplitShares(float difference) {
 KAVO_REGISTER_COMPONENT(Kavo_Differential) {
     builder.Base<Kavo_OutputReceiver>();
     KAVO_FIELD(overrideDifferential);
-    KAVO_FIELD(differentialType);
-    KAVO_FIELD(limitedSlipRatio);
+    KAVO_FIELD_RANGE(differentialType, 0, 3);
+    KAVO_FIELD_RANGE(limitedSlipRatio, 0, 100);
     KAVO_FIELD(finalDriveRatio);
     KAVO_FIELD(receivedTorqueAsNM);
     KAVO_FIELD(producedTorqueAsNM);
     KAVO_FIELD(leftWheelRPM);
     KAVO_FIELD(rightWheelRPM);
-    KAVO_FIELD(wheelSlipRatio);
+    KAVO_FIELD_RANGE(wheelSlipRatio, 0, 1);
     KAVO_FIELD(leftWheelSlipRatio);
     KAVO_FIELD(rightWheelSlipRatio);
     KAVO_FIELD(outputLeft);

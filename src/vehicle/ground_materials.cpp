@@ -29,11 +29,11 @@ const GroundMaterialFrictions* Kavo_GroundMaterials::Friction(int index) const {
 
 KAVO_REGISTER_RECORD(GroundMaterialFrictions) {
     KAVO_FIELD(groundMaterial);
-    KAVO_FIELD(forwardStiffness);
-    KAVO_FIELD(sidewaysStiffness);
-    KAVO_FIELD(slip);
-    KAVO_FIELD(damp);
-    KAVO_FIELD(volume);
+    KAVO_FIELD_RANGE(forwardStiffness, 0, platform::kNoLimit);
+    KAVO_FIELD_RANGE(sidewaysStiffness, 0, platform::kNoLimit);
+    KAVO_FIELD_RANGE(slip, 0, platform::kNoLimit);
+    KAVO_FIELD_RANGE(damp, 0, platform::kNoLimit);
+    KAVO_FIELD_RANGE(volume, 0, 1);
     KAVO_FIELD(groundParticles);
     KAVO_FIELD(groundSound);
     KAVO_FIELD(skidmark);

@@ -240,17 +240,17 @@ KAVO_REGISTER_COMPONENT(Kavo_Stability) {
     KAVO_FIELD(engageABSThreshold);
     KAVO_FIELD(engageESPThreshold);
     KAVO_FIELD(engageTCSThreshold);
-    KAVO_FIELD(ABSIntensity);
+    KAVO_FIELD_RANGE(ABSIntensity, 0, 1);
     KAVO_FIELD(ESPIntensity);
     KAVO_FIELD(TCSIntensity);
     KAVO_FIELD(steeringHelper);
     KAVO_FIELD(tractionHelper);
     KAVO_FIELD(angularDragHelper);
     KAVO_FIELD(turnHelper);
-    KAVO_FIELD(steerHelperStrength);
-    KAVO_FIELD(tractionHelperStrength);
-    KAVO_FIELD(angularDragHelperStrength);
-    KAVO_FIELD(turnHelperStrength);
+    KAVO_FIELD_RANGE(steerHelperStrength, 0, 1);
+    KAVO_FIELD_RANGE(tractionHelperStrength, 0, 1);
+    KAVO_FIELD_RANGE(angularDragHelperStrength, 0, 1);
+    KAVO_FIELD_RANGE(turnHelperStrength, 0, 1);
     KAVO_FIELD(velocityDirection);
     KAVO_FIELD(steeringDirection);
 }

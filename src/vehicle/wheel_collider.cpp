@@ -307,7 +307,7 @@ KAVO_REGISTER_COMPONENT(Kavo_WheelCollider) {
     KAVO_FIELD(brakeTorque);
     KAVO_FIELD(handbrakeInput);
     KAVO_FIELD(wheelModel);
-    KAVO_FIELD(width);
+    KAVO_FIELD_RANGE(width, 0, platform::kNoLimit);
     KAVO_FIELD(wheelRotation);
     KAVO_FIELD(camber);
     KAVO_FIELD(caster);
@@ -324,13 +324,13 @@ KAVO_REGISTER_COMPONENT(Kavo_WheelCollider) {
     KAVO_FIELD(forwardFrictionCurve_Def);
     KAVO_FIELD(sidewaysFrictionCurve_Def);
     KAVO_FIELD(skidClip);
-    KAVO_FIELD(skidVolume);
+    KAVO_FIELD_RANGE(skidVolume, 0, 1);
     KAVO_FIELD(cutTractionESP);
     KAVO_FIELD(cutTractionTCS);
     KAVO_FIELD(cutBrakeABS);
     KAVO_FIELD(deflated);
-    KAVO_FIELD(deflatedRadiusMultiplier);
-    KAVO_FIELD(deflatedStiffnessMultiplier);
+    KAVO_FIELD_ABOVE(deflatedRadiusMultiplier, 0, 1);
+    KAVO_FIELD_RANGE(deflatedStiffnessMultiplier, 0, platform::kNoLimit);
     KAVO_FIELD(defRadius);
     KAVO_FIELD(driftMode);
     KAVO_FIELD(minForwardStiffnessForDrift);

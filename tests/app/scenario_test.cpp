@@ -131,7 +131,7 @@ TEST(Scenario, BadScenariosNameTheKeyOrValue) {
         {"steer", R"({"inputs": [{"t": 0, "steer": "left"}]})", "inputs[0].steer"},
         {"action", R"({"seconds": 1, "commands": [{"t": 0, "do": "Fly"}]})", "commands[0].do"},
         {"spawn", R"({"seconds": 1, "spawn": "moon"})", "spawn"},
-        {"json", R"({"seconds": )", "not a JSON object"},
+        {"json", R"({"seconds": )", "not valid JSON at line 1, column 13"},
     };
     for (const Case& c : cases) {
         const fs::path file = Write(c.name, c.text);

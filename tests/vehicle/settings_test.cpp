@@ -1,5 +1,10 @@
 // The shared settings asset, the event hub, the torque hand-off and the scene singleton.
 
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "torque_sink.h"
@@ -34,6 +39,30 @@ TEST(KavoSettings, LoadsTheShippedAssetWithItsPresets) {
     // The steering curve of the street preset: 40° at rest, 11° at 100 km/h.
     EXPECT_FLOAT_EQ(s->behaviorTypes[0].steeringCurve.Evaluate(0.0f), 40.0f);
     EXPECT_FLOAT_EQ(s->behaviorTypes[0].steeringCurve.Evaluate(100.0f), 11.0f);
+}
+
+TEST(KavoSettings, ABrokenSettingsFileIsReportedOnceHoweverOftenTheSettingsAreAskedFor) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = AssetPaths::Root();
+    const fs::path dir = fs::temp_directory_path() / ("kavo_settings_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "Resources");
+    std::ofstream(dir / "Resources" / "Kavo_Settings.json") << R"({"type": "Kavo_Settings", "fixedTimeStep": -0.02})";
+    AssetPaths::SetRoot(dir);
+    Kavo_Settings::Reset();
+    {
+        LogCapture log;
+        for (int step = 0; step < 200; ++step) EXPECT_EQ(Kavo_Settings::Instance(), nullptr);
+        ASSERT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_EQ(log.entries()[0].message, (dir / "Resources" / "Kavo_Settings.json").string() +
+                                                ": Kavo_Settings.fixedTimeStep: expected a number above 0, found -0.02");
+        ASSERT_EQ(Resources::Failures().size(), 1u);
+        EXPECT_EQ(Resources::Failures()[0], log.entries()[0].message);
+    }
+    AssetPaths::SetRoot(shipped);
+    Kavo_Settings::Reset();  // forgets the failure too
+    EXPECT_TRUE(Resources::Failures().empty());
+    EXPECT_NE(Kavo_Settings::Instance(), nullptr);
+    fs::remove_all(dir);
 }
 
 TEST(KavoSettings, SelectedPresetFollowsTheIndexAndTheOverrideFlag) {

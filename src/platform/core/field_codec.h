@@ -57,6 +57,8 @@ std::string AssetName(const Asset& asset);
 void ReadRecord(void* record, std::type_index type, const Json& j, ReadContext& ctx);
 Json WriteRecord(const void* record, std::type_index type, WriteContext& ctx);
 const char* JsonKindName(const Json& j);
+// Fails naming the value and the range when the field being read has a range without it.
+void CheckRange(double value, const Json& j, ReadContext& ctx);
 
 }  // namespace detail
 
@@ -75,6 +77,10 @@ void ReadValue(T& out, const Json& j, ReadContext& ctx) {
         out = j.get<bool>();
     } else if constexpr (std::is_enum_v<T>) {
         expect(j.is_number_integer(), "an integer");
+        if (j.is_number_unsigned() && j.get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max()) {
+            ctx.Fail("expected an integer naming a choice, found " + j.dump());
+        }
+        detail::CheckRange(static_cast<double>(j.get<long long>()), j, ctx);
         out = static_cast<T>(j.get<long long>());
     } else if constexpr (std::is_integral_v<T>) {
         const bool whole = j.is_number_integer() ||
@@ -105,11 +111,19 @@ void ReadValue(T& out, const Json& j, ReadContext& ctx) {
             ctx.Fail("expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi) +
                      ", found " + j.dump());
         }
+        detail::CheckRange(static_cast<double>(value), j, ctx);
         out = value;
     } else if constexpr (std::is_floating_point_v<T>) {
         expect(j.is_number(), "a number");
-        out = j.get<T>();
-        if (!std::isfinite(out)) ctx.Fail("expected a finite number");
+        // Taken as a double first: a value past the float's limits would turn into an
+        // infinity in the conversion.
+        const double value = j.get<double>();
+        if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(std::numeric_limits<T>::max())) {
+            ctx.Fail(std::string("expected a finite number that fits ") +
+                     (std::is_same_v<T, float> ? "a float" : "a double") + ", found " + j.dump());
+        }
+        detail::CheckRange(value, j, ctx);
+        out = static_cast<T>(value);
     } else if constexpr (std::is_same_v<T, std::string>) {
         expect(j.is_string(), "a string");
         out = j.get<std::string>();
@@ -132,8 +146,14 @@ void ReadValue(T& out, const Json& j, ReadContext& ctx) {
         } else {
             Vector4 v;
             ReadValue(v, j, ctx);
-            if (glm::dot(v, v) == 0.0f) ctx.Fail("expected a rotation, found a zero quaternion");
-            out = glm::normalize(Quaternion(v.w, v.x, v.y, v.z));
+            // In doubles: the float length of very large or very small components would
+            // overflow to infinity or vanish, and normalising would give zeros.
+            const glm::dvec4 d(v);
+            const double length = glm::length(d);
+            if (length == 0.0) ctx.Fail("expected a rotation, found a zero quaternion");
+            const glm::dvec4 unit = d / length;
+            out = Quaternion(static_cast<float>(unit.w), static_cast<float>(unit.x), static_cast<float>(unit.y),
+                             static_cast<float>(unit.z));
         }
     } else if constexpr (std::is_same_v<T, AnimationCurve>) {
         expect(j.is_array(), "an array of keys [time, value, inTangent, outTangent]");

@@ -13,6 +13,8 @@ namespace {
 
 // Prefabs may nest instances of other prefabs; a chain this deep is a cycle.
 constexpr int kMaxPrefabDepth = 16;
+// Objects are built recursively; a document may nest children this deep (levels).
+constexpr int kMaxObjectDepth = 256;
 
 std::map<std::string, std::shared_ptr<const Prefab>>& PrefabCache() {
     static std::map<std::string, std::shared_ptr<const Prefab>> cache;
@@ -50,7 +52,8 @@ class DocumentBuilder {
 public:
     explicit DocumentBuilder(Scene& scene) : scene_(scene) {}
 
-    SceneObject* Build(const Json& j, SceneObject* parent, const std::string& parentPath, int depth);
+    // `depth` counts prefab instances on the way down, which only ring-shaped prefabs exceed.
+    SceneObject* Build(const Json& j, SceneObject* parent, int depth);
     void ResolveReferences();
     LoadResult Commit(Transform* parent, const Vector3* position, const Quaternion* rotation);
 
@@ -58,13 +61,14 @@ public:
     std::vector<SceneObject*> roots;
 
 private:
-    SceneObject* BuildInstance(const Json& j, SceneObject* parent, const std::string& parentPath, int depth);
+    SceneObject* BuildInstance(const Json& j, SceneObject* parent, int depth);
     void ReadLayer(SceneObject& object, const Json& j);
     void ReadTransform(SceneObject& object, const Json& j);
     void ReadComponents(SceneObject& object, const Json& j);
 
     Scene& scene_;
     std::vector<std::unique_ptr<SceneObject>> staged_;
+    int nesting_ = 0;  ///< objects open on the way down, prefab contents included
 };
 
 namespace {
@@ -89,18 +93,22 @@ void ReadKey(const Json& j, const char* key, T& out, ReadContext& ctx) {
 
 }  // namespace
 
-SceneObject* DocumentBuilder::Build(const Json& j, SceneObject* parent, const std::string& parentPath, int depth) {
+SceneObject* DocumentBuilder::Build(const Json& j, SceneObject* parent, int depth) {
     if (!j.is_object()) ctx.Fail(std::string("an object must be a JSON object, found ") + detail::JsonKindName(j));
-    if (j.contains("prefab")) return BuildInstance(j, parent, parentPath, depth);
+    if (j.contains("prefab")) return BuildInstance(j, parent, depth);
+    if (nesting_ >= kMaxObjectDepth) {
+        // The path of so deep an object would fill the line; the depth says enough.
+        throw SerializationError(ctx.file + ": objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+                                 " levels");
+    }
+    ++nesting_;
 
     std::string name = "Object";
     ReadKey(j, "name", name, ctx);
-    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    const std::string savedPath = ctx.objectPath;
-    ctx.objectPath = path;
+    ObjectPathScope path(ctx, name);
     RequireKeys(j, {"name", "tag", "layer", "active", "transform", "components", "children"}, ctx);
 
-    staged_.push_back(std::unique_ptr<SceneObject>(new SceneObject(scene_, name)));
+    staged_.push_back(std::unique_ptr<SceneObject>(new SceneObject(scene_, std::move(name))));
     SceneObject* object = staged_.back().get();
     if (parent) object->transform().SetParent(&parent->transform(), false);
 
@@ -118,23 +126,18 @@ SceneObject* DocumentBuilder::Build(const Json& j, SceneObject* parent, const st
             ctx.Fail("expected an array of objects");
         }
         // A child's errors name the child, not this object's "children" key.
-        for (const Json& child : j["children"]) Build(child, object, path, depth);
+        for (const Json& child : j["children"]) Build(child, object, depth);
     }
-    ctx.objectPath = savedPath;
+    --nesting_;
     return object;
 }
 
-SceneObject* DocumentBuilder::BuildInstance(const Json& j, SceneObject* parent, const std::string& parentPath, int depth) {
-    const std::string savedFile = ctx.file;
-    const std::string savedPath = ctx.objectPath;
-    auto pathOf = [&](const std::string& name) {
-        return parentPath.empty() ? name : parentPath + "/" + name;
-    };
+SceneObject* DocumentBuilder::BuildInstance(const Json& j, SceneObject* parent, int depth) {
     std::string prefabName;
     ReadKey(j, "prefab", prefabName, ctx);
     // Until the prefab is built the instance goes by its override name, else the prefab's.
     const bool named = j.contains("name") && j["name"].is_string();
-    ctx.objectPath = pathOf(named ? j["name"].get<std::string>() : prefabName);
+    ObjectPathScope path(ctx, named ? j["name"].get<std::string>() : prefabName);
     RequireKeys(j, {"prefab", "name", "tag", "layer", "active", "transform"}, ctx);
     if (depth >= kMaxPrefabDepth) ctx.Fail("prefab '" + prefabName + "' nests itself");
     std::string error;
@@ -143,21 +146,22 @@ SceneObject* DocumentBuilder::BuildInstance(const Json& j, SceneObject* parent, 
         FieldScope scope(ctx, "prefab");
         ctx.Fail(error);
     }
+    // The prefab's objects are named from the instance's parent down, in the prefab's file.
+    std::string savedFile = std::move(ctx.file);
     ctx.file = prefab->label;
-    ctx.objectPath.clear();
-    SceneObject* object = Build(prefab->document, parent, parentPath, depth + 1);
-    ctx.file = savedFile;
+    path.Leave();
+    SceneObject* object = Build(prefab->document, parent, depth + 1);
+    ctx.file = std::move(savedFile);
 
     // Overrides of the instance, read in the instance's own document.
     ReadKey(j, "name", object->name, ctx);
-    ctx.objectPath = pathOf(object->name);
+    path.Enter(object->name);
     ReadKey(j, "tag", object->tag, ctx);
     ReadLayer(*object, j);
     bool active = object->activeSelf_;
     ReadKey(j, "active", active, ctx);
     object->activeSelf_ = active;
     ReadTransform(*object, j);
-    ctx.objectPath = savedPath;
     return object;
 }
 
@@ -298,7 +302,7 @@ LoadResult SceneLoader::LoadDocument(Scene& scene, const Json& document, const s
             if (!document["objects"].is_array()) builder.ctx.Fail("expected an array of objects");
         }
         for (const Json& o : document.value("objects", Json::array())) {
-            builder.roots.push_back(builder.Build(o, nullptr, "", 0));
+            builder.roots.push_back(builder.Build(o, nullptr, 0));
         }
         builder.ResolveReferences();
     } catch (const SerializationError& e) {
@@ -325,7 +329,7 @@ LoadResult SceneLoader::Instantiate(Scene& scene, const Prefab& prefab, const Ve
     DocumentBuilder builder(scene);
     builder.ctx.file = prefab.label;
     try {
-        builder.roots.push_back(builder.Build(prefab.document, nullptr, "", 0));
+        builder.roots.push_back(builder.Build(prefab.document, nullptr, 0));
         builder.ResolveReferences();
     } catch (const SerializationError& e) {
         return Failed(e.what());
@@ -345,7 +349,7 @@ LoadResult SceneLoader::Clone(const SceneObject& original, const Vector3* positi
     builder.ctx.file = "copy of '" + original.path() + "'";
     builder.ctx.externals = &externals;
     try {
-        builder.roots.push_back(builder.Build(document, nullptr, "", 0));
+        builder.roots.push_back(builder.Build(document, nullptr, 0));
         builder.ResolveReferences();
     } catch (const SerializationError& e) {
         return Failed(e.what());

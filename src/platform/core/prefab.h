@@ -12,7 +12,8 @@
 // ".." above a root object reaches the document's other roots.
 //
 // A document is built completely outside the scene and only then added, so a bad one adds
-// nothing: the error names the file, the object path and the field.
+// nothing: the error names the file, the object path and the field. Objects may nest 256
+// levels deep; a deeper document is refused naming the file and the depth.
 
 #include <filesystem>
 #include <memory>

@@ -1,5 +1,6 @@
 #include "platform/core/resources.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -49,6 +50,20 @@ std::map<std::string, std::shared_ptr<Asset>>& Cache() {
     return cache;
 }
 
+// Failed loads by name, so a bad file is read and reported once rather than on every ask.
+struct FailedLoads {
+    std::map<std::string, std::string> byName;
+    std::vector<std::string> lines;  ///< in the order they failed
+};
+
+FailedLoads& Failed() {
+    static FailedLoads failed;
+    return failed;
+}
+
+// TryLoadAsset, telling whether this call is the one that found the fault.
+std::shared_ptr<Asset> LoadOnce(const std::string& name, std::string& error, bool& newFailure);
+
 }  // namespace
 
 const fs::path& AssetPaths::Root() {
@@ -81,21 +96,41 @@ fs::path AssetPaths::Resolve(const std::string& folder, const std::string& name,
 
 std::shared_ptr<Asset> Resources::LoadAsset(const std::string& name) {
     std::string error;
-    std::shared_ptr<Asset> asset = TryLoadAsset(name, error);
-    if (!asset) Log::Error(error);
+    bool newFailure = false;
+    std::shared_ptr<Asset> asset = LoadOnce(name, error, newFailure);
+    if (newFailure) Log::Error(error);
     return asset;
 }
 
 std::shared_ptr<Asset> Resources::TryLoadAsset(const std::string& name, std::string& error) {
+    bool newFailure = false;
+    return LoadOnce(name, error, newFailure);
+}
+
+namespace {
+
+std::shared_ptr<Asset> LoadOnce(const std::string& name, std::string& error, bool& newFailure) {
     auto& cache = Cache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
+    FailedLoads& failed = Failed();
+    if (auto it = failed.byName.find(name); it != failed.byName.end()) {
+        error = it->second;
+        return nullptr;
+    }
+    auto fail = [&] {
+        failed.byName[name] = error;
+        failed.lines.push_back(error);
+        newFailure = true;
+        return nullptr;
+    };
 
     const fs::path file = AssetPaths::Resolve("Resources", name, ".json");
     if (file.empty()) {
         error = "Resource name '" + name + "' is not a plain name under Resources";
-        return nullptr;
+        return fail();
     }
-    // Assets naming each other in a ring would load forever; the ring is a bad document.
+    // Assets naming each other in a ring would load forever; the ring is a bad document,
+    // whose own failure is the one kept.
     static std::set<std::string> loading;
     if (!loading.insert(name).second) {
         error = "Resource '" + name + "' refers back to itself";
@@ -106,15 +141,31 @@ std::shared_ptr<Asset> Resources::TryLoadAsset(const std::string& name, std::str
         ~Done() { loading.erase(name); }
     } done{name};
     std::shared_ptr<Asset> asset = ReadAssetFile(file, name, error);
-    if (!asset) return nullptr;
+    if (!asset) return fail();
     asset->name = name;
     cache[name] = asset;
     return asset;
 }
 
-void Resources::UnloadAll() { Cache().clear(); }
+}  // namespace
 
-void Resources::Unload(const std::string& name) { Cache().erase(name); }
+const std::vector<std::string>& Resources::Failures() { return Failed().lines; }
+
+void Resources::UnloadAll() {
+    Cache().clear();
+    Failed() = FailedLoads{};
+}
+
+void Resources::Unload(const std::string& name) {
+    Cache().erase(name);
+    FailedLoads& failed = Failed();
+    const auto it = failed.byName.find(name);
+    if (it == failed.byName.end()) return;
+    // The line stays only while its asset is still known to be broken.
+    const auto line = std::find(failed.lines.begin(), failed.lines.end(), it->second);
+    if (line != failed.lines.end()) failed.lines.erase(line);
+    failed.byName.erase(it);
+}
 
 void Resources::ReportWrongType(const std::string& name, const Asset& asset, std::type_index wanted) {
     const TypeInfo* have = TypeRegistry::Get().FindByType(typeid(asset));

@@ -4,12 +4,14 @@
 // A document names its type and sets the fields it registered:
 //   { "type": "Kavo_Settings", "fixedTimeStep": 0.02, ... }
 // A missing file, a bad document or an asset of another type gives an empty result and one
-// logged error line; the caller carries on without it.
+// logged error line; the caller carries on without it. A failed load is remembered too: the
+// file is not read again until the name is unloaded, and Failures() lists every such line.
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 #include "platform/core/asset.h"
 #include "platform/core/type_registry.h"
@@ -51,9 +53,12 @@ public:
     // LoadAsset without the log line: on failure nullptr with the reason in `error` (a
     // document naming the resource reports it in its own error line).
     static std::shared_ptr<Asset> TryLoadAsset(const std::string& name, std::string& error);
-    // Forgets every cached asset (tests; a changed assets folder).
+    // The error line of every load that failed and is still remembered, oldest first (a run
+    // that cannot do without its data asks after building its scene).
+    static const std::vector<std::string>& Failures();
+    // Forgets every cached asset and failure (tests; a changed assets folder).
     static void UnloadAll();
-    // Forgets one cached asset; the next Load reads its file again.
+    // Forgets one cached asset or failure; the next Load reads its file again.
     static void Unload(const std::string& name);
 
 private:

@@ -20,7 +20,13 @@ Scene::Scene() : previousActive_(gActiveScene) {
 Scene::~Scene() {
     // Objects go first, with their OnDisable/OnDestroy hooks, while the systems they talk
     // to (physics, rendering) still exist.
-    for (SceneObject* root : roots()) DestroyObjectNow(*root);
+    // Each root's hooks run as DestroyObjectNow runs them, but the objects are freed together
+    // afterwards: taking each tree out of the object list on its own would walk the whole
+    // list once per root.
+    for (SceneObject* root : roots()) {
+        if (root->aliveCell()->alive && root->inScene_) LeaveScene(*root);
+    }
+    pendingStart_.clear();
     objects_.clear();
     systems_.clear();
     if (gActiveScene == this) gActiveScene = previousActive_;
@@ -241,13 +247,17 @@ void Scene::CallOnDestroy(SceneObject& object) {
     for (Transform* child : object.transform().children()) CallOnDestroy(child->gameObject());
 }
 
-void Scene::DestroyObjectNow(SceneObject& object) {
-    if (!object.aliveCell()->alive) return;
+void Scene::LeaveScene(SceneObject& object) {
     ++structureVersion_;
     // Leaving the scene runs OnDisable through the subtree and ends its routines.
     object.inScene_ = false;
     object.RefreshActivation();
     CallOnDestroy(object);
+}
+
+void Scene::DestroyObjectNow(SceneObject& object) {
+    if (!object.aliveCell()->alive) return;
+    LeaveScene(object);
 
     std::unordered_set<const SceneObject*> doomed;
     std::vector<const Transform*> stack{&object.transform()};

@@ -117,6 +117,8 @@ private:
     void DestroyObjectNow(SceneObject& object);
     void DestroyComponentNow(Component& component);
     void CallOnDestroy(SceneObject& object);
+    // OnDisable and OnDestroy through a subtree that goes; the objects stay allocated.
+    void LeaveScene(SceneObject& object);
     void CompactEnabled();
     template <typename Hook>
     void ForEachStarted(FrameHook which, Hook hook);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/core/json_document.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -38,7 +39,11 @@ void ReadFields(const TypeInfo& type, void* object, const Json& j, ReadContext& 
         FieldScope scope(ctx, it.key());
         const FieldInfo* field = type.FindField(it.key());
         if (!field) ctx.Fail("no such field in " + type.name);
+        // Each field brings its own range, also the fields of a record inside a field.
+        const FieldRange* outer = ctx.range;
+        ctx.range = field->range ? &*field->range : nullptr;
         field->read(object, it.value(), ctx);
+        ctx.range = outer;
     }
 }
 
@@ -57,19 +62,7 @@ bool ReadJsonFile(const std::filesystem::path& file, Json& out, std::string& err
     }
     std::stringstream text;
     text << in.rdbuf();
-    out = Json::parse(text.str(), nullptr, false);
-    if (out.is_discarded()) {
-        // Parse again with exceptions only to learn where it broke.
-        try {
-            Json again = Json::parse(text.str());
-        } catch (const Json::parse_error& e) {
-            error = file.string() + ": not valid JSON (" + e.what() + ")";
-            return false;
-        }
-        error = file.string() + ": not valid JSON";
-        return false;
-    }
-    return true;
+    return ParseJson(text.str(), file.string(), out, error);
 }
 
 std::shared_ptr<Asset> ReadAsset(const Json& j, const std::string& fileLabel, std::string& error) {
@@ -117,6 +110,11 @@ const char* JsonKindName(const Json& j) {
         case Json::value_t::object: return "an object";
         default: return "an unsupported value";
     }
+}
+
+void CheckRange(double value, const Json& j, ReadContext& ctx) {
+    if (!ctx.range || ctx.range->Contains(value)) return;
+    ctx.Fail("expected a number " + ctx.range->Describe() + ", found " + j.dump());
 }
 
 void ReadRecord(void* record, std::type_index type, const Json& j, ReadContext& ctx) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/asset.h"
+#include "platform/core/json_document.h"
 #include "platform/core/type_registry.h"
 
 namespace platform {
@@ -16,7 +17,8 @@ void ReadFields(const TypeInfo& type, void* object, const Json& j, ReadContext& 
 // All registered fields of `object`, base fields first, plus "type".
 Json WriteFields(const TypeInfo& type, const void* object, WriteContext& ctx);
 
-// Parses a JSON file; on failure returns false with `error` naming the file and position.
+// Parses a JSON file; on failure returns false with `error` naming the file and position
+// (see ParseJson).
 bool ReadJsonFile(const std::filesystem::path& file, Json& out, std::string& error);
 
 // An asset document: its "type" must name a registered asset type.
@@ -33,9 +35,10 @@ std::string ToJson(const T& record) {
 // parse or does not fit the record.
 template <typename T>
 bool FromJsonOverwrite(const std::string& text, T& record, std::string* error = nullptr) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        if (error) *error = "not valid JSON";
+    Json j;
+    std::string parseError;
+    if (!ParseJson(text, "JSON text", j, parseError)) {
+        if (error) *error = parseError;
         return false;
     }
     T copy = record;

@@ -11,6 +11,7 @@ namespace platform {
 
 class Object;
 class SceneObject;
+struct FieldRange;
 
 // Thrown inside the reader only; the document loader turns it into one logged error line.
 class SerializationError : public std::runtime_error {
@@ -23,6 +24,7 @@ struct ReadContext {
     std::string objectPath;     ///< "Car/Body/Wheel_FL"
     std::string componentType;  ///< empty while reading the object itself
     std::vector<std::string> fieldPath;  ///< "presets", "[2]", "driftMode"
+    const FieldRange* range = nullptr;   ///< of the registered field being read, if it has one
 
     SceneObject* owner = nullptr;                 ///< object whose component is read
     std::vector<SceneObject*> documentRoots;      ///< what ".." above a root object names
@@ -50,6 +52,29 @@ public:
 
 private:
     ReadContext& ctx_;
+};
+
+// One object's name on the context's path ("Car/Body/Wheel") while it is read. The path is
+// extended in place, not copied, so a deep document costs its depth and not its square.
+class ObjectPathScope {
+public:
+    ObjectPathScope(ReadContext& ctx, const std::string& name) : ctx_(ctx), parentSize_(ctx.objectPath.size()) {
+        Enter(name);
+    }
+    ~ObjectPathScope() { Leave(); }
+    ObjectPathScope(const ObjectPathScope&) = delete;
+    ObjectPathScope& operator=(const ObjectPathScope&) = delete;
+
+    void Enter(const std::string& name) {
+        Leave();
+        if (parentSize_ > 0) ctx_.objectPath += '/';
+        ctx_.objectPath += name;
+    }
+    void Leave() { ctx_.objectPath.resize(parentSize_); }
+
+private:
+    ReadContext& ctx_;
+    std::size_t parentSize_;
 };
 
 }  // namespace platform

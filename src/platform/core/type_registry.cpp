@@ -1,11 +1,35 @@
 #include "platform/core/type_registry.h"
 
+#include <cmath>
+#include <sstream>
+
 #include "platform/core/behaviour.h"
 #include "platform/core/log.h"
 
 namespace platform {
 
 std::type_index detail::BehaviourType() { return typeid(Behaviour); }
+
+bool FieldRange::Contains(double value) const {
+    const bool aboveMin = minExclusive ? value > min : value >= min;
+    const bool belowMax = maxExclusive ? value < max : value <= max;
+    return aboveMin && belowMax;
+}
+
+std::string FieldRange::Describe() const {
+    std::ostringstream out;
+    const bool hasMin = std::isfinite(min);
+    const bool hasMax = std::isfinite(max);
+    if (hasMin && hasMax && !minExclusive && !maxExclusive) {
+        out << "from " << min << " to " << max;
+        return out.str();
+    }
+    if (hasMin) out << (minExclusive ? "above " : "of at least ") << min;
+    if (hasMin && hasMax) out << " and ";
+    if (hasMax) out << (maxExclusive ? "below " : "at most ") << max;
+    if (!hasMin && !hasMax) out << "of any size";
+    return out.str();
+}
 
 TypeRegistry& TypeRegistry::Get() {
     static TypeRegistry registry;

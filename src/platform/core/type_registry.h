@@ -5,13 +5,18 @@
 //
 //   KAVO_REGISTER_COMPONENT(Kavo_Engine) {
 //       KAVO_FIELD(maximumTorqueAsNM);
-//       KAVO_FIELD(engineInertia);
+//       KAVO_FIELD_RANGE(engineInertia, 0, platform::kNoLimit);
 //   }
+//
+// A number a document gives a field must be finite and fit the field's type; a field with
+// a range refuses any other value too (every number in it: each element of a vector).
 //
 // Put the registration in the type's .cpp. Types inside a namespace use the _NAMED form.
 
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -30,8 +35,23 @@ struct WriteContext;
 
 using Json = nlohmann::json;
 
+// No bound on that side of a field's range.
+inline constexpr double kNoLimit = std::numeric_limits<double>::infinity();
+
+// The values a numeric field accepts from a document.
+struct FieldRange {
+    double min = -kNoLimit;
+    double max = kNoLimit;
+    bool minExclusive = false;  ///< min itself is refused (a mass above 0)
+    bool maxExclusive = false;  ///< max itself is refused (a field of view below 180)
+
+    bool Contains(double value) const;
+    std::string Describe() const;  ///< "from 0 to 1", "above 0", "above 0 and below 180"
+};
+
 struct FieldInfo {
     std::string name;
+    std::optional<FieldRange> range;
     std::function<void(void* object, const Json& value, ReadContext& ctx)> read;
     std::function<Json(const void* object, WriteContext& ctx)> write;
 };
@@ -87,7 +107,17 @@ public:
     template <typename V>
     TypeBuilder& Property(std::string name, std::function<V(const T&)> get, std::function<void(T&, const V&)> set);
 
+    // The range of the field added last: [min, max]; (min, max] with Above; (min, max) with Within.
+    TypeBuilder& Range(double min, double max) { return SetRange({min, max, false, false}); }
+    TypeBuilder& Above(double min, double max) { return SetRange({min, max, true, false}); }
+    TypeBuilder& Within(double min, double max) { return SetRange({min, max, true, true}); }
+
 private:
+    TypeBuilder& SetRange(FieldRange range) {
+        info_.fields.back().range = range;
+        return *this;
+    }
+
     TypeInfo& info_;
 };
 
@@ -171,5 +201,11 @@ bool RegisterRecordType(std::string name, void (*reflect)(TypeBuilder<T>&)) {
 // Inside a registration block: one configurable field, named exactly as the member.
 #define KAVO_FIELD(member) \
     builder.Field(#member, &std::remove_reference_t<decltype(builder)>::Type::member)
+// A field whose values must lie in [min, max] (each a number or ::platform::kNoLimit).
+#define KAVO_FIELD_RANGE(member, min, max) KAVO_FIELD(member).Range(min, max)
+// A field whose values must lie above min and at most max (a mass, a radius: above 0).
+#define KAVO_FIELD_ABOVE(member, min, max) KAVO_FIELD(member).Above(min, max)
+// A field whose values must lie strictly between min and max (a field of view).
+#define KAVO_FIELD_WITHIN(member, min, max) KAVO_FIELD(member).Within(min, max)
 
 #include "platform/core/field_codec.h"  // defines TypeBuilder::Field and ::Property

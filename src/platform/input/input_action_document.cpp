@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_document.h"
 #include "platform/core/log.h"
 #include "platform/input/input_action_asset.h"
 #include "platform/input/input_parameters.h"
@@ -93,10 +94,9 @@ bool InputActionDocument::NewId(const std::string& id) {
 std::unique_ptr<InputActionAsset> InputActionDocument::Read(std::string_view text) {
     asset_.reset(new InputActionAsset());
     json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        Fail(std::string("does not parse: ") + e.what());
+    std::string error;
+    if (!ParseJson(text, "does not parse", root, error)) {
+        Fail(error);  // "does not parse: not valid JSON at line 1, column 29: ..."
         return nullptr;
     }
     if (!root.is_object()) {

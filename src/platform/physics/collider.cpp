@@ -146,19 +146,19 @@ KAVO_REGISTER_COMPONENT_NAMED(Collider, "Collider") {
 KAVO_REGISTER_COMPONENT_NAMED(BoxCollider, "BoxCollider") {
     builder.Base<Collider>();
     KAVO_FIELD(center);
-    KAVO_FIELD(size);
+    KAVO_FIELD_RANGE(size, 0, kNoLimit);
 }
 KAVO_REGISTER_COMPONENT_NAMED(SphereCollider, "SphereCollider") {
     builder.Base<Collider>();
     KAVO_FIELD(center);
-    KAVO_FIELD(radius);
+    KAVO_FIELD_ABOVE(radius, 0, kNoLimit);
 }
 KAVO_REGISTER_COMPONENT_NAMED(CapsuleCollider, "CapsuleCollider") {
     builder.Base<Collider>();
     KAVO_FIELD(center);
-    KAVO_FIELD(radius);
-    KAVO_FIELD(height);
-    KAVO_FIELD(direction);
+    KAVO_FIELD_ABOVE(radius, 0, kNoLimit);
+    KAVO_FIELD_RANGE(height, 0, kNoLimit);
+    KAVO_FIELD_RANGE(direction, 0, 2);
 }
 KAVO_REGISTER_COMPONENT_NAMED(MeshCollider, "MeshCollider") {
     builder.Base<Collider>();
@@ -167,11 +167,11 @@ KAVO_REGISTER_COMPONENT_NAMED(MeshCollider, "MeshCollider") {
     KAVO_FIELD(convex);
 }
 KAVO_REGISTER_ASSET_NAMED(PhysicsMaterial, "PhysicsMaterial") {
-    KAVO_FIELD(dynamicFriction);
-    KAVO_FIELD(staticFriction);
-    KAVO_FIELD(bounciness);
-    KAVO_FIELD(frictionCombine);
-    KAVO_FIELD(bounceCombine);
+    KAVO_FIELD_RANGE(dynamicFriction, 0, kNoLimit);
+    KAVO_FIELD_RANGE(staticFriction, 0, kNoLimit);
+    KAVO_FIELD_RANGE(bounciness, 0, 1);
+    KAVO_FIELD_RANGE(frictionCombine, 0, 3);
+    KAVO_FIELD_RANGE(bounceCombine, 0, 3);
 }
 
 }  // namespace platform

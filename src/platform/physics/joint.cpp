@@ -299,20 +299,20 @@ Json WriteValue<Unbounded>(const Unbounded& value, WriteContext&) {
 
 KAVO_REGISTER_RECORD_NAMED(SoftJointLimit, "SoftJointLimit") {
     KAVO_FIELD(limit);
-    KAVO_FIELD(bounciness);
-    KAVO_FIELD(contactDistance);
+    KAVO_FIELD_RANGE(bounciness, 0, 1);
+    KAVO_FIELD_RANGE(contactDistance, 0, kNoLimit);
 }
 
 KAVO_REGISTER_COMPONENT_NAMED(ConfigurableJoint, "ConfigurableJoint") {
     KAVO_FIELD(connectedBody);
     KAVO_FIELD(anchor);
     KAVO_FIELD(axis);
-    KAVO_FIELD(xMotion);
-    KAVO_FIELD(yMotion);
-    KAVO_FIELD(zMotion);
-    KAVO_FIELD(angularXMotion);
-    KAVO_FIELD(angularYMotion);
-    KAVO_FIELD(angularZMotion);
+    KAVO_FIELD_RANGE(xMotion, 0, 2);
+    KAVO_FIELD_RANGE(yMotion, 0, 2);
+    KAVO_FIELD_RANGE(zMotion, 0, 2);
+    KAVO_FIELD_RANGE(angularXMotion, 0, 2);
+    KAVO_FIELD_RANGE(angularYMotion, 0, 2);
+    KAVO_FIELD_RANGE(angularZMotion, 0, 2);
     KAVO_FIELD(linearLimit);
     KAVO_FIELD(lowAngularXLimit);
     KAVO_FIELD(highAngularXLimit);

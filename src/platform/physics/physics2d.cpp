@@ -563,11 +563,11 @@ void EdgeCollider2D::Shapes(ShapeSink2D& sink) const {
 }
 
 KAVO_REGISTER_COMPONENT_NAMED(Rigidbody2D, "Rigidbody2D") {
-    KAVO_FIELD(bodyType);
-    KAVO_FIELD(mass);
+    KAVO_FIELD_RANGE(bodyType, 0, 2);
+    KAVO_FIELD_ABOVE(mass, 0, kNoLimit);
     KAVO_FIELD(gravityScale);
-    KAVO_FIELD(linearDrag);
-    KAVO_FIELD(angularDrag);
+    KAVO_FIELD_RANGE(linearDrag, 0, kNoLimit);
+    KAVO_FIELD_RANGE(angularDrag, 0, kNoLimit);
     KAVO_FIELD(freezeRotation);
 }
 KAVO_REGISTER_COMPONENT_NAMED(Collider2D, "Collider2D") {
@@ -576,11 +576,11 @@ KAVO_REGISTER_COMPONENT_NAMED(Collider2D, "Collider2D") {
 }
 KAVO_REGISTER_COMPONENT_NAMED(BoxCollider2D, "BoxCollider2D") {
     builder.Base<Collider2D>();
-    KAVO_FIELD(size);
+    KAVO_FIELD_RANGE(size, 0, kNoLimit);
 }
 KAVO_REGISTER_COMPONENT_NAMED(CircleCollider2D, "CircleCollider2D") {
     builder.Base<Collider2D>();
-    KAVO_FIELD(radius);
+    KAVO_FIELD_ABOVE(radius, 0, kNoLimit);
 }
 KAVO_REGISTER_COMPONENT_NAMED(EdgeCollider2D, "EdgeCollider2D") {
     builder.Base<Collider2D>();

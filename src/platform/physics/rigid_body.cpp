@@ -196,13 +196,16 @@ void RigidBody::WakeUp() {
 }
 
 KAVO_REGISTER_COMPONENT_NAMED(RigidBody, "RigidBody") {
-    builder.Property<float>(
-        "mass", [](const RigidBody& b) { return b.mass(); }, [](RigidBody& b, const float& v) { b.SetMass(v); });
-    KAVO_FIELD(drag);
-    KAVO_FIELD(angularDrag);
-    KAVO_FIELD(maxAngularVelocity);
+    // Heavier than a loaded ship, the contacts with anything else would no longer solve.
+    builder
+        .Property<float>(
+            "mass", [](const RigidBody& b) { return b.mass(); }, [](RigidBody& b, const float& v) { b.SetMass(v); })
+        .Above(0, 1e7);
+    KAVO_FIELD_RANGE(drag, 0, kNoLimit);
+    KAVO_FIELD_RANGE(angularDrag, 0, kNoLimit);
+    KAVO_FIELD_RANGE(maxAngularVelocity, 0, kNoLimit);
     KAVO_FIELD(useGravity);
-    KAVO_FIELD(interpolation);
+    KAVO_FIELD_RANGE(interpolation, 0, 1);
     builder.Property<bool>(
         "isKinematic", [](const RigidBody& b) { return b.isKinematic(); },
         [](RigidBody& b, const bool& v) { b.SetKinematic(v); });

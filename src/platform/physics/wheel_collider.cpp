@@ -511,25 +511,25 @@ void WheelCollider::Step(float dt) {
 }
 
 KAVO_REGISTER_RECORD_NAMED(JointSpring, "JointSpring") {
-    KAVO_FIELD(spring);
-    KAVO_FIELD(damper);
-    KAVO_FIELD(targetPosition);
+    KAVO_FIELD_RANGE(spring, 0, kNoLimit);
+    KAVO_FIELD_RANGE(damper, 0, kNoLimit);
+    KAVO_FIELD_RANGE(targetPosition, 0, 1);
 }
 
 KAVO_REGISTER_RECORD_NAMED(WheelFrictionCurve, "WheelFrictionCurve") {
-    KAVO_FIELD(extremumSlip);
-    KAVO_FIELD(extremumValue);
-    KAVO_FIELD(asymptoteSlip);
-    KAVO_FIELD(asymptoteValue);
-    KAVO_FIELD(stiffness);
+    KAVO_FIELD_RANGE(extremumSlip, 0, kNoLimit);
+    KAVO_FIELD_RANGE(extremumValue, 0, kNoLimit);
+    KAVO_FIELD_RANGE(asymptoteSlip, 0, kNoLimit);
+    KAVO_FIELD_RANGE(asymptoteValue, 0, kNoLimit);
+    KAVO_FIELD_RANGE(stiffness, 0, kNoLimit);
 }
 
 KAVO_REGISTER_COMPONENT_NAMED(WheelCollider, "WheelCollider") {
     KAVO_FIELD(center);
-    KAVO_FIELD(radius);
-    KAVO_FIELD(mass);
-    KAVO_FIELD(wheelDampingRate);
-    KAVO_FIELD(suspensionDistance);
+    KAVO_FIELD_ABOVE(radius, 0, kNoLimit);
+    KAVO_FIELD_ABOVE(mass, 0, kNoLimit);
+    KAVO_FIELD_RANGE(wheelDampingRate, 0, kNoLimit);
+    KAVO_FIELD_ABOVE(suspensionDistance, 0, kNoLimit);
     KAVO_FIELD(forceAppPointDistance);
     KAVO_FIELD(suspensionSpring);
     KAVO_FIELD(forwardFriction);

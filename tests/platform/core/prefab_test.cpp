@@ -456,6 +456,51 @@ TEST_F(PrefabTest, FilesThatAreNotJsonFailNamingTheFile) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "no prefab named 'ghost'"));
 }
 
+// A scene whose one root object is the top of a chain `levels` objects long.
+std::string ChainScene(int levels) {
+    std::string text = "{\"objects\": [";
+    for (int i = 1; i < levels; ++i) text += "{\"name\": \"Level\", \"children\": [";
+    text += "{\"name\": \"Leaf\"}";
+    for (int i = 1; i < levels; ++i) text += "]}";
+    return text + "]}";
+}
+
+TEST_F(PrefabTest, DocumentsWithHugeNumbersOrTooDeepFailNamingTheFileAndAddNothing) {
+    Write("prefabs/huge.json", "{\"name\": \"Huge\",\n \"transform\": {\"position\": [0, 1e400, 0]}}");
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;  // the start of the error line after the file name
+    };
+    const Case cases[] = {
+        {"huge", R"({"objects": [{"name": "Car", "transform": {"rotation": [0, -1e309, 0]}}]})",
+         ": not valid JSON at line 1, column 60: number overflow parsing '-1e309'"},
+        {"prefab", R"({"objects": [{"prefab": "huge"}]})",
+         ": object 'huge': prefab: " + PrefabFile("huge") +
+             ": not valid JSON at line 2, column 32: number overflow parsing '1e400'"},
+        {"deepjson", ChainScene(50000), ": nested deeper than 1024 levels of arrays and objects"},
+        {"deepobjects", ChainScene(257), ": objects nested deeper than 256 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = Write(std::string("scenes/") + c.name + ".json", c.text);
+        LogCapture log;
+        const LoadResult r = SceneLoader::LoadFile(scene, file);
+        EXPECT_FALSE(r.ok);
+        const std::string start = file.string() + c.error;
+        EXPECT_EQ(r.error.substr(0, start.size()), start) << r.error;
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_EQ(scene.objectCount(), 0);
+    }
+    // As deep as allowed still loads.
+    const LoadResult r = SceneLoader::LoadFile(scene, Write("scenes/deepest.json", ChainScene(256)));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(scene.objectCount(), 256);
+    std::string leaf;
+    for (int i = 1; i < 256; ++i) leaf += "Level/";
+    EXPECT_NE(scene.Find(leaf + "Leaf"), nullptr);
+}
+
 TEST_F(PrefabTest, PrefabThatContainsItselfFails) {
     Write("prefabs/loop.json", R"({"name": "Loop", "children": [{"prefab": "loop"}]})");
     LogCapture log;

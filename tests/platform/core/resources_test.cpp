@@ -1,6 +1,7 @@
 // Resources: assets loaded by name from the Resources folder, cached, and named by the
 // fields of other assets and of scene objects.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -122,6 +123,37 @@ TEST_F(ResourcesTest, LoadReadsOnceAndCachesUntilUnloaded) {
     EXPECT_EQ(reread->fixedTimeStep, 0.02f);  // not in the document: the default
 }
 
+TEST_F(ResourcesTest, AFailedLoadIsReadAndReportedOnceUntilUnloaded) {
+    Write("settings", "{\"type\": \"ResSettings\",\n \"fixedTimeStep\": 1e400}");
+    Write("surface", R"({"type": "ResSurface", "grip": "x"})");
+    const std::string parseLine =
+        File("settings") + ": not valid JSON at line 2, column 19: number overflow parsing '1e400'";
+    const std::string fieldLine = File("surface") + ": ResSurface.grip: expected a number, found a string";
+    {
+        LogCapture log;
+        for (int step = 0; step < 200; ++step) {  // as a per-step look-up asks
+            EXPECT_EQ(Resources::Load<ResSettings>("settings"), nullptr);
+            EXPECT_EQ(Resources::Load<ResSurface>("surface"), nullptr);
+        }
+        ASSERT_EQ(log.Count(LogLevel::Error), 2);
+        EXPECT_EQ(log.entries()[0].message, "Resource 'settings': " + parseLine);
+        EXPECT_EQ(log.entries()[1].message, fieldLine);
+    }
+    EXPECT_EQ(Resources::Failures(), (std::vector<std::string>{"Resource 'settings': " + parseLine, fieldLine}));
+
+    // The file is not read again while the failure is remembered...
+    Write("settings", R"({"type": "ResSettings", "quality": 5})");
+    EXPECT_EQ(Resources::Load<ResSettings>("settings"), nullptr);
+    // ...and is once the name is unloaded; the other failure stays listed.
+    Resources::Unload("settings");
+    EXPECT_EQ(Resources::Failures(), std::vector<std::string>{fieldLine});
+    auto settings = Resources::Load<ResSettings>("settings");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->quality, 5);
+    Resources::UnloadAll();
+    EXPECT_TRUE(Resources::Failures().empty());
+}
+
 TEST_F(ResourcesTest, AssetFieldsNameOtherResourcesAndShareThem) {
     Write("surfaces/ice", R"({"type": "ResSurface", "grip": 0.1, "sound": "crunch"})");
     Write("asphalt", R"({"type": "ResSurface"})");
@@ -190,10 +222,12 @@ TEST_F(ResourcesTest, FailuresGiveNullAndOneErrorLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int attempt = 0; attempt < 2; ++attempt) {  // a failure is not cached
+        // The failure is reported once; asking again is answered from the cache, unlogged.
+        for (int attempt = 0; attempt < 3; ++attempt) {
             LogCapture log;
             EXPECT_EQ(Resources::LoadAsset(c.name), nullptr);
-            ASSERT_EQ(log.Count(LogLevel::Error), 1);
+            ASSERT_EQ(log.Count(LogLevel::Error), attempt == 0 ? 1 : 0);
+            if (attempt > 0) continue;
             const std::string& message = log.entries().back().message;
             if (c.line.ends_with("...")) {
                 EXPECT_EQ(message.substr(0, c.line.size() - 3), c.line.substr(0, c.line.size() - 3))
@@ -201,7 +235,11 @@ TEST_F(ResourcesTest, FailuresGiveNullAndOneErrorLine) {
             } else {
                 EXPECT_EQ(message, c.line);
             }
+            EXPECT_EQ(std::count(Resources::Failures().begin(), Resources::Failures().end(), message), 1);
         }
+        std::string error;
+        EXPECT_EQ(Resources::TryLoadAsset(c.name, error), nullptr);
+        EXPECT_FALSE(error.empty());
     }
     // The assets a failed one named stay loadable on their own.
     EXPECT_NE(Resources::Load<ResSettings>("other"), nullptr);

@@ -293,6 +293,23 @@ TEST(Serialization, IntegersAcceptWholeNumbersInRange) {
     EXPECT_EQ(target.gear, SerGear::Drive);
 }
 
+TEST(Serialization, QuaternionsOfAnyFiniteSizeAreNormalised) {
+    // Components whose float squares overflow or vanish still give the rotation they name.
+    const std::pair<const char*, Quaternion> cases[] = {
+        {"[3e38, 3e38, 3e38, 3e38]", Quaternion(0.5f, 0.5f, 0.5f, 0.5f)},
+        {"[0, 1e-30, 0, 1e-30]", AngleAxis(90.0f, Vector3(0.0f, 1.0f, 0.0f))},
+    };
+    for (const auto& [json, expected] : cases) {
+        SCOPED_TRACE(json);
+        SerAllFields target;
+        ReadContext ctx;
+        ReadFields(Info("SerAllFields"), &target, Json{{"rotation", Json::parse(json)}}, ctx);
+        ExpectSameRotation(target.rotation, expected);
+        EXPECT_NEAR(glm::length(glm::vec4(target.rotation.x, target.rotation.y, target.rotation.z, target.rotation.w)),
+                    1.0f, 1e-5f);
+    }
+}
+
 TEST(Serialization, BadValuesFailWithOneLineNamingFieldAndProblem) {
     struct Case {
         const char* field;
@@ -311,7 +328,7 @@ TEST(Serialization, BadValuesFailWithOneLineNamingFieldAndProblem) {
         {"small", "-1", "small: expected an integer from 0 to 65535, found -1"},
         {"gear", "1.0", "gear: expected an integer, found a number"},
         {"torque", "\"fast\"", "torque: expected a number, found a string"},
-        {"torque", "1e300", "torque: expected a finite number"},
+        {"torque", "1e300", "torque: expected a finite number that fits a float, found 1e+300"},
         {"precise", "null", "precise: expected a number, found null"},
         {"label", "5", "label: expected a string, found an integer"},
         {"v2", "[1, 2, 3]", "v2: expected an array of 2 numbers, found an array"},
@@ -320,6 +337,8 @@ TEST(Serialization, BadValuesFailWithOneLineNamingFieldAndProblem) {
         {"rotation", "[1, 2]",
          "rotation: expected [x, y, z, w] or three Euler angles in degrees, found an array"},
         {"rotation", "[0, 0, 0, 0]", "rotation: expected a rotation, found a zero quaternion"},
+        {"rotation", "[0, 1e39, 0]", "rotation[1]: expected a finite number that fits a float, found 1e+39"},
+        {"v3", "[0, 0, -1e39]", "v3[2]: expected a finite number that fits a float, found -1e+39"},
         {"curve", "5",
          "curve: expected an array of keys [time, value, inTangent, outTangent], found an integer"},
         {"curve", "[[0, 1], [0.5]]",
@@ -419,8 +438,11 @@ TEST(Serialization, FromJsonOverwriteLeavesTheRecordUntouchedOnBadText) {
     };
     // "camber" sorts before "tyre", so it is read before the bad value is met.
     const Case cases[] = {
-        {"{\"camber\": [5, 6], ", "not valid JSON"},
-        {"", "not valid JSON"},
+        {"{\"camber\": [5, 6], ",
+         "JSON text: not valid JSON at line 1, column 20: syntax error while parsing object key - unexpected end "
+         "of input; expected string literal"},
+        {"", "JSON text: not valid JSON at line 1, column 1: syntax error while parsing value - unexpected end of "
+             "input; expected '[', '{', or a literal"},
         {"[1, 2]", "JSON text: expected an object, found an array"},
         {R"({"camber": [5, 6], "tyre": {"grip": "x"}})",
          "JSON text: tyre.grip: expected a number, found a string"},

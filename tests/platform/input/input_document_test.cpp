@@ -83,13 +83,22 @@ TEST(InputDocument, AFaultRefusesTheWholeDocumentWithOneLineSayingWhere) {
 }
 
 TEST(InputDocument, TextThatIsNoJson) {
-    Rig rig;
-    LogCapture log;
-    EXPECT_FALSE(InputActionAsset::FromJson(R"({"name": "Broken", "maps": [)", rig.system));
-    ASSERT_EQ(log.entries().size(), 1u);
-    EXPECT_NE(log.entries()[0].message.find("Input action document: does not parse"), std::string::npos)
-        << log.entries()[0].message;
-    EXPECT_EQ(log.entries()[0].message.find('\n'), std::string::npos);
+    // A number too large for a double used to escape the reader as an exception.
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"name": "Broken", "maps": [)", "at line 1, column 29"},
+        {R"({"name": "Huge", "maps": [], "deadzone": 1e400})", "number overflow parsing '1e400'"},
+    };
+    for (const auto& [text, where] : cases) {
+        SCOPED_TRACE(text);
+        Rig rig;
+        LogCapture log;
+        EXPECT_FALSE(InputActionAsset::FromJson(text, rig.system));
+        ASSERT_EQ(log.entries().size(), 1u);
+        const std::string& message = log.entries()[0].message;
+        EXPECT_NE(message.find("Input action document: does not parse"), std::string::npos) << message;
+        EXPECT_NE(message.find(where), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos);
+    }
 }
 
 TEST(InputDocument, ControlSchemesAreKeptAsWritten) {
