@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -90,6 +92,17 @@ bool TryCreate(GraphicsContext::State& s, const WindowOptions& o, GraphicsApi ap
     return true;
 }
 
+// The largest offscreen picture the current context can draw and read back.
+std::pair<int, int> LargestPicture() {
+    GLint renderbuffer = 0, texture = 0;
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    const int side = std::min(renderbuffer, texture);
+    return {std::min(side, viewport[0]), std::min(side, viewport[1])};
+}
+
 void AllocateOffscreen(GraphicsContext::State& s) {
     if (!s.fbo) {
         glGenFramebuffers(1, &s.fbo);
@@ -146,6 +159,18 @@ ContextResult GraphicsContext::Create(const WindowOptions& o) {
     if (s.offscreen) {
         s.width = std::max(1, o.width);
         s.height = std::max(1, o.height);
+        // Asking the driver for a picture it cannot hold fails late and unclearly (or takes
+        // gigabytes on a software renderer): refuse it before anything is allocated.
+        const auto [maxWidth, maxHeight] = LargestPicture();
+        if (s.width > maxWidth || s.height > maxHeight) {
+            ContextResult refused{nullptr,
+                                  "a " + std::to_string(s.width) + "x" + std::to_string(s.height) +
+                                      " picture is larger than this OpenGL allows (" + std::to_string(maxWidth) +
+                                      "x" + std::to_string(maxHeight) + ")"};
+            refused.maxWidth = maxWidth;
+            refused.maxHeight = maxHeight;
+            return refused;  // the context's destructor releases SDL and GL
+        }
         AllocateOffscreen(s);
     } else {
         SDL_GL_GetDrawableSize(s.window, &s.width, &s.height);
@@ -257,5 +282,9 @@ Image GraphicsContext::ReadPixels() const {
 }
 
 bool GraphicsContext::SaveScreenshot(const std::string& path) const { return WritePng(path, ReadPixels()); }
+
+bool GraphicsContext::SaveScreenshot(const std::string& path, std::string& error) const {
+    return WritePng(path, ReadPixels(), error);
+}
 
 }  // namespace platform
