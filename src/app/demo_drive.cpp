@@ -77,7 +77,7 @@ int RunDemoDrive(const Options& options, std::ostream& out, std::ostream& err) {
     if (live) out << '\n';
 
     if (!recorder->Finish()) return Fail(err, recorder->error());
-    if (!WritePng(png, PlotSpeedAndRpm(recorder->samples), error)) return Fail(err, error);
+    if (!WritePng(png, PlotSpeedAndRpm(recorder->series.samples()), error)) return Fail(err, error);
     char line[256];
     std::snprintf(line, sizeof line, "kavodrive: demo drive of %.0f s on '%s': %.0f m, top speed %.1f km/h; ",
                   seconds, world->sceneName.c_str(), driver->distanceDriven, recorder->topSpeed);

@@ -1,6 +1,8 @@
 #include "app/scenario_controls.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "input/input_actions.h"
 #include "platform/input/headless_input_devices.h"
@@ -79,6 +81,36 @@ void SetControl(HeadlessInputDevices& devices, int pad, int wheel, const Pressab
             devices.SetGamepadButton(pad, static_cast<GamepadButton>(control.index), down);
             break;
         case PressableControl::Device::WheelButton: devices.SetJoystickButton(wheel, control.index, down); break;
+    }
+}
+
+CommandPlayer::CommandPlayer(std::vector<ScenarioCommand> commands, std::map<std::string, PressableControl> controls)
+    : commands_(std::move(commands)), controls_(std::move(controls)) {}
+
+void CommandPlayer::Frame(double now, HeadlessInputDevices& devices, int pad, int wheel) {
+    constexpr double kSlack = 1e-9;  // frame times are sums of float steps
+    auto same = [](const PressableControl& a, const PressableControl& b) {
+        return a.device == b.device && a.index == b.index;
+    };
+    std::vector<PressableControl> released;
+    for (auto it = held_.begin(); it != held_.end();) {
+        if (it->until <= now + kSlack) {
+            SetControl(devices, pad, wheel, it->control, false);
+            released.push_back(it->control);
+            it = held_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (; next_ < commands_.size() && commands_[next_].t <= now + kSlack; ++next_) {
+        const ScenarioCommand& c = commands_[next_];
+        const PressableControl& control = controls_.at(c.action);
+        const bool busy = std::any_of(released.begin(), released.end(), [&](const auto& r) { return same(r, control); }) ||
+                          std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return same(h.control, control); });
+        if (busy) break;
+        SetControl(devices, pad, wheel, control, true);
+        // A hold of 0 lets go at the next frame, whatever its length.
+        held_.push_back({control, now + std::max(c.hold, kSlack * 1000)});
     }
 }
 

@@ -1,6 +1,5 @@
 #include "app/scenario_run.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <ostream>
@@ -56,12 +55,6 @@ struct ScriptDevices {
     }
 };
 
-// A command's control while it is held, and the time it lets go (s).
-struct Held {
-    PressableControl control;
-    double until = 0.0;
-};
-
 // The scenario's settings against what this build has: the preset index and the commands'
 // action names. An empty result when all is well, else the error line.
 std::string CheckAgainstGame(const Scenario& s, const std::string& label,
@@ -112,9 +105,9 @@ Kavo_CarController* PlaceCar(Scene& scene, const Scenario& s, const std::string&
 std::string Drive(const Scenario& s, FrameLoop& loop, ScriptDevices& script,
                   const std::map<std::string, PressableControl>& commands, const StateGuard& guard,
                   const TelemetryRecorder& recorder) {
-    std::size_t nextInput = 0, nextCommand = 0;
+    std::size_t nextInput = 0;
     float throttle = 0, brake = 0, steer = 0, handbrake = 0, clutch = 0, nos = 0;
-    std::vector<Held> held;
+    CommandPlayer player(s.commands, commands);
     while (Time::unscaledTimeAsDouble + 1e-9 < s.seconds) {
         const double now = Time::unscaledTimeAsDouble;
         for (; nextInput < s.inputs.size() && s.inputs[nextInput].t <= now + 1e-9; ++nextInput) {
@@ -127,31 +120,7 @@ std::string Drive(const Scenario& s, FrameLoop& loop, ScriptDevices& script,
             nos = in.nos.value_or(nos);
         }
         script.Drive(throttle, brake, steer, handbrake, clutch, nos);
-        // Let go of what has been held long enough (a hold of 0: pressed for one frame).
-        std::vector<PressableControl> released;
-        for (auto it = held.begin(); it != held.end();) {
-            if (it->until <= now + 1e-9) {
-                SetControl(*script.devices, script.pad, script.wheel, it->control, false);
-                released.push_back(it->control);
-                it = held.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        auto busy = [&](const PressableControl& c) {
-            auto same = [&c](const PressableControl& o) { return o.device == c.device && o.index == c.index; };
-            return std::any_of(released.begin(), released.end(), same) ||
-                   std::any_of(held.begin(), held.end(), [&](const Held& h) { return same(h.control); });
-        };
-        for (; nextCommand < s.commands.size() && s.commands[nextCommand].t <= now + 1e-9; ++nextCommand) {
-            const ScenarioCommand& c = s.commands[nextCommand];
-            const PressableControl& control = commands.at(c.action);
-            // A control still down, or let go only this frame, is pressed again a frame later:
-            // a press the action map never saw released would not count as a new one.
-            if (busy(control)) break;
-            SetControl(*script.devices, script.pad, script.wheel, control, true);
-            held.push_back({control, now + std::max(c.hold, 1e-6)});
-        }
+        player.Frame(now, *script.devices, script.pad, script.wheel);
         const float dt = SimulatedFrameDelta();
         InputSystem::Main().Update(dt);
         loop.Tick(dt);

@@ -16,6 +16,17 @@ const char* const kTelemetryHeader =
     "t,x,y,z,yaw,speed,engineRPM,currentGear,direction,shiftingNow,engineRunning,throttleInput_V,brakeInput_V,"
     "steerInput_V,handbrakeInput_V,clutchInput_V,steerAngle,wheelRPM2Speed,producedEngineTorque,clutchInput_P";
 
+void ThinnedSeries::Add(const TelemetrySample& sample) {
+    if (offered_++ % stride_ != 0) return;
+    if (samples_.size() == capacity_) {
+        for (std::size_t i = 0; 2 * i < samples_.size(); ++i) samples_[i] = samples_[2 * i];
+        samples_.resize((samples_.size() + 1) / 2);
+        stride_ *= 2;
+        if ((offered_ - 1) % stride_ != 0) return;
+    }
+    samples_.push_back(sample);
+}
+
 bool TelemetryRecorder::StreamTo(const std::string& path) {
     file_ = std::make_unique<AtomicFile>();
     return file_->Open(path) && file_->Write(std::string(kTelemetryHeader) + "\n");
@@ -31,16 +42,7 @@ void TelemetryRecorder::FixedUpdate() {
     ++rowCount;
     topSpeed = std::max(topSpeed, std::abs(c->speed));
     topGear = std::max(topGear, c->currentGear);
-    if (keepSamples && (rowCount - 1) % stride_ == 0) {
-        if (samples.size() == kMaxSamples) {
-            for (std::size_t i = 0; i < kMaxSamples / 2; ++i) samples[i] = samples[2 * i];
-            samples.resize(kMaxSamples / 2);
-            stride_ *= 2;
-        }
-        if ((rowCount - 1) % stride_ == 0) {
-            samples.push_back({static_cast<float>(Time::fixedTime), c->speed, c->engineRPM, c->currentGear});
-        }
-    }
+    if (keepSamples) series.Add({static_cast<float>(Time::fixedTime), c->speed, c->engineRPM, c->currentGear});
     if (!file_ || !file_->isOpen()) return;
     const Vector3 p = transform().position();
     char line[512];

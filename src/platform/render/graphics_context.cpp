@@ -71,8 +71,13 @@ bool TryCreate(GraphicsContext::State& s, const WindowOptions& o, GraphicsApi ap
     flags |= o.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (o.resizable && !o.offscreen) flags |= SDL_WINDOW_RESIZABLE;
     if (o.fullscreen && !o.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    s.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, o.width),
-                                std::max(1, o.height), flags);
+    // An offscreen context draws into its own framebuffer; its hidden window only carries the
+    // context, so it stays small whatever the picture's size.
+    constexpr int kHiddenWindowSide = 16;  // pixels
+    const int windowWidth = o.offscreen ? kHiddenWindowSide : std::max(1, o.width);
+    const int windowHeight = o.offscreen ? kHiddenWindowSide : std::max(1, o.height);
+    s.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                                windowHeight, flags);
     if (!s.window) {
         error = std::string("no window: ") + SDL_GetError();
         return false;
