@@ -22,7 +22,7 @@ struct Options {
     std::optional<double> seconds;  ///< simulated seconds to run, (0, kMaxSimulatedSeconds] (s)
     std::string telemetry;        ///< CSV output
     std::string screenshot;       ///< PNG output
-    int frames = 1;               ///< frames to render before the screenshot
+    int frames = 1;               ///< frames to render before the screenshot, [1, 100000]
     int width = 1280;             ///< window or screenshot width, [1, kMaxSizeSide] (pixels)
     int height = 720;             ///< window or screenshot height, [1, kMaxSizeSide] (pixels)
     std::optional<int> camera;    ///< camera mode 0-5

@@ -122,6 +122,9 @@ TEST(BadInput, EachIsRefusedWithOneLineNamingTheProblem) {
          {"/dev/full", "No space left"}},
         {"scenario telemetry under a file", "--headless --scenario {dir}/ok.json --telemetry {dir}/plain_file/t.csv",
          "", {"plain_file/t.csv", "Not a directory"}},
+        {"telemetry cut short by the file size limit",
+         "--headless --scenario {dir}/ok.json --seconds 5 --telemetry {dir}/limited.csv", "ulimit -f 16; ",
+         {"limited.csv", "File too large"}},
         {"demo telemetry to /dev/full", "--headless --seconds 1 --telemetry /dev/full", "", {"/dev/full", "No space"}},
         {"demo telemetry under a file", "--headless --seconds 1 --telemetry {dir}/plain_file/d.csv", "",
          {"plain_file/d.csv", "Not a directory"}},
@@ -168,6 +171,25 @@ TEST(BadInput, EachIsRefusedWithOneLineNamingTheProblem) {
             EXPECT_NE(lines[0].find(Expand(name, f)), std::string::npos) << "'" << name << "' in: " << lines[0];
         }
     }
+    // Nothing cut short took a file's name, and no temporary was left behind.
+    EXPECT_FALSE(fs::exists(f.dir / "limited.csv"));
+    for (const auto& entry : fs::directory_iterator(f.dir)) {
+        EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+    }
+}
+
+// Without the map the demo still drives, on the proving ground, and says so in one line; it
+// fails only when the map is asked for by name (a row above).
+TEST(BadInput, AMissingMapIsSaidAndTheProvingGroundDriven) {
+    const Fixture f;
+    const KavodriveRun run = RunKavodriveApart("--headless --seconds 1 --telemetry " + f.Path("demo.csv"),
+                                               "KAVO_ASSETS_DIR=" + f.Path("no_map") + " ");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("on 'proving_ground'"), std::string::npos) << run.out;
+    const std::vector<std::string> lines = ErrorLines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_NE(lines[0].find("main.json"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("driving 'proving_ground' instead"), std::string::npos) << lines[0];
 }
 
 }  // namespace
