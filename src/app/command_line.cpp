@@ -40,8 +40,8 @@ std::string ParseSeconds(const std::string& text, double& seconds) {
     const double v = text.empty() ? 0.0 : std::strtod(begin, &end);
     const bool number = !text.empty() && end == begin + text.size() && std::isfinite(v);
     if (!number || !(v > 0.0) || v > kMaxSimulatedSeconds) {
-        return "expected a number of seconds above 0 and at most " + std::to_string(static_cast<int>(kMaxSimulatedSeconds)) +
-               " (24 h), got '" + text + "'";
+        const std::string most = std::to_string(static_cast<int>(kMaxSimulatedSeconds));
+        return "expected a number of seconds above 0 and at most " + most + " (24 h), got '" + text + "'";
     }
     seconds = v;
     return {};

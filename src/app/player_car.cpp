@@ -10,8 +10,8 @@ namespace app {
 using namespace platform;
 
 Kavo_CarController* SpawnPlayerCar(const Vector3& position, const Quaternion& rotation, std::string& error) {
-    const std::string label = std::string("the player car '") + kPlayerCarPrefab + "' (prefabs/" + kPlayerCarPrefab +
-                              ".json)";
+    const std::string label =
+        std::string("the player car '") + kPlayerCarPrefab + "' (prefabs/" + kPlayerCarPrefab + ".json)";
     // The loader's own error line is the one reported, so it is not also logged.
     std::shared_ptr<const Prefab> prefab;
     SceneObject* car = nullptr;

@@ -27,7 +27,8 @@ std::optional<PressableControl> Pressable(const InputBinding& binding) {
         constexpr std::pair<std::string_view, Key> kEitherSide[] = {
             {"shift", Key::LeftShift}, {"ctrl", Key::LeftCtrl}, {"alt", Key::LeftAlt}};
         for (const auto& [n, key] : kEitherSide) {
-            if (EqualsIgnoreCase(name, n)) return PressableControl{PressableControl::Device::Key, static_cast<int>(key)};
+            if (EqualsIgnoreCase(name, n))
+                return PressableControl{PressableControl::Device::Key, static_cast<int>(key)};
         }
         const std::optional<Key> key = KeyFromName(name);
         if (!key) return std::nullopt;
@@ -45,7 +46,8 @@ std::optional<PressableControl> Pressable(const InputBinding& binding) {
             return std::nullopt;
         }
         const int n = std::atoi(name.c_str() + kPrefix.size());
-        if (n < 1 || n > kScriptWheelButtons || std::to_string(n) != name.substr(kPrefix.size())) return std::nullopt;
+        if (n < 1 || n > kScriptWheelButtons || std::to_string(n) != name.substr(kPrefix.size()))
+            return std::nullopt;
         return PressableControl{PressableControl::Device::WheelButton, n - 1};
     }
     return std::nullopt;
@@ -70,21 +72,28 @@ std::map<std::string, PressableControl> CommandControls(const Kavo_InputActions&
 
 std::string CommandNames(const std::map<std::string, PressableControl>& controls) {
     std::string names;
-    for (const auto& [name, control] : controls) names += (names.empty() ? "" : ", ") + name;
+    for (const auto& [name, control] : controls)
+        names += (names.empty() ? "" : ", ") + name;
     return names;
 }
 
-void SetControl(HeadlessInputDevices& devices, int pad, int wheel, const PressableControl& control, bool down) {
+void SetControl(HeadlessInputDevices& devices, int pad, int wheel, const PressableControl& control,
+                bool down) {
     switch (control.device) {
-        case PressableControl::Device::Key: devices.SetKey(static_cast<Key>(control.index), down); break;
+        case PressableControl::Device::Key:
+            devices.SetKey(static_cast<Key>(control.index), down);
+            break;
         case PressableControl::Device::PadButton:
             devices.SetGamepadButton(pad, static_cast<GamepadButton>(control.index), down);
             break;
-        case PressableControl::Device::WheelButton: devices.SetJoystickButton(wheel, control.index, down); break;
+        case PressableControl::Device::WheelButton:
+            devices.SetJoystickButton(wheel, control.index, down);
+            break;
     }
 }
 
-CommandPlayer::CommandPlayer(std::vector<ScenarioCommand> commands, std::map<std::string, PressableControl> controls)
+CommandPlayer::CommandPlayer(std::vector<ScenarioCommand> commands,
+                             std::map<std::string, PressableControl> controls)
     : commands_(std::move(commands)), controls_(std::move(controls)) {}
 
 void CommandPlayer::Frame(double now, HeadlessInputDevices& devices, int pad, int wheel) {
@@ -105,8 +114,9 @@ void CommandPlayer::Frame(double now, HeadlessInputDevices& devices, int pad, in
     for (; next_ < commands_.size() && commands_[next_].t <= now + kSlack; ++next_) {
         const ScenarioCommand& c = commands_[next_];
         const PressableControl& control = controls_.at(c.action);
-        const bool busy = std::any_of(released.begin(), released.end(), [&](const auto& r) { return same(r, control); }) ||
-                          std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return same(h.control, control); });
+        const bool busy =
+            std::any_of(released.begin(), released.end(), [&](const auto& r) { return same(r, control); }) ||
+            std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return same(h.control, control); });
         if (busy) break;
         SetControl(devices, pad, wheel, control, true);
         // A hold of 0 lets go at the next frame, whatever its length.

@@ -15,11 +15,13 @@ LoadResult LoadSceneByName(Scene& scene, const std::string& name) {
     LoadResult loaded;
     {
         LogCapture quiet;
-        loaded = isFile ? SceneLoader::LoadFile(scene, std::filesystem::path(name)) : SceneLoader::LoadNamed(scene, name);
+        loaded = isFile ? SceneLoader::LoadFile(scene, std::filesystem::path(name))
+                        : SceneLoader::LoadNamed(scene, name);
         said = quiet.entries();
     }
     if (loaded.ok) {
-        for (LogEntry& line : said) Log::Write(line.level, std::move(line.message));
+        for (LogEntry& line : said)
+            Log::Write(line.level, std::move(line.message));
     }
     return loaded;
 }

@@ -48,8 +48,8 @@ void TelemetryRecorder::FixedUpdate() {
     char line[512];
     const int n = std::snprintf(
         line, sizeof line,
-        "%.2f,%.4f,%.4f,%.4f,%.3f,%.4f,%.2f,%d,%d,%d,%d,%.4f,%.4f,%.4f,%.4f,%.4f,%.3f,%.4f,%.3f,%.4f\n", Time::fixedTime,
-        p.x, p.y, p.z, transform().eulerAngles().y, c->speed, c->engineRPM, c->currentGear, c->direction,
+        "%.2f,%.4f,%.4f,%.4f,%.3f,%.4f,%.2f,%d,%d,%d,%d,%.4f,%.4f,%.4f,%.4f,%.4f,%.3f,%.4f,%.3f,%.4f\n",
+        Time::fixedTime, p.x, p.y, p.z, transform().eulerAngles().y, c->speed, c->engineRPM, c->currentGear, c->direction,
         c->shiftingNow ? 1 : 0, c->engineRunning ? 1 : 0, c->throttleInput_V, c->brakeInput_V, c->steerInput_V,
         c->handbrakeInput_V, c->clutchInput_V, c->steerAngle, c->wheelRPM2Speed, c->producedEngineTorque,
         c->clutchInput_P);

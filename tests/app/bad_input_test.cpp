@@ -28,7 +28,8 @@ struct Fixture {
         // is the real assets folder, linked.
         MakeAssets("car_without_controller", [&](const fs::path& root) {
             fs::create_directories(root / "prefabs");
-            fs::create_symlink(fs::absolute(assets / "prefabs" / "kavo_camera.json"), root / "prefabs" / "kavo_camera.json");
+            fs::create_symlink(fs::absolute(assets / "prefabs" / "kavo_camera.json"),
+                               root / "prefabs" / "kavo_camera.json");
             std::ofstream(root / "prefabs" / "kavo_default_car.json") << "{}";
             fs::create_directory_symlink(fs::absolute(assets / "scenes"), root / "scenes");
         });
@@ -58,13 +59,14 @@ struct Fixture {
 
 struct Row {
     std::string name;
-    std::string arguments;             ///< with {dir} for the scratch folder
-    std::string prefix;                ///< variables for the run, with {dir}
-    std::vector<std::string> names;    ///< what the error line must mention
+    std::string arguments;           ///< with {dir} for the scratch folder
+    std::string prefix;              ///< variables for the run, with {dir}
+    std::vector<std::string> names;  ///< what the error line must mention
 };
 
 std::string Expand(std::string text, const Fixture& f) {
-    for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, f.dir.string());
+    for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;)
+        text.replace(at, 5, f.dir.string());
     return text;
 }
 
@@ -87,53 +89,103 @@ TEST(BadInput, EachIsRefusedWithOneLineNamingTheProblem) {
     const std::string scene = R"("scene": "proving_ground", "spawn": "start", "seconds": 0.5)";
     const std::vector<Row> rows = {
         // A car prefab without its controller.
-        {"demo, car without controller", "--headless --seconds 1", "KAVO_ASSETS_DIR={dir}/car_without_controller ",
+        {"demo, car without controller",
+         "--headless --seconds 1",
+         "KAVO_ASSETS_DIR={dir}/car_without_controller ",
          {"kavo_default_car", "Kavo_CarController"}},
-        {"scenario, car without controller", "--headless --scenario {dir}/ok.json",
-         "KAVO_ASSETS_DIR={dir}/car_without_controller ", {"kavo_default_car", "Kavo_CarController"}},
+        {"scenario, car without controller",
+         "--headless --scenario {dir}/ok.json",
+         "KAVO_ASSETS_DIR={dir}/car_without_controller ",
+         {"kavo_default_car", "Kavo_CarController"}},
         // Values beyond a float, and out of range.
-        {"spawn position 1e39", Scenario(f, "pos", R"({"spawn": {"position": [0, 1e39, 0]}})"), "",
+        {"spawn position 1e39",
+         Scenario(f, "pos", R"({"spawn": {"position": [0, 1e39, 0]}})"),
+         "",
          {"spawn.position[1]", "out of range"}},
-        {"spawn yaw 1e39", Scenario(f, "yaw", R"({"spawn": {"position": [0, 1, 0], "yaw": 1e39}})"), "",
+        {"spawn yaw 1e39",
+         Scenario(f, "yaw", R"({"spawn": {"position": [0, 1, 0], "yaw": 1e39}})"),
+         "",
          {"spawn.yaw", "out of range"}},
-        {"preset 99", Scenario(f, "p99", "{" + scene + R"(, "preset": 99})"), "", {".preset", "99", "the settings have"}},
+        {"preset 99",
+         Scenario(f, "p99", "{" + scene + R"(, "preset": 99})"),
+         "",
+         {".preset", "99", "the settings have"}},
         {"preset -1", Scenario(f, "pm1", "{" + scene + R"(, "preset": -1})"), "", {".preset", "-1"}},
-        {"preset that wraps", Scenario(f, "pwrap", "{" + scene + R"(, "preset": 99999999999})"), "",
+        {"preset that wraps",
+         Scenario(f, "pwrap", "{" + scene + R"(, "preset": 99999999999})"),
+         "",
          {".preset", "99999999999"}},
-        {"huge preset", Scenario(f, "phuge", "{" + scene + R"(, "preset": 18446744073709551615})"), "", {".preset"}},
-        {"negative input time", Scenario(f, "tin", R"({"inputs": [{"t": -1, "throttle": 1}]})"), "", {"inputs[0].t"}},
-        {"negative command time", Scenario(f, "tcmd", R"({"commands": [{"t": -0.5, "do": "Gear Shift Up"}]})"), "",
+        {"huge preset",
+         Scenario(f, "phuge", "{" + scene + R"(, "preset": 18446744073709551615})"),
+         "",
+         {".preset"}},
+        {"negative input time",
+         Scenario(f, "tin", R"({"inputs": [{"t": -1, "throttle": 1}]})"),
+         "",
+         {"inputs[0].t"}},
+        {"negative command time",
+         Scenario(f, "tcmd", R"({"commands": [{"t": -0.5, "do": "Gear Shift Up"}]})"),
+         "",
          {"commands[0].t"}},
-        {"negative hold", Scenario(f, "hold", R"({"commands": [{"t": 0, "do": "Look Back", "hold": -1}]})"), "",
+        {"negative hold",
+         Scenario(f, "hold", R"({"commands": [{"t": 0, "do": "Look Back", "hold": -1}]})"),
+         "",
          {"commands[0].hold"}},
         {"seconds 1e30", Scenario(f, "s30", R"({"seconds": 1e30})"), "", {".seconds", "86400"}},
-        {"unknown command", Scenario(f, "fly", "{" + scene + R"(, "commands": [{"t": 0, "do": "Fly"}]})"), "",
+        {"unknown command",
+         Scenario(f, "fly", "{" + scene + R"(, "commands": [{"t": 0, "do": "Fly"}]})"),
+         "",
          {"commands[0].do", "'Fly'", "known:", "Gear Shift Up", "Look Back"}},
-        {"scenario file missing", "--headless --scenario {dir}/none.json", "", {"none.json", "cannot be opened"}},
+        {"scenario file missing",
+         "--headless --scenario {dir}/none.json",
+         "",
+         {"none.json", "cannot be opened"}},
         {"--seconds nan", "--headless --scene empty --seconds nan", "", {"--seconds", "nan"}},
         {"--seconds inf", "--headless --scene empty --seconds inf", "", {"--seconds", "inf"}},
         {"--seconds negative", "--headless --scene empty --seconds -2", "", {"--seconds"}},
         {"--seconds 1e12", "--headless --scene empty --seconds 1e12", "", {"--seconds", "86400", "24 h"}},
         // Files that cannot be written.
-        {"screenshot to /dev/full", "--screenshot /dev/full --size 64x48", "", {"/dev/full", "No space left"}},
-        {"screenshot under a file", "--screenshot {dir}/plain_file/out.png --size 64x48", "",
-         {"plain_file/out.png", "Not a directory"}},
-        {"scenario telemetry to /dev/full", "--headless --scenario {dir}/ok.json --telemetry /dev/full", "",
+        {"screenshot to /dev/full",
+         "--screenshot /dev/full --size 64x48",
+         "",
          {"/dev/full", "No space left"}},
-        {"scenario telemetry under a file", "--headless --scenario {dir}/ok.json --telemetry {dir}/plain_file/t.csv",
-         "", {"plain_file/t.csv", "Not a directory"}},
+        {"screenshot under a file",
+         "--screenshot {dir}/plain_file/out.png --size 64x48",
+         "",
+         {"plain_file/out.png", "Not a directory"}},
+        {"scenario telemetry to /dev/full",
+         "--headless --scenario {dir}/ok.json --telemetry /dev/full",
+         "",
+         {"/dev/full", "No space left"}},
+        {"scenario telemetry under a file",
+         "--headless --scenario {dir}/ok.json --telemetry {dir}/plain_file/t.csv",
+         "",
+         {"plain_file/t.csv", "Not a directory"}},
         {"telemetry cut short by the file size limit",
-         "--headless --scenario {dir}/ok.json --seconds 5 --telemetry {dir}/limited.csv", "ulimit -f 16; ",
+         "--headless --scenario {dir}/ok.json --seconds 5 --telemetry {dir}/limited.csv",
+         "ulimit -f 16; ",
          {"limited.csv", "File too large"}},
-        {"demo telemetry to /dev/full", "--headless --seconds 1 --telemetry /dev/full", "", {"/dev/full", "No space"}},
-        {"demo telemetry under a file", "--headless --seconds 1 --telemetry {dir}/plain_file/d.csv", "",
+        {"demo telemetry to /dev/full",
+         "--headless --seconds 1 --telemetry /dev/full",
+         "",
+         {"/dev/full", "No space"}},
+        {"demo telemetry under a file",
+         "--headless --seconds 1 --telemetry {dir}/plain_file/d.csv",
+         "",
          {"plain_file/d.csv", "Not a directory"}},
-        {"demo telemetry named like its plot", "--headless --seconds 1 --telemetry {dir}/d.png", "", {"--telemetry"}},
+        {"demo telemetry named like its plot",
+         "--headless --seconds 1 --telemetry {dir}/d.png",
+         "",
+         {"--telemetry"}},
         {"demo telemetry into a folder", "--headless --seconds 1 --telemetry {dir}", "", {"Is a directory"}},
         // Missing assets.
-        {"no assets folder", "--headless --seconds 1", "KAVO_ASSETS_DIR={dir}/nowhere ",
+        {"no assets folder",
+         "--headless --seconds 1",
+         "KAVO_ASSETS_DIR={dir}/nowhere ",
          {"assets folder", "{dir}/nowhere", "KAVO_ASSETS_DIR"}},
-        {"map asked for but missing", "--headless --scene main --seconds 1", "KAVO_ASSETS_DIR={dir}/no_map ",
+        {"map asked for but missing",
+         "--headless --scene main --seconds 1",
+         "KAVO_ASSETS_DIR={dir}/no_map ",
          {"main.json"}},
         // The command line.
         {"--size too large", "--headless --size 16384x16384", "", {"--size", "16384x16384", "8192"}},
@@ -168,7 +220,8 @@ TEST(BadInput, EachIsRefusedWithOneLineNamingTheProblem) {
         if (lines.empty()) continue;
         EXPECT_EQ(lines[0].rfind("kavodrive: ", 0), 0u) << lines[0];
         for (const std::string& name : row.names) {
-            EXPECT_NE(lines[0].find(Expand(name, f)), std::string::npos) << "'" << name << "' in: " << lines[0];
+            EXPECT_NE(lines[0].find(Expand(name, f)), std::string::npos)
+                << "'" << name << "' in: " << lines[0];
         }
     }
     // Nothing cut short took a file's name, and no temporary was left behind.

@@ -29,8 +29,10 @@ struct ScriptRig : ::testing::Test {
     void Watch(const char* name) {
         InputAction* a = actions.FindAction(name);
         ASSERT_NE(a, nullptr) << name;
-        subs.push_back(a->performed.Subscribe([this, name](const auto&) { events += std::string(name) + "+ "; }));
-        subs.push_back(a->canceled.Subscribe([this, name](const auto&) { events += std::string(name) + "- "; }));
+        subs.push_back(
+            a->performed.Subscribe([this, name](const auto&) { events += std::string(name) + "+ "; }));
+        subs.push_back(
+            a->canceled.Subscribe([this, name](const auto&) { events += std::string(name) + "- "; }));
     }
     // Runs frames of 1/60 s from 0 and returns what happened in each, "|" between frames.
     std::string Play(std::vector<ScenarioCommand> commands, int frames) {
@@ -48,9 +50,9 @@ struct ScriptRig : ::testing::Test {
 
 TEST_F(ScriptRig, EveryCommandActionHasAControlAndOnlyButtonsDo) {
     const auto controls = app::CommandControls(actions);
-    for (const char* name : {"Start/Stop Engine", "Gear Shift Up", "Gear Shift Down", "Change Camera", "Look Back",
-                             "Low Beam Lights", "Indicator Hazard", "Record", "Replay", "Trailer Detach", "1stGear",
-                             "RGear", "N Gear"}) {
+    for (const char* name : {"Start/Stop Engine", "Gear Shift Up", "Gear Shift Down", "Change Camera",
+                             "Look Back", "Low Beam Lights", "Indicator Hazard", "Record", "Replay",
+                             "Trailer Detach", "1stGear", "RGear", "N Gear"}) {
         EXPECT_EQ(controls.count(name), 1u) << name;
     }
     for (const char* value : {"Throttle", "Brake", "Steering", "NOS", "Clutch", "Orbit", "Zoom"}) {
@@ -71,16 +73,20 @@ TEST_F(ScriptRig, AHoldKeepsTheActionDownThatLong) {
     EXPECT_EQ(log.find("Look Back+"), 0u) << log;
     // Let go at the first frame at or after 0.5 s: frame 30.
     std::size_t frame = 0;
-    for (std::size_t at = 0; at < log.find("Look Back-"); ++at) frame += log[at] == '|';
+    for (std::size_t at = 0; at < log.find("Look Back-"); ++at)
+        frame += log[at] == '|';
     EXPECT_EQ(frame, 30u) << log;
 }
 
 TEST_F(ScriptRig, PressesOneFrameApartAreBothSeenAndKeepTheirOrder) {
     Watch("Gear Shift Up");
     Watch("Gear Shift Down");
-    const std::string log = Play({{0.0, "Gear Shift Up"}, {1.0 / 60.0, "Gear Shift Up"}, {1.0 / 60.0, "Gear Shift Down"}}, 5);
+    const std::string log =
+        Play({{0.0, "Gear Shift Up"}, {1.0 / 60.0, "Gear Shift Up"}, {1.0 / 60.0, "Gear Shift Down"}}, 5);
     // The second press waits a frame for the first to be let go; the other gear waits behind it.
-    EXPECT_EQ(log, "Gear Shift Up+ |Gear Shift Up- |Gear Shift Up+ Gear Shift Down+ |Gear Shift Up- Gear Shift Down- ||");
+    EXPECT_EQ(log,
+              "Gear Shift Up+ |Gear Shift Up- |Gear Shift Up+ Gear Shift Down+ |Gear Shift Up- Gear Shift "
+              "Down- ||");
 }
 
 TEST_F(ScriptRig, WheelOnlyActionsArePressedOnTheWheel) {

@@ -9,7 +9,8 @@ namespace {
 TEST(ThinnedSeries, StaysWithinItsCapacityEvenlySpacedFromTheFirstSample) {
     for (const int offered : {5, 8, 9, 100, 1000, 4097}) {
         app::ThinnedSeries series(8);
-        for (int i = 0; i < offered; ++i) series.Add({static_cast<float>(i), 0.0f, 0.0f, 0});
+        for (int i = 0; i < offered; ++i)
+            series.Add({static_cast<float>(i), 0.0f, 0.0f, 0});
         const auto& s = series.samples();
         ASSERT_LE(s.size(), 8u) << offered;
         ASSERT_GE(s.size(), std::min<std::size_t>(offered, 4u)) << offered;
@@ -18,7 +19,8 @@ TEST(ThinnedSeries, StaysWithinItsCapacityEvenlySpacedFromTheFirstSample) {
             EXPECT_EQ(s[i].t - s[i - 1].t, static_cast<float>(series.stride())) << offered << " at " << i;
         }
         // The newest sample kept is within one stride of the last one offered.
-        EXPECT_GT(s.back().t + static_cast<float>(series.stride()), static_cast<float>(offered - 1)) << offered;
+        EXPECT_GT(s.back().t + static_cast<float>(series.stride()), static_cast<float>(offered - 1))
+            << offered;
     }
 }
 

@@ -46,7 +46,7 @@ private:
     bool Fail(const char* what, int err);
     bool FlushBuffer();
 
-    std::string path_;  ///< the target
+    std::string path_;    ///< the target
     std::string target_;  ///< the file renamed over: the target, or what its link names
     std::string temp_;    ///< the temporary beside it; empty when writing in place
     int fd_ = -1;

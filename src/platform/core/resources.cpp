@@ -62,7 +62,9 @@ bool AssetPaths::Found() {
 
 std::string AssetPaths::WhereLooked() {
     // Only the variable counts once it is set (see DiscoverRoot).
-    if (const char* env = std::getenv("KAVO_ASSETS_DIR"); env && *env) return "'" + std::string(env) + "' (KAVO_ASSETS_DIR)";
+    if (const char* env = std::getenv("KAVO_ASSETS_DIR"); env && *env) {
+        return "'" + std::string(env) + "' (KAVO_ASSETS_DIR)";
+    }
     std::error_code ec;
     std::string where;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);

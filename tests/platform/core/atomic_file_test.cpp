@@ -28,7 +28,9 @@ struct AtomicFiles : ::testing::Test {
         s << std::ifstream(file, std::ios::binary).rdbuf();
         return s.str();
     }
-    std::size_t Entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {})); }
+    std::size_t Entries() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
+    }
 };
 
 TEST_F(AtomicFiles, TheOldFileStaysUntilTheCommitReplacesIt) {
