@@ -44,7 +44,7 @@ double InRange(const Json& j, const std::string& where, double lo, double hi, co
 }
 
 // A time on the scenario's clock: from 0 up to the longest run there can be (s).
-double Time(const Json& e, const std::string& where) {
+double When(const Json& e, const std::string& where) {
     return e.contains("t") ? InRange(e["t"], where + ".t", 0.0, kMaxSimulatedSeconds, " s") : 0.0;
 }
 
@@ -94,7 +94,7 @@ void ReadInputs(const Json& list, const std::string& label, Scenario& s) {
         if (!e.is_object()) throw Fail{where + ": expected an object"};
         Known(e, {"t", "throttle", "brake", "steer", "handbrake", "clutch", "nos"}, where);
         ScenarioInput in;
-        in.t = Time(e, where);
+        in.t = When(e, where);
         auto read = [&](const char* key, std::optional<float>& out, double lo) {
             if (e.contains(key)) out = static_cast<float>(InRange(e[key], where + "." + key, lo, 1.0, ""));
         };
@@ -117,7 +117,7 @@ void ReadCommands(const Json& list, const std::string& label, Scenario& s) {
         Known(e, {"t", "do", "hold"}, where);
         if (!e.contains("do") || !e["do"].is_string()) throw Fail{where + ".do: expected an action name"};
         ScenarioCommand c;
-        c.t = Time(e, where);
+        c.t = When(e, where);
         c.action = e["do"].get<std::string>();
         if (e.contains("hold")) c.hold = InRange(e["hold"], where + ".hold", 0.0, kMaxSimulatedSeconds, " s");
         s.commands.push_back(c);

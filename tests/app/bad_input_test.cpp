@@ -1,8 +1,12 @@
 // Bad arguments and bad files through the real executable: each run exits non-zero, is not
 // killed by a signal, reports nothing as saved, and says on stderr, in one line, what is wrong.
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
