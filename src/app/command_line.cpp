@@ -1,27 +1,58 @@
 #include "app/command_line.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
 #include <CLI/CLI.hpp>
 
 namespace app {
 
 namespace {
 
-bool ParseSize(const std::string& text, int& width, int& height) {
+// A whole positive number written with digits only (no sign, no spaces); nothing otherwise.
+std::optional<long long> Digits(std::string_view text) {
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || text.front() == '-') return {};
+    return value;
+}
+
+// "WxH" within the limits; on failure the reason after "--size: ".
+std::string ParseSize(const std::string& text, int& width, int& height) {
     const std::size_t x = text.find('x');
-    if (x == std::string::npos) return false;
-    try {
-        std::size_t used = 0;
-        const int w = std::stoi(text.substr(0, x), &used);
-        if (used != x) return false;
-        const std::string rest = text.substr(x + 1);
-        const int h = std::stoi(rest, &used);
-        if (used != rest.size() || w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
-        width = w;
-        height = h;
-        return true;
-    } catch (const std::exception&) {
-        return false;
+    const std::optional<long long> w = x == std::string::npos ? std::nullopt : Digits(text.substr(0, x));
+    const std::optional<long long> h = x == std::string::npos ? std::nullopt : Digits(text.substr(x + 1));
+    if (!w || !h || *w <= 0 || *h <= 0) return "expected WxH with two positive whole numbers, got '" + text + "'";
+    if (*w > kMaxSizeSide || *h > kMaxSizeSide || *w * *h > kMaxSizePixels) {
+        return text + " is larger than allowed: at most " + std::to_string(kMaxSizeSide) + " pixels a side and " +
+               std::to_string(kMaxSizePixels / (1024 * 1024)) + " Mpixel in all (e.g. 8192x4096)";
     }
+    width = static_cast<int>(*w);
+    height = static_cast<int>(*h);
+    return {};
+}
+
+// Seconds of simulated time: a finite number above 0 and at most the limit.
+std::string ParseSeconds(const std::string& text, double& seconds) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double v = text.empty() ? 0.0 : std::strtod(begin, &end);
+    const bool number = !text.empty() && end == begin + text.size() && std::isfinite(v);
+    if (!number || !(v > 0.0) || v > kMaxSimulatedSeconds) {
+        const std::string most = std::to_string(static_cast<int>(kMaxSimulatedSeconds));
+        return "expected a number of seconds above 0 and at most " + most + " (24 h), got '" + text + "'";
+    }
+    seconds = v;
+    return {};
+}
+
+ParseOutcome Refuse(std::string message) {
+    ParseOutcome out;
+    out.kind = ParseOutcome::Kind::Exit;
+    out.exitCode = 2;
+    out.message = "kavodrive: " + std::move(message);
+    return out;
 }
 
 }  // namespace
@@ -30,21 +61,19 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     ParseOutcome out;
     Options& o = out.options;
     CLI::App cli{"Kavo Drive: a car-driving game", "kavodrive"};
-    std::string size;
-    double seconds = 0.0;
+    std::string size, seconds;
     int camera = 0;
     int quality = 0;
 
     cli.add_flag("--headless", o.headless, "Run without a window or sound, as fast as the CPU allows");
     cli.add_flag("--realtime", o.realtime, "With --headless: keep to real time");
-    cli.add_option("--scene", o.scene, "Scene to load: a name under assets/scenes or a .json file");
-    cli.add_option("--scenario", o.scenario, "Scripted drive (JSON)");
-    auto* secondsOpt = cli.add_option("--seconds", seconds, "Simulated seconds to run")
-                           ->check(CLI::PositiveNumber);
-    cli.add_option("--telemetry", o.telemetry, "Write one CSV row per physics step to this file");
-    cli.add_option("--screenshot", o.screenshot, "Render and write a PNG to this file");
+    auto* sceneOpt = cli.add_option("--scene", o.scene, "Scene to load: a name under assets/scenes or a .json file");
+    auto* scenarioOpt = cli.add_option("--scenario", o.scenario, "Scripted drive (JSON)");
+    auto* secondsOpt = cli.add_option("--seconds", seconds, "Simulated seconds to run (at most 86400)");
+    auto* telemetryOpt = cli.add_option("--telemetry", o.telemetry, "Write one CSV row per physics step to this file");
+    auto* screenshotOpt = cli.add_option("--screenshot", o.screenshot, "Render and write a PNG to this file");
     cli.add_option("--frames", o.frames, "Frames to render before the screenshot")->check(CLI::Range(1, 100000));
-    cli.add_option("--size", size, "Window or screenshot size, WxH");
+    cli.add_option("--size", size, "Window or screenshot size, WxH (at most 8192 a side, 32 Mpixel)");
     auto* cameraOpt = cli.add_option("--camera", camera, "Camera mode 0-5")->check(CLI::Range(0, 5));
     cli.add_option("--zone", o.zone, "Start zone")->check(CLI::IsMember({"drift", "village", "highway"}));
     auto* qualityOpt = cli.add_option("--quality", quality, "Graphics quality level 0-5")->check(CLI::Range(0, 5));
@@ -58,18 +87,21 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
         out.message = cli.help();
         return out;
     } catch (const CLI::ParseError& e) {
-        out.kind = ParseOutcome::Kind::Exit;
-        out.exitCode = 2;
-        out.message = std::string("kavodrive: ") + e.what();
-        return out;
+        return Refuse(e.what());
     }
-    if (!size.empty() && !ParseSize(size, o.width, o.height)) {
-        out.kind = ParseOutcome::Kind::Exit;
-        out.exitCode = 2;
-        out.message = "kavodrive: --size: expected WxH with two positive numbers, got '" + size + "'";
-        return out;
+    // An empty name would quietly mean "not given" and run another mode than the one asked for.
+    for (const auto& [opt, value] : {std::pair{sceneOpt, &o.scene}, {scenarioOpt, &o.scenario},
+                                     {telemetryOpt, &o.telemetry}, {screenshotOpt, &o.screenshot}}) {
+        if (opt->count() > 0 && value->empty()) return Refuse(opt->get_name() + ": expected a name, got nothing");
     }
-    if (secondsOpt->count() > 0) o.seconds = seconds;
+    if (!size.empty()) {
+        if (std::string why = ParseSize(size, o.width, o.height); !why.empty()) return Refuse("--size: " + why);
+    }
+    if (secondsOpt->count() > 0) {
+        double s = 0.0;
+        if (std::string why = ParseSeconds(seconds, s); !why.empty()) return Refuse("--seconds: " + why);
+        o.seconds = s;
+    }
     if (cameraOpt->count() > 0) o.camera = camera;
     if (qualityOpt->count() > 0) o.quality = quality;
     return out;

@@ -7,17 +7,24 @@
 
 namespace app {
 
+// The longest run that may be asked for, from the command line or a scenario (s): a day.
+inline constexpr double kMaxSimulatedSeconds = 86400.0;
+// The largest window or screenshot: each side (pixels) and in all (pixels). The software
+// renderer holds a colour buffer, a depth buffer and the read-back copy, 4 bytes a pixel each.
+inline constexpr long long kMaxSizeSide = 8192;
+inline constexpr long long kMaxSizePixels = 32LL * 1024 * 1024;
+
 struct Options {
     bool headless = false;
     bool realtime = false;
     std::string scene;            ///< scene name under assets/scenes, or a .json file
     std::string scenario;         ///< scripted drive (JSON)
-    std::optional<double> seconds;  ///< simulated seconds to run (s)
+    std::optional<double> seconds;  ///< simulated seconds to run, (0, kMaxSimulatedSeconds] (s)
     std::string telemetry;        ///< CSV output
     std::string screenshot;       ///< PNG output
-    int frames = 1;               ///< frames to render before the screenshot
-    int width = 1280;             ///< window or screenshot size (pixels)
-    int height = 720;
+    int frames = 1;               ///< frames to render before the screenshot, [1, 100000]
+    int width = 1280;             ///< window or screenshot width, [1, kMaxSizeSide] (pixels)
+    int height = 720;             ///< window or screenshot height, [1, kMaxSizeSide] (pixels)
     std::optional<int> camera;    ///< camera mode 0-5
     std::string zone;             ///< drift, village or highway
     std::optional<int> quality;   ///< graphics quality level 0-5

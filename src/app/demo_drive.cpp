@@ -10,6 +10,7 @@
 #include "app/game_world.h"
 #include "app/plot.h"
 #include "app/route_driver.h"
+#include "app/state_guard.h"
 #include "app/telemetry.h"
 #include "platform/core/application.h"
 #include "platform/core/time.h"
@@ -33,21 +34,30 @@ std::string Status(const Kavo_CarController& car) {
     return line;
 }
 
+int Fail(std::ostream& err, const std::string& message) {
+    err << "kavodrive: " << message << '\n';
+    return 1;
+}
+
 }  // namespace
 
 int RunDemoDrive(const Options& options, std::ostream& out, std::ostream& err) {
+    const std::string csv = options.telemetry.empty() ? kDefaultCsv : options.telemetry;
+    const std::string png = std::filesystem::path(csv).replace_extension(".png").string();
+    if (png == csv) return Fail(err, "--telemetry: '" + csv + "' is where the plot goes; name a .csv file");
+
     Application::isHeadless = true;
     InputSystem::Main().SetDevices(std::make_shared<HeadlessInputDevices>());
     std::string error;
     std::unique_ptr<GameWorld> world = BuildGameWorld(options, error);
-    if (!world) {
-        err << "kavodrive: " << error << '\n';
-        return 1;
-    }
-    if (StopForBrokenAssets(err)) return 1;
+    if (!world) return Fail(err, error);
+    if (std::string why = BrokenAssetsMessage(); !why.empty()) return Fail(err, why);
     auto* driver = world->car->gameObject().AddComponent<RouteDriver>();
     driver->route = DriverRoute(*world);
+    auto* guard = world->car->gameObject().AddComponent<StateGuard>();
     auto* recorder = world->car->gameObject().AddComponent<TelemetryRecorder>();
+    recorder->keepSamples = true;
+    if (!recorder->StreamTo(csv)) return Fail(err, recorder->error());
 
     const bool live = isatty(STDOUT_FILENO) != 0;
     const double seconds = options.seconds.value_or(kDemoSeconds);
@@ -57,7 +67,11 @@ int RunDemoDrive(const Options& options, std::ostream& out, std::ostream& err) {
         const float dt = SimulatedFrameDelta();
         InputSystem::Main().Update(dt);
         world->loop->Tick(dt);
-        if (StopForBrokenAssets(err)) return 1;
+        if (std::string why = BrokenAssetsMessage(); !why.empty()) return Fail(err, why);
+        if (!guard->fault.empty() || recorder->failed()) {
+            if (live) out << '\n';
+            return Fail(err, !guard->fault.empty() ? guard->fault : recorder->error());
+        }
         if (Time::unscaledTimeAsDouble >= nextStatus) {
             out << (live ? "\r" : "") << Status(*world->car) << (live ? "" : "\n") << std::flush;
             nextStatus += live ? 0.25 : 10.0;
@@ -65,16 +79,8 @@ int RunDemoDrive(const Options& options, std::ostream& out, std::ostream& err) {
     }
     if (live) out << '\n';
 
-    const std::string csv = options.telemetry.empty() ? kDefaultCsv : options.telemetry;
-    const std::string png = std::filesystem::path(csv).replace_extension(".png").string();
-    if (!recorder->WriteCsv(csv)) {
-        err << "kavodrive: " << csv << ": cannot be written\n";
-        return 1;
-    }
-    if (!WritePng(png, PlotSpeedAndRpm(recorder->samples))) {
-        err << "kavodrive: " << png << ": cannot be written\n";
-        return 1;
-    }
+    if (!recorder->Finish()) return Fail(err, recorder->error());
+    if (!WritePng(png, PlotSpeedAndRpm(recorder->series.samples()), error)) return Fail(err, error);
     char line[256];
     std::snprintf(line, sizeof line, "kavodrive: demo drive of %.0f s on '%s': %.0f m, top speed %.1f km/h; ",
                   seconds, world->sceneName.c_str(), driver->distanceDriven, recorder->topSpeed);

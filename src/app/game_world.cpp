@@ -3,9 +3,13 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/assets_folder.h"
 #include "app/find_object.h"
+#include "app/player_car.h"
+#include "app/scene_file.h"
 #include "input/camera.h"
 #include "platform/core/application.h"
+#include "platform/core/log.h"
 #include "platform/core/prefab.h"
 #include "platform/core/resources.h"
 #include "platform/math/rotation.h"
@@ -24,7 +28,6 @@ namespace {
 constexpr const char* kMap = "main";
 constexpr const char* kFallbackScene = "proving_ground";
 constexpr const char* kDefaultZone = "highway";
-constexpr const char* kPlayerCar = "kavo_default_car";
 constexpr const char* kCameraRig = "kavo_camera";
 
 bool SceneExists(const std::string& name) {
@@ -68,13 +71,18 @@ GameWorld::~GameWorld() {
 }
 
 std::unique_ptr<GameWorld> BuildGameWorld(const Options& options, std::string& error) {
+    if (!AssetsFolderFound(error)) return nullptr;
     auto world = std::make_unique<GameWorld>();
     world->sceneName = !options.scene.empty() ? options.scene : (SceneExists(kMap) ? kMap : kFallbackScene);
+    if (options.scene.empty() && world->sceneName != kMap) {
+        // Not asked for by name, so not fatal; but the player should know it is not the map.
+        Log::Warning("the map scene '", kMap, "' is missing (",
+                     AssetPaths::Resolve("scenes", kMap, ".json").string(), "); driving '", kFallbackScene,
+                     "' instead");
+    }
     world->scene = std::make_unique<Scene>();
     world->loop = std::make_unique<FrameLoop>(*world->scene);
-    const bool isFile = world->sceneName.size() > 5 && world->sceneName.ends_with(".json");
-    const LoadResult loaded = isFile ? SceneLoader::LoadFile(*world->scene, world->sceneName)
-                                     : SceneLoader::LoadNamed(*world->scene, world->sceneName);
+    const LoadResult loaded = LoadSceneByName(*world->scene, world->sceneName);
     if (!loaded.ok) {
         error = loaded.error;
         return nullptr;
@@ -95,13 +103,8 @@ std::unique_ptr<GameWorld> BuildGameWorld(const Options& options, std::string& e
     const Vector3 at = spawn ? spawn->transform().position() : Vector3{0.0f, 0.6f, 0.0f};
     const Quaternion facing = spawn ? spawn->transform().rotation() : kQuaternionIdentity;
 
-    auto prefab = Prefab::Load(kPlayerCar);
-    SceneObject* car = prefab ? Instantiate(*prefab, at, facing) : nullptr;
-    if (!car) {
-        error = std::string("the player car '") + kPlayerCar + "' could not be made";
-        return nullptr;
-    }
-    world->car = car->GetComponent<Kavo_CarController>();
+    world->car = SpawnPlayerCar(at, facing, error);
+    if (!world->car) return nullptr;
     EnsureSun(*world->scene);
     world->camera = AttachVehicleCamera(*world, options.camera);
     if (!world->camera) {

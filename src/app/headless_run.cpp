@@ -5,14 +5,19 @@
 #include <filesystem>
 #include <iomanip>
 #include <ostream>
+#include <vector>
 
 #include "app/broken_assets.h"
+#include "app/assets_folder.h"
+#include "app/scene_file.h"
+#include "app/state_guard.h"
 #include "platform/core/application.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/prefab.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/input/input_system.h"
+#include "vehicle/car_controller.h"
 
 namespace app {
 
@@ -21,12 +26,6 @@ namespace {
 constexpr double kDefaultSeconds = 10.0;
 constexpr const char* kDefaultScene = "empty";
 
-platform::LoadResult LoadScene(platform::Scene& scene, const std::string& name) {
-    const bool isFile = name.size() > 5 && name.substr(name.size() - 5) == ".json";
-    if (isFile) return platform::SceneLoader::LoadFile(scene, std::filesystem::path(name));
-    return platform::SceneLoader::LoadNamed(scene, name);
-}
-
 }  // namespace
 
 int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
@@ -34,12 +33,22 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     platform::Application::isHeadless = true;
     platform::Application::quitRequested = false;
 
+    std::string error;
+    if (!AssetsFolderFound(error)) {
+        err << "kavodrive: " << error << '\n';
+        return 1;
+    }
     platform::Scene scene;
     const std::string sceneName = options.scene.empty() ? kDefaultScene : options.scene;
-    const platform::LoadResult loaded = LoadScene(scene, sceneName);
+    const platform::LoadResult loaded = LoadSceneByName(scene, sceneName);
     if (!loaded.ok) {
         err << "kavodrive: " << loaded.error << '\n';
         return 1;
+    }
+    // Every car the scene holds is watched, each physics step, for a state gone to nan.
+    std::vector<StateGuard*> guards;
+    for (Kavo_CarController* car : scene.FindObjectsOfType<Kavo_CarController>(true)) {
+        guards.push_back(car->gameObject().AddComponent<StateGuard>());
     }
 
     if (StopForBrokenAssets(err)) return 1;
@@ -53,6 +62,12 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
         platform::InputSystem::Main().Update(dt);
         loop.Tick(dt);
         if (StopForBrokenAssets(err)) return 1;
+        for (const StateGuard* guard : guards) {
+            if (!guard->fault.empty()) {
+                err << "kavodrive: " << guard->fault << '\n';
+                return 1;
+            }
+        }
     }
     const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - wallStart).count();
 

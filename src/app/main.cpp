@@ -1,5 +1,6 @@
 // kavodrive: the game's entry point.
 
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "app/window_run.h"
 
 int main(int argc, char** argv) {
+    // A file grown past the size limit (ulimit -f) fails its write with EFBIG, reported like any
+    // other failed write, instead of the signal ending the program mid-file.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const app::ParseOutcome parsed = app::ParseCommandLine(args);
     if (parsed.kind == app::ParseOutcome::Kind::Exit) {

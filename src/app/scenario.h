@@ -5,9 +5,10 @@
 //   { "scene": "proving_ground", "spawn": "start" | {"position": [0, 0.5, 0], "yaw": 0},
 //     "seconds": 30, "preset": 0,
 //     "inputs":   [ {"t": 0, "throttle": 1}, {"t": 12, "throttle": 0, "brake": 1} ],
-//     "commands": [ {"t": 2.5, "do": "Gear Shift Up"} ] }
+//     "commands": [ {"t": 2.5, "do": "Gear Shift Up"}, {"t": 4, "do": "Look Back", "hold": 2} ] }
 //
-// Each input holds its value until set again. A command presses the action of that name.
+// Each input holds its value until set again. A command presses the action of that name and
+// lets go of it on the next frame, or after `hold` seconds.
 
 #include <optional>
 #include <string>
@@ -23,17 +24,18 @@ struct ScenarioInput {
 };
 
 struct ScenarioCommand {
-    double t = 0.0;  ///< s
+    double t = 0.0;     ///< s
     std::string action;
+    double hold = 0.0;  ///< how long the action is held; 0 lets go on the next frame (s)
 };
 
 struct Scenario {
     std::string scene = "proving_ground";
     std::string spawnName;                  ///< a spawn point's object name, or empty
     platform::Vector3 spawnPosition{0.0f};  ///< when no name is given (m)
-    float spawnYaw = 0.0f;                  ///< degrees
-    double seconds = 30.0;
-    std::optional<int> preset;
+    float spawnYaw = 0.0f;                  ///< [-360, 360] degrees
+    double seconds = 30.0;                  ///< (0, 86400] s
+    std::optional<long long> preset;        ///< index into the settings' presets
     std::vector<ScenarioInput> inputs;      ///< sorted by t
     std::vector<ScenarioCommand> commands;  ///< sorted by t
 };

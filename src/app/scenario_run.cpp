@@ -1,16 +1,18 @@
 #include "app/scenario_run.h"
 
-#include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <map>
 #include <ostream>
+#include <vector>
 
 #include "app/broken_assets.h"
+#include "app/assets_folder.h"
 #include "app/find_object.h"
+#include "app/player_car.h"
 #include "app/scenario.h"
+#include "app/scenario_controls.h"
+#include "app/scene_file.h"
+#include "app/state_guard.h"
 #include "app/telemetry.h"
 #include "input/input_manager.h"
 #include "input/vehicle_input.h"
@@ -19,11 +21,9 @@
 #include "platform/core/prefab.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
-#include "platform/core/type_registry.h"
 #include "platform/input/headless_input_devices.h"
 #include "platform/input/input_system.h"
 #include "platform/math/rotation.h"
-#include "platform/physics/rigid_body.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/scene_manager.h"
 #include "vehicle/settings.h"
@@ -34,91 +34,81 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kPlayerCar = "kavo_default_car";
-constexpr const char* kClutchWheel = "Logitech G920 Driving Force Racing Wheel for Xbox One";
-constexpr int kClutchAxis = 3;  // rz
+constexpr int kClutchAxis = 3;  // rz: 1 released, −1 pressed
 
-// What a command's action name does: the operation the action map's performed callback runs.
-const std::map<std::string, void (Kavo_InputManager::*)()>& Commands() {
-    static const std::map<std::string, void (Kavo_InputManager::*)()> table = {
-        {"Start/Stop Engine", &Kavo_InputManager::StartEngine},
-        {"Low Beam Lights", &Kavo_InputManager::LowBeamHeadlights},
-        {"High Beam Lights", &Kavo_InputManager::HighBeamHeadlights},
-        {"Change Camera", &Kavo_InputManager::ChangeCamera},
-        {"Indicator Left", &Kavo_InputManager::IndicatorLeftlights},
-        {"Indicator Right", &Kavo_InputManager::IndicatorRightlights},
-        {"Indicator Hazard", &Kavo_InputManager::Indicatorlights},
-        {"Gear Shift Up", &Kavo_InputManager::GearShiftUp},
-        {"Gear Shift Down", &Kavo_InputManager::GearShiftDown},
-        {"Record", &Kavo_InputManager::Record},
-        {"Replay", &Kavo_InputManager::Replay},
-        {"Look Back", &Kavo_InputManager::LookBackCameraPerformed},
-        {"Trailer Detach", &Kavo_InputManager::TrailDetach},
-    };
-    return table;
-}
+// What the scripted drive drives with. The pad's triggers, left stick and two face buttons
+// carry throttle, brake, steering, handbrake and boost; its face buttons report how far they
+// are pressed, so a handbrake or boost of 0.3 reaches the car as 0.3. The action map reads a
+// clutch pedal only from the G920 wheel, so the clutch comes through one of those, with its
+// other pedals and wheel at rest.
+struct ScriptDevices {
+    std::shared_ptr<HeadlessInputDevices> devices = std::make_shared<HeadlessInputDevices>();
+    int pad = devices->AddGamepad("Scenario Gamepad");
+    int wheel = devices->AddJoystick(kScriptWheel, kScriptWheelAxes, kScriptWheelButtons, kScriptWheelHats);
 
-}  // namespace
-
-int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
-    std::string error;
-    std::optional<Scenario> loaded = LoadScenario(options.scenario, error);
-    if (!loaded) {
-        err << "kavodrive: " << error << '\n';
-        return 1;
+    void Drive(float throttle, float brake, float steer, float handbrake, float clutch, float nos) {
+        devices->SetGamepadAxis(pad, GamepadAxis::RightTrigger, throttle);
+        devices->SetGamepadAxis(pad, GamepadAxis::LeftTrigger, brake);
+        devices->SetGamepadAxis(pad, GamepadAxis::LeftX, steer);
+        devices->SetGamepadButtonValue(pad, GamepadButton::South, handbrake);
+        devices->SetGamepadButtonValue(pad, GamepadButton::East, nos);
+        devices->SetJoystickAxis(wheel, kClutchAxis, 1.0f - 2.0f * clutch);
     }
-    Scenario s = *loaded;
-    for (std::size_t i = 0; i < s.commands.size(); ++i) {
-        if (!Commands().count(s.commands[i].action)) {
-            err << "kavodrive: " << options.scenario << ".commands[" << i << "].do: no action named '"
-                << s.commands[i].action << "'\n";
-            return 1;
+};
+
+// The scenario's settings against what this build has: the preset index and the commands'
+// action names. An empty result when all is well, else the error line.
+std::string CheckAgainstGame(const Scenario& s, const std::string& label,
+                             const std::map<std::string, PressableControl>& commands) {
+    if (s.preset) {
+        const Kavo_Settings* settings = Kavo_Settings::Instance();
+        const long long count = settings ? static_cast<long long>(settings->behaviorTypes.size()) : 0;
+        if (*s.preset < 0 || *s.preset >= count) {
+            return label + ".preset: " + std::to_string(*s.preset) + " is not a preset; the settings have " +
+                   std::to_string(count) + (count > 0 ? " (0-" + std::to_string(count - 1) + ")" : "");
         }
     }
-    if (options.seconds) s.seconds = *options.seconds;
-
-    Application::isHeadless = true;
-    Kavo_Settings::Reset();
-    auto devices = std::make_shared<HeadlessInputDevices>();
-    const int pad = devices->AddGamepad("Scenario Gamepad");
-    // The action map reads a clutch pedal only from the G920 wheel (its rz axis: 1 released,
-    // −1 pressed), so the scenario's clutch comes through one of those with its other
-    // pedals and wheel at rest.
-    const int wheel = devices->AddJoystick(kClutchWheel, 7, 16, 1);
-    InputSystem::Main().SetDevices(devices);
-
-    Scene scene;
-    const bool isFile = s.scene.size() > 5 && s.scene.substr(s.scene.size() - 5) == ".json";
-    const LoadResult sceneLoad = isFile ? SceneLoader::LoadFile(scene, s.scene) : SceneLoader::LoadNamed(scene, s.scene);
-    if (!sceneLoad.ok) {
-        err << "kavodrive: " << sceneLoad.error << '\n';
-        return 1;
+    for (std::size_t i = 0; i < s.commands.size(); ++i) {
+        if (!commands.count(s.commands[i].action)) {
+            return label + ".commands[" + std::to_string(i) + "].do: no action named '" + s.commands[i].action +
+                   "'; known: " + CommandNames(commands);
+        }
     }
+    return {};
+}
+
+// The car at the scenario's spawn, with its input reader, telemetry and guard; null with the
+// error line when it cannot be placed.
+Kavo_CarController* PlaceCar(Scene& scene, const Scenario& s, const std::string& label, std::string& error) {
     Vector3 position = s.spawnPosition;
     Quaternion rotation = Euler(0.0f, s.spawnYaw, 0.0f);
     if (!s.spawnName.empty()) {
         SceneObject* point = FindInScene(scene, s.spawnName);
         if (!point) {
-            err << "kavodrive: " << options.scenario << ".spawn: the scene has no spawn point '" << s.spawnName << "'\n";
-            return 1;
+            error = label + ".spawn: the scene has no spawn point '" + s.spawnName + "'";
+            return nullptr;
         }
         position = point->transform().position();
         rotation = point->transform().rotation();
     }
-    auto prefab = Prefab::Load(kPlayerCar);
-    SceneObject* car = prefab ? Instantiate(*prefab, position, rotation) : nullptr;
-    if (!car) {
-        err << "kavodrive: the player car '" << kPlayerCar << "' could not be made\n";
-        return 1;
+    Kavo_CarController* car = SpawnPlayerCar(position, rotation, error);
+    if (!car) return nullptr;
+    SceneObject& body = car->gameObject();
+    if (!body.GetComponentInChildren<Kavo_Input>(true)) {
+        scene.CreateObject("Kavo_Input", &body.transform())->AddComponent<Kavo_Input>();
     }
-    if (!car->GetComponentInChildren<Kavo_Input>(true)) scene.CreateObject("Kavo_Input", &car->transform())->AddComponent<Kavo_Input>();
-    auto* recorder = car->AddComponent<TelemetryRecorder>();
-    if (s.preset) Kavo_SceneManager::SetBehavior(*s.preset);
+    body.AddComponent<StateGuard>();
+    body.AddComponent<TelemetryRecorder>();
+    return car;
+}
 
-    if (StopForBrokenAssets(err)) return 1;
-    FrameLoop loop(scene);
-    std::size_t nextInput = 0, nextCommand = 0;
+// Runs the timelines to the end; the error line when the run has to stop.
+std::string Drive(const Scenario& s, FrameLoop& loop, ScriptDevices& script,
+                  const std::map<std::string, PressableControl>& commands, const StateGuard& guard,
+                  const TelemetryRecorder& recorder) {
+    std::size_t nextInput = 0;
     float throttle = 0, brake = 0, steer = 0, handbrake = 0, clutch = 0, nos = 0;
+    CommandPlayer player(s.commands, commands);
     while (Time::unscaledTimeAsDouble + 1e-9 < s.seconds) {
         const double now = Time::unscaledTimeAsDouble;
         for (; nextInput < s.inputs.size() && s.inputs[nextInput].t <= now + 1e-9; ++nextInput) {
@@ -130,38 +120,69 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
             clutch = in.clutch.value_or(clutch);
             nos = in.nos.value_or(nos);
         }
-        devices->SetGamepadAxis(pad, GamepadAxis::RightTrigger, throttle);
-        devices->SetGamepadAxis(pad, GamepadAxis::LeftTrigger, brake);
-        devices->SetGamepadAxis(pad, GamepadAxis::LeftX, steer);
-        devices->SetGamepadButton(pad, GamepadButton::South, handbrake >= 0.5f);
-        devices->SetGamepadButton(pad, GamepadButton::East, nos >= 0.5f);
-        devices->SetJoystickAxis(wheel, kClutchAxis, 1.0f - 2.0f * clutch);
-        for (; nextCommand < s.commands.size() && s.commands[nextCommand].t <= now + 1e-9; ++nextCommand) {
-            if (Kavo_InputManager* manager = Kavo_InputManager::Instance()) {
-                (manager->*Commands().at(s.commands[nextCommand].action))();
-            }
-        }
+        script.Drive(throttle, brake, steer, handbrake, clutch, nos);
+        player.Frame(now, *script.devices, script.pad, script.wheel);
         const float dt = SimulatedFrameDelta();
         InputSystem::Main().Update(dt);
         loop.Tick(dt);
-        if (StopForBrokenAssets(err)) return 1;
+        if (std::string why = BrokenAssetsMessage(); !why.empty()) return why;
+        if (!guard.fault.empty()) return guard.fault;
+        if (recorder.failed()) return recorder.error();
     }
+    return {};
+}
 
+int Fail(std::ostream& err, const std::string& message) {
+    err << "kavodrive: " << message << '\n';
+    InputSystem::Main().SetDevices(std::make_shared<HeadlessInputDevices>());
+    return 1;
+}
+
+}  // namespace
+
+int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
+    std::string error;
+    std::optional<Scenario> loaded = LoadScenario(options.scenario, error);
+    if (!loaded) return Fail(err, error);
+    Scenario s = *loaded;
+    if (options.seconds) s.seconds = *options.seconds;
+    if (!AssetsFolderFound(error)) return Fail(err, error);
+
+    Application::isHeadless = true;
+    Kavo_Settings::Reset();
+    ScriptDevices script;
+    InputSystem::Main().SetDevices(script.devices);
+    // The action map is made before the first frame, so that a command at 0 s is heard.
+    const Kavo_InputActions* actions = Kavo_InputManager::ActionMap();
+    const std::map<std::string, PressableControl> commands = actions ? CommandControls(*actions)
+                                                                     : std::map<std::string, PressableControl>{};
+    if (std::string why = CheckAgainstGame(s, options.scenario, commands); !why.empty()) return Fail(err, why);
+
+    Scene scene;
+    const LoadResult sceneLoad = LoadSceneByName(scene, s.scene);
+    if (!sceneLoad.ok) return Fail(err, sceneLoad.error);
+    Kavo_CarController* car = PlaceCar(scene, s, options.scenario, error);
+    if (!car) return Fail(err, error);
+    auto* recorder = car->GetComponent<TelemetryRecorder>();
+    if (!options.telemetry.empty() && !recorder->StreamTo(options.telemetry)) return Fail(err, recorder->error());
+    if (s.preset) Kavo_SceneManager::SetBehavior(static_cast<int>(*s.preset));
+
+    if (std::string why = BrokenAssetsMessage(); !why.empty()) return Fail(err, why);
+    FrameLoop loop(scene);
+    if (std::string why = Drive(s, loop, script, commands, *car->GetComponent<StateGuard>(), *recorder); !why.empty()) {
+        return Fail(err, why);
+    }
     std::string written;
     if (!options.telemetry.empty()) {
-        if (!recorder->WriteCsv(options.telemetry)) {
-            err << "kavodrive: " << options.telemetry << ": cannot be written\n";
-            return 1;
-        }
-        written = ", telemetry " + std::to_string(recorder->rows.size()) + " rows in " + options.telemetry;
+        if (!recorder->Finish()) return Fail(err, recorder->error());
+        written = ", telemetry " + std::to_string(recorder->rowCount) + " rows in " + options.telemetry;
     }
-    auto* controller = car->GetComponent<Kavo_CarController>();
+    const Vector3 at = car->transform().position();
     char summary[256];
     std::snprintf(summary, sizeof summary,
                   "kavodrive: scenario ran %.2f s: top speed %.1f km/h, final speed %.1f km/h, highest gear %d, "
                   "at (%.1f, %.1f, %.1f)",
-                  Time::unscaledTimeAsDouble, recorder->topSpeed, controller->speed, recorder->topGear + 1,
-                  car->transform().position().x, car->transform().position().y, car->transform().position().z);
+                  Time::unscaledTimeAsDouble, recorder->topSpeed, car->speed, recorder->topGear + 1, at.x, at.y, at.z);
     out << summary << written << '\n';
     InputSystem::Main().SetDevices(std::make_shared<HeadlessInputDevices>());
     return 0;

@@ -23,6 +23,12 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
     window.offscreen = true;
     window.vsync = false;
     ContextResult context = GraphicsContext::Create(window);
+    if (!context && context.maxWidth > 0) {
+        err << "kavodrive: --size " << options.width << 'x' << options.height
+            << " is larger than this machine's OpenGL can draw; at most " << context.maxWidth << 'x'
+            << context.maxHeight << '\n';
+        return 1;
+    }
     if (!context) {
         err << "kavodrive: no picture can be drawn on this machine: " << context.error << '\n';
         return 1;
@@ -47,8 +53,8 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
         InputSystem::Main().Update(dt);
         world->loop->Tick(dt);
     }
-    if (!context.context->SaveScreenshot(options.screenshot)) {
-        err << "kavodrive: " << options.screenshot << ": cannot be written\n";
+    if (!context.context->SaveScreenshot(options.screenshot, error)) {
+        err << "kavodrive: " << error << '\n';
         return 1;
     }
     const RenderStats& stats = renderer.renderer->stats();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 #include "platform/core/time.h"
 #include "platform/core/type_registry.h"
@@ -17,29 +16,44 @@ const char* const kTelemetryHeader =
     "t,x,y,z,yaw,speed,engineRPM,currentGear,direction,shiftingNow,engineRunning,throttleInput_V,brakeInput_V,"
     "steerInput_V,handbrakeInput_V,clutchInput_V,steerAngle,wheelRPM2Speed,producedEngineTorque,clutchInput_P";
 
+void ThinnedSeries::Add(const TelemetrySample& sample) {
+    if (offered_++ % stride_ != 0) return;
+    if (samples_.size() == capacity_) {
+        for (std::size_t i = 0; 2 * i < samples_.size(); ++i) samples_[i] = samples_[2 * i];
+        samples_.resize((samples_.size() + 1) / 2);
+        stride_ *= 2;
+        if ((offered_ - 1) % stride_ != 0) return;
+    }
+    samples_.push_back(sample);
+}
+
+bool TelemetryRecorder::StreamTo(const std::string& path) {
+    file_ = std::make_unique<AtomicFile>();
+    return file_->Open(path) && file_->Write(std::string(kTelemetryHeader) + "\n");
+}
+
+bool TelemetryRecorder::Finish() { return file_ && file_->Commit(); }
+
+std::string TelemetryRecorder::error() const { return file_ ? file_->error() : std::string(); }
+
 void TelemetryRecorder::FixedUpdate() {
     Kavo_CarController* c = GetComponent<Kavo_CarController>();
     if (!c) return;
-    const Vector3 p = transform().position();
-    char line[512];
-    std::snprintf(line, sizeof line,
-                  "%.2f,%.4f,%.4f,%.4f,%.3f,%.4f,%.2f,%d,%d,%d,%d,%.4f,%.4f,%.4f,%.4f,%.4f,%.3f,%.4f,%.3f,%.4f",
-                  Time::fixedTime, p.x, p.y, p.z, transform().eulerAngles().y, c->speed, c->engineRPM, c->currentGear,
-                  c->direction, c->shiftingNow ? 1 : 0, c->engineRunning ? 1 : 0, c->throttleInput_V, c->brakeInput_V,
-                  c->steerInput_V, c->handbrakeInput_V, c->clutchInput_V, c->steerAngle, c->wheelRPM2Speed,
-                  c->producedEngineTorque, c->clutchInput_P);
-    rows.emplace_back(line);
-    samples.push_back({static_cast<float>(Time::fixedTime), c->speed, c->engineRPM, c->currentGear});
+    ++rowCount;
     topSpeed = std::max(topSpeed, std::abs(c->speed));
     topGear = std::max(topGear, c->currentGear);
-}
-
-bool TelemetryRecorder::WriteCsv(const std::string& path) const {
-    std::ofstream csv(path, std::ios::binary);
-    if (!csv) return false;
-    csv << kTelemetryHeader << '\n';
-    for (const std::string& row : rows) csv << row << '\n';
-    return static_cast<bool>(csv.flush());
+    if (keepSamples) series.Add({static_cast<float>(Time::fixedTime), c->speed, c->engineRPM, c->currentGear});
+    if (!file_ || !file_->isOpen()) return;
+    const Vector3 p = transform().position();
+    char line[512];
+    const int n = std::snprintf(
+        line, sizeof line,
+        "%.2f,%.4f,%.4f,%.4f,%.3f,%.4f,%.2f,%d,%d,%d,%d,%.4f,%.4f,%.4f,%.4f,%.4f,%.3f,%.4f,%.3f,%.4f\n",
+        Time::fixedTime, p.x, p.y, p.z, transform().eulerAngles().y, c->speed, c->engineRPM, c->currentGear, c->direction,
+        c->shiftingNow ? 1 : 0, c->engineRunning ? 1 : 0, c->throttleInput_V, c->brakeInput_V, c->steerInput_V,
+        c->handbrakeInput_V, c->clutchInput_V, c->steerAngle, c->wheelRPM2Speed, c->producedEngineTorque,
+        c->clutchInput_P);
+    file_->Write(line, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1)));
 }
 
 KAVO_REGISTER_COMPONENT(TelemetryRecorder) {}

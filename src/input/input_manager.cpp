@@ -98,7 +98,7 @@ void Kavo_InputManager::KeyboardStep() {
     if (in.GetKeyDown(Key::T)) TrailDetach();
 }
 
-void Kavo_InputManager::ActionMapStep() {
+Kavo_InputActions* Kavo_InputManager::ActionMap() {
     if (!ActionsSlot()) {
         ActionsSlot() = std::make_unique<Kavo_InputActions>();
         Kavo_InputActions& a = *ActionsSlot();
@@ -127,7 +127,11 @@ void Kavo_InputManager::ActionMapStep() {
         on("Look Back", &Kavo_InputManager::LookBackCameraCanceled, true);
         on("Trailer Detach", &Kavo_InputManager::TrailDetach);
     }
-    Kavo_InputActions& a = *ActionsSlot();
+    return ActionsSlot().get();
+}
+
+void Kavo_InputManager::ActionMapStep() {
+    Kavo_InputActions& a = *ActionMap();
     auto value = [&a](const char* action) {
         InputAction* act = a.FindAction(action);
         return act ? act->ReadValue<float>() : 0.0f;

@@ -19,7 +19,9 @@ public:
     static constexpr const char* kSingletonName = "Kavo_InputManager";
 
     std::shared_ptr<Kavo_Inputs> inputs = std::make_shared<Kavo_Inputs>();
-    static Kavo_InputActions* newInputSystemActions();
+    static Kavo_InputActions* newInputSystemActions();  ///< null until the action map is first used
+    // The action map, made (enabled, its buttons wired to the events below) on first use.
+    static Kavo_InputActions* ActionMap();
 
     static platform::Event<>& OnGearShiftedUp();
     static platform::Event<>& OnGearShiftedDown();

@@ -119,6 +119,17 @@ TEST(Scenario, ClutchPedalReachesTheCar) {
     EXPECT_NEAR(t.At(95, "clutchInput_P"), 0.5, 1e-4);
 }
 
+// A handbrake between released and fully pulled reaches the car as given, not cut at half.
+TEST(Scenario, HandbrakeHoldsTheValueAsGiven) {
+    const fs::path file = Write("handbrake", R"({"scene": "proving_ground", "spawn": "start", "seconds": 2,
+        "inputs": [{"t": 0, "handbrake": 0.3, "nos": 0.4}, {"t": 1, "handbrake": 0.8}]})");
+    const fs::path csv = fs::temp_directory_path() / "kavo_handbrake.csv";
+    ASSERT_EQ(RunKavodrive("--headless --scenario " + file.string() + " --telemetry " + csv.string()).first, 0);
+    const Telemetry t = Read(csv);
+    EXPECT_NEAR(t.At(25, "handbrakeInput_V"), 0.3, 1e-4);
+    EXPECT_NEAR(t.At(75, "handbrakeInput_V"), 0.8, 1e-4);
+}
+
 TEST(Scenario, BadScenariosNameTheKeyOrValue) {
     struct Case {
         const char* name;

@@ -318,3 +318,25 @@ TEST_F(KavoInputActions, DisposeDropsTheAsset) {
 }
 
 }  // namespace
+
+namespace {
+
+// Handbrake and boost are bound to face buttons; a button pressed part way (a pressure-
+// sensitive pad, or a scripted drive) reaches the action as that value, not cut to 0 or 1.
+TEST_F(KavoInputActions, PartPressedFaceButtonsReachHandbrakeAndBoostAsTheyAre) {
+    const int pad = devices->AddGamepad("Pad");
+    for (const float v : {0.0f, 0.3f, 0.55f, 1.0f}) {
+        devices->SetGamepadButtonValue(pad, GamepadButton::South, v);
+        devices->SetGamepadButtonValue(pad, GamepadButton::East, 1.0f - v);
+        Frame();
+        EXPECT_FLOAT_EQ(Value(actions.Vehicle().Handbrake()), v);
+        EXPECT_FLOAT_EQ(Value(actions.Vehicle().NOS()), 1.0f - v);
+    }
+    // Down from half way, like any button with the default press point.
+    devices->SetGamepadButtonValue(pad, GamepadButton::South, 0.49f);
+    EXPECT_FALSE(devices->GamepadButtonDown(pad, GamepadButton::South));
+    devices->SetGamepadButtonValue(pad, GamepadButton::South, 0.5f);
+    EXPECT_TRUE(devices->GamepadButtonDown(pad, GamepadButton::South));
+}
+
+}  // namespace

@@ -84,6 +84,27 @@ fs::path AssetPaths::Search(const fs::path& executableFolder, const fs::path& wo
     return {};
 }
 
+bool AssetPaths::Found() {
+    std::error_code ec;
+    return fs::is_directory(Root() / "Resources", ec);
+}
+
+std::string AssetPaths::WhereLooked() {
+    // Only the variable counts once it is set (see DiscoverRoot).
+    if (const char* env = std::getenv("KAVO_ASSETS_DIR"); env && *env) {
+        return "'" + std::string(env) + "' (KAVO_ASSETS_DIR)";
+    }
+    std::error_code ec;
+    std::string where;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        where = "'" + (exe.parent_path().parent_path() / "share" / "kavodrive" / "assets").string() +
+                "' (the installed layout), then 'assets' at or above '" + exe.parent_path().string() +
+                "' (the program's folder), then ";
+    }
+    return where + "'assets' at or above '" + fs::current_path(ec).string() + "' (the working folder)";
+}
+
 fs::path AssetPaths::Resolve(const std::string& folder, const std::string& name, const std::string& extension) {
     if (name.empty() || name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return {};
     const fs::path relative(name);

@@ -31,6 +31,11 @@ public:
     // working folder. Empty when there is none.
     static std::filesystem::path Search(const std::filesystem::path& executableFolder,
                                         const std::filesystem::path& workingFolder);
+    // Whether Root() is a folder holding "Resources", as a found one always is.
+    static bool Found();
+    // The places Root() is looked for, in order, for the message when none has the assets:
+    // "'<dir>' (KAVO_ASSETS_DIR)" when it is set, else the folders searched upward.
+    static std::string WhereLooked();
     // A name from a document or the command line as a path under `folder` of the root, or
     // empty when the name could leave that folder ("..", an absolute path, a backslash).
     static std::filesystem::path Resolve(const std::string& folder, const std::string& name,

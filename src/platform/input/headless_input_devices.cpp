@@ -1,10 +1,14 @@
 #include "platform/input/headless_input_devices.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace platform {
 namespace {
+
+// A part-pressed button counts as down from here: the press point of button actions.
+constexpr float kButtonPressPoint = 0.5f;
 
 template <typename T>
 bool InRange(const std::vector<T>& v, int i) {
@@ -43,7 +47,12 @@ void HeadlessInputDevices::SetGamepadAxis(int pad, GamepadAxis axis, float value
 }
 
 void HeadlessInputDevices::SetGamepadButton(int pad, GamepadButton button, bool down) {
-    if (InRange(pads_, pad) && button < GamepadButton::Count) pads_[pad].buttons[static_cast<int>(button)] = down;
+    SetGamepadButtonValue(pad, button, down ? 1.0f : 0.0f);
+}
+
+void HeadlessInputDevices::SetGamepadButtonValue(int pad, GamepadButton button, float value) {
+    if (!InRange(pads_, pad) || button >= GamepadButton::Count) return;
+    pads_[pad].buttons[static_cast<int>(button)] = std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
 }
 
 int HeadlessInputDevices::AddJoystick(std::string name, int axes, int buttons, int hats) {
@@ -130,7 +139,11 @@ float HeadlessInputDevices::GamepadAxisValue(int pad, GamepadAxis axis) const {
 }
 
 bool HeadlessInputDevices::GamepadButtonDown(int pad, GamepadButton button) const {
-    return InRange(pads_, pad) && button < GamepadButton::Count && pads_[pad].buttons[static_cast<int>(button)];
+    return GamepadButtonValue(pad, button) >= kButtonPressPoint;
+}
+
+float HeadlessInputDevices::GamepadButtonValue(int pad, GamepadButton button) const {
+    return InRange(pads_, pad) && button < GamepadButton::Count ? pads_[pad].buttons[static_cast<int>(button)] : 0.0f;
 }
 
 JoystickInfo HeadlessInputDevices::Joystick(int index) const {

@@ -26,6 +26,9 @@ public:
     int AddGamepad(std::string name = "Headless Gamepad");
     void SetGamepadAxis(int pad, GamepadAxis axis, float value);
     void SetGamepadButton(int pad, GamepadButton button, bool down);
+    // A button pressed part way, [0, 1] (clamped): it reads this value and counts as down
+    // from half way, the press point of a button action.
+    void SetGamepadButtonValue(int pad, GamepadButton button, float value);
 
     // Returns the new joystick's index (a gamepad added above is a joystick too).
     int AddJoystick(std::string name, int axes, int buttons, int hats);
@@ -50,6 +53,7 @@ public:
     int GamepadCount() const override { return static_cast<int>(pads_.size()); }
     float GamepadAxisValue(int pad, GamepadAxis axis) const override;
     bool GamepadButtonDown(int pad, GamepadButton button) const override;
+    float GamepadButtonValue(int pad, GamepadButton button) const override;
     int JoystickCount() const override { return static_cast<int>(joysticks_.size()); }
     JoystickInfo Joystick(int index) const override;
     float JoystickAxis(int index, int axis) const override;
@@ -64,7 +68,7 @@ public:
 private:
     struct Pad {
         std::array<float, static_cast<int>(GamepadAxis::Count)> axes{};
-        std::array<bool, static_cast<int>(GamepadButton::Count)> buttons{};
+        std::array<float, static_cast<int>(GamepadButton::Count)> buttons{};  ///< [0, 1]
     };
     struct Stick {
         JoystickInfo info;

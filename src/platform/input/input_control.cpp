@@ -333,7 +333,7 @@ InputValue InputControl::ReadMouse(const InputDevices& devices) const {
 
 InputValue InputControl::ReadPad(const InputDevices& devices, int pad) const {
     auto axis = [&](GamepadAxis a) { return devices.GamepadAxisValue(pad, a); };
-    auto button = [&](GamepadButton b) { return devices.GamepadButtonDown(pad, b) ? 1.0f : 0.0f; };
+    auto button = [&](GamepadButton b) { return devices.GamepadButtonValue(pad, b); };
     switch (source_) {
         case Source::PadStick:
             return index_ == 0 ? Select({axis(GamepadAxis::LeftX), axis(GamepadAxis::LeftY)})

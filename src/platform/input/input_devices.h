@@ -103,6 +103,11 @@ public:
     virtual int GamepadCount() const = 0;
     virtual float GamepadAxisValue(int pad, GamepadAxis axis) const = 0;
     virtual bool GamepadButtonDown(int pad, GamepadButton button) const = 0;
+    // How far a button is pressed, [0, 1]. Most pads only know up and down (0 or 1); a
+    // pressure-sensitive button, or a scripted one, reports in between.
+    virtual float GamepadButtonValue(int pad, GamepadButton button) const {
+        return GamepadButtonDown(pad, button) ? 1.0f : 0.0f;
+    }
 
     // Every joystick-class device, gamepads included (a gamepad is listed both ways).
     virtual int JoystickCount() const = 0;

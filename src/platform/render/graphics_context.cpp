@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -69,8 +71,13 @@ bool TryCreate(GraphicsContext::State& s, const WindowOptions& o, GraphicsApi ap
     flags |= o.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (o.resizable && !o.offscreen) flags |= SDL_WINDOW_RESIZABLE;
     if (o.fullscreen && !o.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    s.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, o.width),
-                                std::max(1, o.height), flags);
+    // An offscreen context draws into its own framebuffer; its hidden window only carries the
+    // context, so it stays small whatever the picture's size.
+    constexpr int kHiddenWindowSide = 16;  // pixels
+    const int windowWidth = o.offscreen ? kHiddenWindowSide : std::max(1, o.width);
+    const int windowHeight = o.offscreen ? kHiddenWindowSide : std::max(1, o.height);
+    s.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                                windowHeight, flags);
     if (!s.window) {
         error = std::string("no window: ") + SDL_GetError();
         return false;
@@ -88,6 +95,17 @@ bool TryCreate(GraphicsContext::State& s, const WindowOptions& o, GraphicsApi ap
     }
     s.api = api;
     return true;
+}
+
+// The largest offscreen picture the current context can draw and read back.
+std::pair<int, int> LargestPicture() {
+    GLint renderbuffer = 0, texture = 0;
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    const int side = std::min(renderbuffer, texture);
+    return {std::min(side, viewport[0]), std::min(side, viewport[1])};
 }
 
 void AllocateOffscreen(GraphicsContext::State& s) {
@@ -146,6 +164,18 @@ ContextResult GraphicsContext::Create(const WindowOptions& o) {
     if (s.offscreen) {
         s.width = std::max(1, o.width);
         s.height = std::max(1, o.height);
+        // Asking the driver for a picture it cannot hold fails late and unclearly (or takes
+        // gigabytes on a software renderer): refuse it before anything is allocated.
+        const auto [maxWidth, maxHeight] = LargestPicture();
+        if (s.width > maxWidth || s.height > maxHeight) {
+            ContextResult refused{nullptr,
+                                  "a " + std::to_string(s.width) + "x" + std::to_string(s.height) +
+                                      " picture is larger than this OpenGL allows (" + std::to_string(maxWidth) +
+                                      "x" + std::to_string(maxHeight) + ")"};
+            refused.maxWidth = maxWidth;
+            refused.maxHeight = maxHeight;
+            return refused;  // the context's destructor releases SDL and GL
+        }
         AllocateOffscreen(s);
     } else {
         SDL_GL_GetDrawableSize(s.window, &s.width, &s.height);
@@ -257,5 +287,9 @@ Image GraphicsContext::ReadPixels() const {
 }
 
 bool GraphicsContext::SaveScreenshot(const std::string& path) const { return WritePng(path, ReadPixels()); }
+
+bool GraphicsContext::SaveScreenshot(const std::string& path, std::string& error) const {
+    return WritePng(path, ReadPixels(), error);
+}
 
 }  // namespace platform

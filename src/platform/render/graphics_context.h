@@ -38,6 +38,9 @@ class GraphicsContext;
 struct ContextResult {
     std::unique_ptr<GraphicsContext> context;
     std::string error;  ///< why there is no context
+    // When an offscreen picture is larger than the GL allows: the largest it allows (pixels;
+    // the least of its renderbuffer, texture and viewport limits). 0 otherwise.
+    int maxWidth = 0, maxHeight = 0;
     explicit operator bool() const { return context != nullptr; }
 };
 
@@ -74,6 +77,8 @@ public:
     // is undefined.
     Image ReadPixels() const;
     bool SaveScreenshot(const std::string& path) const;
+    // The same with the error line (file and reason) handed back instead of logged.
+    bool SaveScreenshot(const std::string& path, std::string& error) const;
 
     void* nativeWindow() const;  ///< the SDL_Window, for the input layer
 

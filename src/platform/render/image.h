@@ -19,8 +19,11 @@ struct Image {
     Color Pixel(int x, int y) const;
 };
 
-// Writes the image as a PNG file; false (with a logged error naming the file) on failure.
+// Writes the image as a PNG file, complete or not at all (see AtomicFile); false with a
+// logged error naming the file and the reason on failure.
 bool WritePng(const std::string& path, const Image& image);
+// The same with the error line handed back instead of logged.
+bool WritePng(const std::string& path, const Image& image, std::string& error);
 
 // Text in a small built-in bitmap font (printable ASCII and line breaks; any other byte is a
 // space): its top left at (x, y) pixels from the image's top left, one font unit `scale`

@@ -77,3 +77,23 @@ TEST(RenderContextFallback, DriverWithoutGlGivesAClearErrorNotAContext) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture larger than the driver can hold is refused before anything is allocated, with
+// the largest it allows.
+TEST(GraphicsContextSize, APictureBeyondTheDriversLimitIsRefusedWithTheLimit) {
+    platform::WindowOptions options;
+    options.offscreen = true;
+    options.width = 1 << 20;
+    options.height = 16;
+    const platform::ContextResult result = platform::GraphicsContext::Create(options);
+    if (!result && result.maxWidth == 0) GTEST_SKIP() << "no GL here: " << result.error;
+    ASSERT_FALSE(result);
+    EXPECT_GT(result.maxWidth, 0);
+    EXPECT_LT(result.maxWidth, 1 << 20);
+    EXPECT_GT(result.maxHeight, 16);
+    EXPECT_NE(result.error.find("1048576x16"), std::string::npos) << result.error;
+}
+
+}  // namespace
