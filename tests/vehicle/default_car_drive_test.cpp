@@ -217,6 +217,66 @@ TEST_F(DefaultCarDrive, StopsFromHundredInThirtyFiveToFiftyMetresWithABS) {
     EXPECT_LT(std::abs(HeadingDegrees() - heading0), 3.0f);
 }
 
+// A handbrake pull at speed locks the driven rear wheels, and the engine coupled to them
+// falls below shiftDownRPM. Past the last target speed (160 km/h on this car) the eligible
+// gear is first, but at such a road speed first gear would spin the engine far past its
+// limiter once the wheels roll again: the automatic only goes down as far as the engine can
+// turn. From 165 km/h the car is under the last target by the time the engine drops; from
+// 180 km/h it is not.
+TEST_F(DefaultCarDrive, HandbrakePullAtSpeedKeepsAGearTheEngineCanTurn) {
+    for (const float pullSpeed : {165.0f, 180.0f}) {
+        Spawn("start");
+        Throttle(1.0f);
+        Run(60.0f, [&] { return SpeedKmh() < pullSpeed; });
+        ASSERT_GE(SpeedKmh(), pullSpeed);
+        const float maxRPM = car_->maxEngineRPM;
+        std::vector<int> gears{car_->currentGear};
+        float peakRPM = 0.0f;
+        float onLimiter = 0.0f;
+        auto watch = [&] {
+            if (gears.back() != car_->currentGear) gears.push_back(car_->currentGear);
+            peakRPM = std::max(peakRPM, car_->engineRPM);
+            if (car_->engineRPM >= 0.99f * maxRPM) onLimiter += kDt;
+            return true;
+        };
+        Throttle(0.0f);
+        Handbrake(1.0f);
+        Run(1.0f, watch);
+        Handbrake(0.0f);
+        Throttle(1.0f);
+        Run(4.0f, watch);
+        std::string sequence;
+        for (int g : gears) sequence += std::to_string(g + 1) + " ";
+        const int lowest = *std::min_element(gears.begin(), gears.end());
+        std::printf("[DefaultCar] handbrake pull at %.0f km/h: gears %s, peak %.0f RPM (limiter %.0f), %.2f s on "
+                    "the limiter\n",
+                    pullSpeed, sequence.c_str(), peakRPM, maxRPM, onLimiter);
+        Report(("handbrakePullLowestGearFrom" + std::to_string(static_cast<int>(pullSpeed))).c_str(),
+               static_cast<float>(lowest + 1));
+        EXPECT_GE(lowest, 3) << "from " << pullSpeed << " km/h the gears went " << sequence;
+        EXPECT_LT(onLimiter, 0.1f) << "from " << pullSpeed << " km/h";
+    }
+}
+
+// Braking hard from speed still takes the gears down on the way.
+TEST_F(DefaultCarDrive, BrakingFromSpeedShiftsDown) {
+    Spawn("start");
+    Throttle(1.0f);
+    Run(40.0f, [&] { return SpeedKmh() < 120.0f; });
+    const int gearBefore = car_->currentGear;
+    Throttle(0.0f);
+    Brake(1.0f);
+    int lowest = gearBefore;
+    Run(10.0f, [&] {
+        lowest = std::min(lowest, car_->currentGear);
+        return SpeedKmh() > 15.0f;
+    });
+    std::printf("[DefaultCar] braking from 120 km/h in gear %d: down to gear %d by 15 km/h\n", gearBefore + 1,
+                lowest + 1);
+    EXPECT_GE(gearBefore, 3);
+    EXPECT_LE(lowest, 1);
+}
+
 // --- parking and cornering -----------------------------------------------------------------
 
 TEST_F(DefaultCarDrive, HandbrakeHoldsTheCarOnTheTenDegreeRamp) {
