@@ -405,7 +405,7 @@ TEST_F(ControllerAxles, PresetLeavesTheAxleAndTyresOfASingleAxleVehicleAlone) {
     EXPECT_FLOAT_EQ(only->steerSpeed, 3.0f);
     EXPECT_FALSE(only->leftWheelCollider->driftMode);
     EXPECT_FLOAT_EQ(only->leftWheelCollider->forwardFrictionCurve_Def.extremumSlip, slip);
-    EXPECT_EQ(differential->differentialType, DifferentialType::FullLocked);  // its own part still applies
+    EXPECT_EQ(differential->differentialType, DifferentialType::Limited);  // its own part still applies
 }
 
 // --- transport --------------------------------------------------------------------------------
