@@ -398,6 +398,7 @@ TEST_F(ControllerAxles, PresetLeavesTheAxleAndTyresOfASingleAxleVehicleAlone) {
     only->steerSpeed = 3.0f;
     auto* differential =
         scene.CreateObject("Differential", &root->transform())->AddComponent<Kavo_Differential>();
+    differential->differentialType = DifferentialType::Open;  // the preset's type differs
     Start();
     const float slip = only->leftWheelCollider->forwardFrictionCurve_Def.extremumSlip;
     Frames(2);
