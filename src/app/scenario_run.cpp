@@ -84,6 +84,8 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
     // −1 pressed), so the scenario's clutch comes through one of those with its other
     // pedals and wheel at rest.
     const int wheel = devices->AddJoystick(kClutchWheel, 7, 16, 1);
+    // Its accelerator (axis 1) and brake (axis 2) pedals rest like the clutch, at +1.
+    for (const int pedal : {1, 2}) devices->SetJoystickAxis(wheel, pedal, 1.0f);
     InputSystem::Main().SetDevices(devices);
 
     Scene scene;
