@@ -1,144 +1,22 @@
-// The shipped car driven on the proving ground: acceleration, top speed, braking, parking on
-// a slope, a steady circle, loose surfaces, the drift preset and the all-wheel-drive variant.
-// Inputs go on the controller's player fields, as a driver would set them.
+// The shipped car driven on the proving ground: acceleration, top speed, braking, the gearbox
+// on a handbrake pull and under braking, parking on a slope, a steady circle, loose surfaces
+// and the all-wheel-drive variant. Inputs go on the controller's player fields, as a driver
+// would set them.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "input/vehicle_input.h"
-#include "platform/core/frame_loop.h"
-#include "platform/core/prefab.h"
-#include "platform/core/scene.h"
-#include "platform/core/scene_object.h"
-#include "platform/physics/rigid_body.h"
-#include "platform/physics/wheel_collider.h"
-#include "vehicle/axle.h"
-#include "vehicle/car_controller.h"
-#include "vehicle/differential.h"
-#include "vehicle/scene_manager.h"
-#include "vehicle/settings.h"
-#include "vehicle/stability.h"
-#include "vehicle/wheel_collider.h"
+#include "default_car_rig.h"
 
 namespace {
 
 using namespace platform;
-
-constexpr float kDt = 0.02f;
-
-struct Planar {
-    float x = 0.0f, z = 0.0f;
-};
-
-class DefaultCarDrive : public ::testing::Test {
-protected:
-    void TearDown() override {
-        loop_.reset();
-        scene_.reset();
-        Kavo_Settings::Reset();
-    }
-
-    // Loads the proving ground and puts the car at a named spawn point, then lets it settle
-    // onto its wheels with the handbrake on.
-    void Spawn(const std::string& spawnPoint, const std::string& prefabName = "kavo_default_car",
-               int behavior = -1) {
-        NewWorld();
-        LoadResult loaded = SceneLoader::LoadNamed(*scene_, "proving_ground");
-        ASSERT_TRUE(loaded.ok) << loaded.error;
-        loop_->Tick(kDt);  // the ground is built when the scene's objects wake
-        SceneObject* spawn = scene_->Find("Proving Ground/" + spawnPoint);
-        ASSERT_NE(spawn, nullptr) << spawnPoint;
-        if (behavior >= 0) Kavo_SceneManager::SetBehavior(behavior);
-        auto prefab = Prefab::Load(prefabName);
-        ASSERT_NE(prefab, nullptr);
-        SceneObject* object = Instantiate(*prefab, spawn->transform().position(), spawn->transform().rotation());
-        ASSERT_NE(object, nullptr);
-        car_ = object->GetComponent<Kavo_CarController>();
-        ASSERT_NE(car_, nullptr);
-        body_ = car_->Rigid();
-        ASSERT_NE(body_, nullptr);
-        // The driver's pedals and wheel reach the car through its input component, aids and all.
-        input_ = object->GetComponentInChildren<Kavo_Input>();
-        ASSERT_NE(input_, nullptr);
-        input_->OverrideInputs(driver_);
-        driver_->handbrakeInput = 1.0f;
-        Run(2.0f);
-        driver_->handbrakeInput = 0.0f;
-        ASSERT_EQ(car_->AllWheelColliders().size(), 4u);
-        for (const auto& wheel : car_->AllWheelColliders()) ASSERT_TRUE(wheel->isGrounded);
-    }
-
-    // Steps the world for `seconds`; `each` runs after every step and may stop the run by
-    // returning false. Returns the time run.
-    float Run(float seconds, const std::function<bool()>& each = {}) {
-        const int steps = static_cast<int>(std::lround(seconds / kDt));
-        for (int i = 0; i < steps; ++i) {
-            loop_->Tick(kDt);
-            if (each && !each()) return static_cast<float>(i + 1) * kDt;
-        }
-        return static_cast<float>(steps) * kDt;
-    }
-
-    float SpeedKmh() const { return glm::length(body_->velocity()) * 3.6f; }
-    Vector3 Position() const { return body_->transform().position(); }
-    Planar Flat() const {
-        const Vector3 p = Position();
-        return {p.x, p.z};
-    }
-    float HeadingDegrees() const {
-        const Vector3 f = body_->transform().forward();
-        return std::atan2(f.x, f.z) * 57.2957795f;
-    }
-    // The angle between the body's heading and its travel over the ground (degrees).
-    float VelocityAngleDegrees() const {
-        const Vector3 v = body_->transform().InverseTransformDirection(body_->velocity());
-        return std::atan2(std::abs(v.x), std::max(std::abs(v.z), 0.5f)) * 57.2957795f;
-    }
-    std::vector<Kavo_WheelCollider*> Wheels(bool rearOnly) {
-        std::vector<Kavo_WheelCollider*> out;
-        for (const auto& wheel : car_->AllWheelColliders()) {
-            if (!rearOnly || wheel->PositionInVehicle().z < 0.0f) out.push_back(wheel.get());
-        }
-        return out;
-    }
-    float MeanAbs(const std::vector<Kavo_WheelCollider*>& wheels, float Kavo_WheelCollider::*field) {
-        float sum = 0.0f;
-        for (const Kavo_WheelCollider* w : wheels) sum += std::abs(w->*field);
-        return sum / static_cast<float>(std::max<std::size_t>(1, wheels.size()));
-    }
-
-    void Throttle(float v) { driver_->throttleInput = v; }
-    void Brake(float v) { driver_->brakeInput = v; }
-    void Steer(float v) { driver_->steerInput = v; }
-    void Handbrake(float v) { driver_->handbrakeInput = v; }
-
-    void Report(const char* key, float value) {
-        RecordProperty(key, std::to_string(value));
-    }
-
-    // A fresh world for each drive; the old one goes first so the new one is the active scene.
-    void NewWorld() {
-        loop_.reset();
-        scene_.reset();
-        Kavo_Settings::Reset();
-        scene_ = std::make_unique<Scene>();
-        loop_ = std::make_unique<FrameLoop>(*scene_);
-    }
-
-    std::unique_ptr<Scene> scene_;
-    std::unique_ptr<FrameLoop> loop_;
-    std::shared_ptr<Kavo_Inputs> driver_ = std::make_shared<Kavo_Inputs>();
-    Kavo_Input* input_ = nullptr;
-    Kavo_CarController* car_ = nullptr;
-    RigidBody* body_ = nullptr;
-};
+using namespace vehicle_test;
 
 // --- straight line -------------------------------------------------------------------------
 
@@ -391,94 +269,6 @@ TEST_F(DefaultCarSurfaces, GrassAndGravelAreSlowerAndSlipperierThanAsphalt) {
         const SurfaceRun run = FullThrottle(loose);
         EXPECT_LT(run.speed, asphalt.speed - 2.0f) << loose;
         EXPECT_GT(run.slip, asphalt.slip * 1.2f) << loose;
-    }
-}
-
-// --- presets -------------------------------------------------------------------------------
-
-struct Manoeuvre {
-    float rearSideSlip = 0.0f;  // mean |sideways slip| of the rear wheels while turning
-    float velocityAngle = 0.0f; // peak angle between heading and travel (degrees)
-};
-
-class DefaultCarPresets : public DefaultCarDrive {
-protected:
-    // 60 km/h, then full lock to the left for three seconds: with full throttle throughout,
-    // or with the handbrake pulled for the first half second and full throttle after it.
-    Manoeuvre Turn(int behavior, bool handbrake = false) {
-        Spawn("start", "kavo_default_car", behavior);
-        Manoeuvre out;
-        if (HasFatalFailure()) return out;
-        Throttle(1.0f);
-        Run(15.0f, [&] { return SpeedKmh() < 60.0f; });
-        Steer(-1.0f);
-        float sum = 0.0f;
-        int n = 0;
-        auto measure = [&] {
-            sum += MeanAbs(Wheels(true), &Kavo_WheelCollider::wheelSlipAmountSideways);
-            ++n;
-            out.velocityAngle = std::max(out.velocityAngle, VelocityAngleDegrees());
-            return true;
-        };
-        if (handbrake) {
-            Throttle(0.0f);
-            Handbrake(1.0f);
-            Run(0.5f, measure);
-            Handbrake(0.0f);
-            Throttle(1.0f);
-        }
-        Run(handbrake ? 2.5f : 3.0f, measure);
-        out.rearSideSlip = sum / static_cast<float>(n);
-        std::printf("[DefaultCar] preset %d %s turn: mean rear sideways slip %.3f, peak velocity angle %.1f deg\n",
-                    behavior, handbrake ? "handbrake" : "throttle", out.rearSideSlip, out.velocityAngle);
-        return out;
-    }
-};
-
-TEST_F(DefaultCarPresets, DriftPresetSlidesWhereStreetGrips) {
-    for (const bool handbrake : {false, true}) {
-        const Manoeuvre street = Turn(0, handbrake);
-        const Manoeuvre drift = Turn(1, handbrake);
-        const std::string kind = handbrake ? "Handbrake" : "Throttle";
-        Report(("street" + kind + "RearSideSlip").c_str(), street.rearSideSlip);
-        Report(("drift" + kind + "RearSideSlip").c_str(), drift.rearSideSlip);
-        EXPECT_GT(drift.rearSideSlip, 1.5f * street.rearSideSlip) << kind;
-        EXPECT_GT(drift.velocityAngle, street.velocityAngle) << kind;
-    }
-}
-
-// Full throttle from rest with the wheel straight: every preset keeps the car on its line.
-// The drift preset's locked differential alone would not (its rule hands the whole torque to
-// one wheel, the right one on a tie), so the preset pairs drift grip with the limited-slip one.
-TEST_F(DefaultCarPresets, EveryPresetDrivesStraightUnderFullThrottle) {
-    const char* names[] = {"Street", "Drift", "Arcade"};
-    for (int behavior = 0; behavior < 3; ++behavior) {
-        Spawn("start", "kavo_default_car", behavior);
-        if (HasFatalFailure()) return;
-        const float heading0 = HeadingDegrees();
-        const Vector3 p0 = Position();
-        const Vector3 forward = body_->transform().forward();
-        const Vector2 line = glm::normalize(Vector2(forward.x, forward.z));
-        Throttle(1.0f);
-        float worstHeading = 0.0f, worstSideways = 0.0f;
-        Run(12.0f, [&] {
-            float d = HeadingDegrees() - heading0;
-            if (d > 180.0f) d -= 360.0f;
-            if (d < -180.0f) d += 360.0f;
-            const Vector2 off(Position().x - p0.x, Position().z - p0.z);
-            const float sideways = std::abs(off.x * line.y - off.y * line.x);
-            worstHeading = std::max(worstHeading, std::abs(d));
-            worstSideways = std::max(worstSideways, sideways);
-            return true;
-        });
-        std::printf("[DefaultCar] %s straight full throttle 12 s: %.1f km/h, heading off by up to %.2f deg, "
-                    "%.2f m off the line\n",
-                    names[behavior], SpeedKmh(), worstHeading, worstSideways);
-        Report((std::string(names[behavior]) + "StraightHeadingDegrees").c_str(), worstHeading);
-        Report((std::string(names[behavior]) + "StraightSidewaysMetres").c_str(), worstSideways);
-        EXPECT_LT(worstHeading, 5.0f) << names[behavior];
-        EXPECT_LT(worstSideways, 3.0f) << names[behavior];
-        EXPECT_GT(SpeedKmh(), 100.0f) << names[behavior];
     }
 }
 
