@@ -85,7 +85,8 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
     // pedals and wheel at rest.
     const int wheel = devices->AddJoystick(kClutchWheel, 7, 16, 1);
     // Its accelerator (axis 1) and brake (axis 2) pedals rest like the clutch, at +1.
-    for (const int pedal : {1, 2}) devices->SetJoystickAxis(wheel, pedal, 1.0f);
+    for (const int pedal : {1, 2})
+        devices->SetJoystickAxis(wheel, pedal, 1.0f);
     InputSystem::Main().SetDevices(devices);
 
     Scene scene;

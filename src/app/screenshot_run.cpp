@@ -26,10 +26,10 @@ namespace {
 // put in place during its first frames, the field of view eases to its value, the chase view
 // fits itself to the car. After the frames asked for, frames run on until the engine camera
 // has stopped moving, for at most kMaxSettleFrames.
-constexpr int kMaxSettleFrames = 600;           // 10 s of game time at 60 frames a second
-constexpr float kSettledDistance = 1e-4f;       // m the camera may still move in a frame
-constexpr float kSettledAngle = 1e-3f;          // degrees it may still turn in a frame
-constexpr float kSettledFieldOfView = 1e-3f;    // degrees (m for an orthographic view)
+constexpr int kMaxSettleFrames = 600;         // 10 s of game time at 60 frames a second
+constexpr float kSettledDistance = 1e-4f;     // m the camera may still move in a frame
+constexpr float kSettledAngle = 1e-3f;        // degrees it may still turn in a frame
+constexpr float kSettledFieldOfView = 1e-3f;  // degrees (m for an orthographic view)
 
 struct View {
     Vector3 position{0.0f};
@@ -41,13 +41,15 @@ View ViewOf(const Kavo_Camera* rig) {
     const Camera* camera = rig ? rig->actualCamera.get() : nullptr;
     if (!camera) return {};
     const Transform& t = camera->transform();
-    return {t.position(), t.rotation(), camera->orthographic ? camera->orthographicSize : camera->fieldOfView};
+    return {t.position(), t.rotation(),
+            camera->orthographic ? camera->orthographicSize : camera->fieldOfView};
 }
 
 bool SameView(const View& a, const View& b) {
     const float dot = std::min(std::abs(glm::dot(a.rotation, b.rotation)), 1.0f);
     return glm::distance(a.position, b.position) <= kSettledDistance &&
-           2.0f * std::acos(dot) * platform::kRad2Deg <= kSettledAngle && std::abs(a.lens - b.lens) <= kSettledFieldOfView;
+           2.0f * std::acos(dot) * platform::kRad2Deg <= kSettledAngle &&
+           std::abs(a.lens - b.lens) <= kSettledFieldOfView;
 }
 
 }  // namespace
@@ -85,7 +87,8 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
     };
     const int asked = options.frames < 1 ? 1 : options.frames;
     int frames = 0;
-    for (; frames < asked; ++frames) frame();
+    for (; frames < asked; ++frames)
+        frame();
     for (View last = ViewOf(world->camera); frames < asked + kMaxSettleFrames;) {
         frame();
         ++frames;

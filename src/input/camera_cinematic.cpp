@@ -33,7 +33,9 @@ void Kavo_CinematicCamera::Update() {
     if (vehicle) Follow(*vehicle, Time::deltaTime * kTurnRate);
 }
 
-void Kavo_CinematicCamera::PlaceAt(const Kavo_CarController& vehicle) { Follow(vehicle, 1.0f); }
+void Kavo_CinematicCamera::PlaceAt(const Kavo_CarController& vehicle) {
+    Follow(vehicle, 1.0f);
+}
 
 void Kavo_CinematicCamera::Follow(const Kavo_CarController& vehicle, float turn) {
     const Vector3 own = transform().eulerAngles();

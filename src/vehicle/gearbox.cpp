@@ -215,7 +215,8 @@ int Kavo_Gearbox::DownShiftGear(float speed) const {
 }
 
 // The lowest gear from `eligible` up to the current one in which the engine would stay
-// within maxEngineRPM at the present road speed; the current gear when none lower does.
+// within maxEngineRPM at the present road speed; the current gear when none lower does, and
+// `eligible` itself when it lies above the current gear.
 //
 // Past the last target speed the eligible gear is first, and a handbrake pull (the driven
 // wheels locked, the engine coupled to them pulled down below shiftDownRPM) would otherwise

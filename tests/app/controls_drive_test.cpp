@@ -110,7 +110,8 @@ protected:
         Kavo_Settings::Reset();
         devices = std::make_shared<HeadlessInputDevices>();
         wheel = devices->AddJoystick("Logitech G920 Driving Force Racing Wheel for Xbox One", 7, 16, 1);
-        for (int pedal : {kAccelerator, kBrake, kClutch}) devices->SetJoystickAxis(wheel, pedal, 1.0f);
+        for (int pedal : {kAccelerator, kBrake, kClutch})
+            devices->SetJoystickAxis(wheel, pedal, 1.0f);
         InputSystem::Main().SetDevices(devices);
         std::string error;
         app::Options options;
@@ -166,7 +167,8 @@ TEST_F(G920Drive, ThePedalsReadTheirTravelAndTheBrakeStopsTheCar) {
             EXPECT_GE(travel[i], travel[i - 1]) << pedal.name << " at eighth " << i;
         }
         std::string line;
-        for (float v : travel) line += std::to_string(v).substr(0, 5) + " ";
+        for (float v : travel)
+            line += std::to_string(v).substr(0, 5) + " ";
         RecordProperty(std::string(pedal.name) + "Travel", line);
     }
     // On the road: the accelerator pedal drives, the brake pedal stops the car.

@@ -1,8 +1,8 @@
 // The game's own modes through the real executable: the headless demo drive, the screenshot
 // mode and the windowed game under a virtual display.
 
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -85,7 +85,8 @@ double MeanDifference(const fs::path& a, const fs::path& b) {
     double sum = -1.0;
     if (pa && pb && wa == wb && ha == hb && wa > 0) {
         sum = 0.0;
-        for (int i = 0; i < 3 * wa * ha; ++i) sum += std::abs(int(pa[i]) - int(pb[i]));
+        for (int i = 0; i < 3 * wa * ha; ++i)
+            sum += std::abs(int(pa[i]) - int(pb[i]));
         sum /= 3.0 * wa * ha;
     }
     stbi_image_free(pa);

@@ -124,11 +124,13 @@ TEST_F(DefaultCarDrive, HandbrakePullAtSpeedKeepsAGearTheEngineCanTurn) {
         Throttle(1.0f);
         Run(4.0f, watch);
         std::string sequence;
-        for (int g : gears) sequence += std::to_string(g + 1) + " ";
+        for (int g : gears)
+            sequence += std::to_string(g + 1) + " ";
         const int lowest = *std::min_element(gears.begin(), gears.end());
-        std::printf("[DefaultCar] handbrake pull at %.0f km/h: gears %s, peak %.0f RPM (limiter %.0f), %.2f s on "
-                    "the limiter\n",
-                    pullSpeed, sequence.c_str(), peakRPM, maxRPM, onLimiter);
+        std::printf(
+            "[DefaultCar] handbrake pull at %.0f km/h: gears %s, peak %.0f RPM (limiter %.0f), %.2f s on "
+            "the limiter\n",
+            pullSpeed, sequence.c_str(), peakRPM, maxRPM, onLimiter);
         Report(("handbrakePullLowestGearFrom" + std::to_string(static_cast<int>(pullSpeed))).c_str(),
                static_cast<float>(lowest + 1));
         EXPECT_GE(lowest, 3) << "from " << pullSpeed << " km/h the gears went " << sequence;

@@ -18,8 +18,8 @@ using namespace vehicle_test;
 // --- presets -------------------------------------------------------------------------------
 
 struct Manoeuvre {
-    float rearSideSlip = 0.0f;  // mean |sideways slip| of the rear wheels while turning
-    float velocityAngle = 0.0f; // peak angle between heading and travel (degrees)
+    float rearSideSlip = 0.0f;   // mean |sideways slip| of the rear wheels while turning
+    float velocityAngle = 0.0f;  // peak angle between heading and travel (degrees)
 };
 
 class DefaultCarPresets : public DefaultCarDrive {
@@ -50,8 +50,9 @@ protected:
         }
         Run(handbrake ? 2.5f : 3.0f, measure);
         out.rearSideSlip = sum / static_cast<float>(n);
-        std::printf("[DefaultCar] preset %d %s turn: mean rear sideways slip %.3f, peak velocity angle %.1f deg\n",
-                    behavior, handbrake ? "handbrake" : "throttle", out.rearSideSlip, out.velocityAngle);
+        std::printf(
+            "[DefaultCar] preset %d %s turn: mean rear sideways slip %.3f, peak velocity angle %.1f deg\n",
+            behavior, handbrake ? "handbrake" : "throttle", out.rearSideSlip, out.velocityAngle);
         return out;
     }
 };
@@ -92,9 +93,10 @@ TEST_F(DefaultCarPresets, EveryPresetDrivesStraightUnderFullThrottle) {
             worstSideways = std::max(worstSideways, sideways);
             return true;
         });
-        std::printf("[DefaultCar] %s straight full throttle 12 s: %.1f km/h, heading off by up to %.2f deg, "
-                    "%.2f m off the line\n",
-                    names[behavior], SpeedKmh(), worstHeading, worstSideways);
+        std::printf(
+            "[DefaultCar] %s straight full throttle 12 s: %.1f km/h, heading off by up to %.2f deg, "
+            "%.2f m off the line\n",
+            names[behavior], SpeedKmh(), worstHeading, worstSideways);
         Report((std::string(names[behavior]) + "StraightHeadingDegrees").c_str(), worstHeading);
         Report((std::string(names[behavior]) + "StraightSidewaysMetres").c_str(), worstSideways);
         EXPECT_LT(worstHeading, 5.0f) << names[behavior];

@@ -59,7 +59,8 @@ protected:
         if (behavior >= 0) Kavo_SceneManager::SetBehavior(behavior);
         auto prefab = Prefab::Load(prefabName);
         ASSERT_NE(prefab, nullptr);
-        SceneObject* object = Instantiate(*prefab, spawn->transform().position(), spawn->transform().rotation());
+        SceneObject* object =
+            Instantiate(*prefab, spawn->transform().position(), spawn->transform().rotation());
         ASSERT_NE(object, nullptr);
         car_ = object->GetComponent<Kavo_CarController>();
         ASSERT_NE(car_, nullptr);
@@ -73,7 +74,8 @@ protected:
         Run(2.0f);
         driver_->handbrakeInput = 0.0f;
         ASSERT_EQ(car_->AllWheelColliders().size(), 4u);
-        for (const auto& wheel : car_->AllWheelColliders()) ASSERT_TRUE(wheel->isGrounded);
+        for (const auto& wheel : car_->AllWheelColliders())
+            ASSERT_TRUE(wheel->isGrounded);
     }
 
     // Steps the world for `seconds`; `each` runs after every step and may stop the run by
@@ -111,7 +113,8 @@ protected:
     }
     float MeanAbs(const std::vector<Kavo_WheelCollider*>& wheels, float Kavo_WheelCollider::*field) {
         float sum = 0.0f;
-        for (const Kavo_WheelCollider* w : wheels) sum += std::abs(w->*field);
+        for (const Kavo_WheelCollider* w : wheels)
+            sum += std::abs(w->*field);
         return sum / static_cast<float>(std::max<std::size_t>(1, wheels.size()));
     }
 
@@ -120,9 +123,7 @@ protected:
     void Steer(float v) { driver_->steerInput = v; }
     void Handbrake(float v) { driver_->handbrakeInput = v; }
 
-    void Report(const char* key, float value) {
-        RecordProperty(key, std::to_string(value));
-    }
+    void Report(const char* key, float value) { RecordProperty(key, std::to_string(value)); }
 
     // A fresh world for each drive; the old one goes first so the new one is the active scene.
     void NewWorld() {

@@ -298,7 +298,8 @@ TEST_F(GearboxTest, AutomaticDownShiftNeedsTheEngineAtShiftDownRPM) {
         int after;
     };
     const Case cases[] = {
-        {5, 200.0f, 2750.0f, false, 4},  // past every target: eligible first, but only fifth keeps under the limiter
+        {5, 200.0f, 2750.0f, false,
+         4},  // past every target: eligible first, but only fifth keeps under the limiter
         {5, 200.0f, 2751.0f, false, 5},  // engine too fast for a down-shift
         {5, 100.0f, 2000.0f, false, 3},  // 100 < 128: fourth gear
         {5, 128.0f, 2000.0f, false, 4},  // 128 reaches the fourth gear's target: fifth

@@ -137,10 +137,14 @@ class StabilityPartDestroyed : public StabilityTest, public ::testing::WithParam
 protected:
     SceneObject* VictimObject() {
         switch (GetParam()) {
-            case Victim::PoweredRearAxle: return &rear->gameObject();
-            case Victim::BrakedFrontAxle: return &front->gameObject();
-            case Victim::RearLeftWheel: return &rear->leftWheelCollider->gameObject();
-            case Victim::FrontRightWheel: return &front->rightWheelCollider->gameObject();
+            case Victim::PoweredRearAxle:
+                return &rear->gameObject();
+            case Victim::BrakedFrontAxle:
+                return &front->gameObject();
+            case Victim::RearLeftWheel:
+                return &rear->leftWheelCollider->gameObject();
+            case Victim::FrontRightWheel:
+                return &front->rightWheelCollider->gameObject();
         }
         return nullptr;
     }
@@ -169,8 +173,8 @@ TEST_P(StabilityPartDestroyed, AidsSkipItInTheNextPhysicsStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, StabilityPartDestroyed,
-                         ::testing::Values(Victim::PoweredRearAxle, Victim::BrakedFrontAxle, Victim::RearLeftWheel,
-                                           Victim::FrontRightWheel));
+                         ::testing::Values(Victim::PoweredRearAxle, Victim::BrakedFrontAxle,
+                                           Victim::RearLeftWheel, Victim::FrontRightWheel));
 
 TEST_F(StabilityTest, AngularDragHelperScalesWithSpeed) {
     stability->angularDragHelperStrength = 0.1f;

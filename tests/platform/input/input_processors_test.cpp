@@ -125,22 +125,31 @@ TEST(InputComposite, OneDimensionalAxisMovesFromItsRestTowardsEachEnd) {
         float negative, positive, expected;
     };
     const Case cases[] = {
-        {"1DAxis", 0, 0, 0},      {"1DAxis", 0, 1, 1},     {"1DAxis", 1, 0, -1},
-        {"1DAxis", 1, 1, 0},      {"1DAxis", 0, 0.5f, 0.5f},
+        {"1DAxis", 0, 0, 0},
+        {"1DAxis", 0, 1, 1},
+        {"1DAxis", 1, 0, -1},
+        {"1DAxis", 1, 1, 0},
+        {"1DAxis", 0, 0.5f, 0.5f},
         {"1DAxis", kUnbound, 0.5f, 0.5f},
         // minValue=0 with the positive part bound (a trigger, a key, a stick's upper half):
         // 0 at rest, the positive part's travel, never negative.
-        {"1DAxis(minValue=0)", kUnbound, 0, 0},     {"1DAxis(minValue=0)", kUnbound, 1, 1},
-        {"1DAxis(minValue=0)", 0, 0.3f, 0.3f},      {"1DAxis(minValue=0)", 1, 0, 0},
+        {"1DAxis(minValue=0)", kUnbound, 0, 0},
+        {"1DAxis(minValue=0)", kUnbound, 1, 1},
+        {"1DAxis(minValue=0)", 0, 0.3f, 0.3f},
+        {"1DAxis(minValue=0)", 1, 0, 0},
         {"1DAxis(minValue=0,maxValue=2)", kUnbound, 0.5f, 1},
         // minValue=0 with only a negative part bound: it moves the axis down from the middle.
-        {"1DAxis(minValue=0)", 1, kUnbound, 0},     {"1DAxis(minValue=0)", 0.4f, kUnbound, 0.3f},
+        {"1DAxis(minValue=0)", 1, kUnbound, 0},
+        {"1DAxis(minValue=0)", 0.4f, kUnbound, 0.3f},
         {"1DAxis(minValue=0)", 0, kUnbound, 0.5f},
         // 0 outside the range: rests at the nearer end.
-        {"1DAxis(minValue=2,maxValue=4)", kUnbound, 0, 2}, {"1DAxis(minValue=2,maxValue=4)", kUnbound, 1, 4},
+        {"1DAxis(minValue=2,maxValue=4)", kUnbound, 0, 2},
+        {"1DAxis(minValue=2,maxValue=4)", kUnbound, 1, 4},
         {"1DAxis(minValue=-1,maxValue=0)", 0.5f, kUnbound, -0.5f},  // the mirror image: negative from 0 ...
-        {"1DAxis(minValue=-1,maxValue=0)", kUnbound, 0.5f, -0.25f}, // ... a positive part alone from the middle
-        {"1DAxis(whichSideWins=1)", 1, 1, 1}, {"1DAxis(whichSideWins=2)", 1, 1, -1},
+        {"1DAxis(minValue=-1,maxValue=0)", kUnbound, 0.5f,
+         -0.25f},  // ... a positive part alone from the middle
+        {"1DAxis(whichSideWins=1)", 1, 1, 1},
+        {"1DAxis(whichSideWins=2)", 1, 1, -1},
     };
     for (const Case& c : cases) {
         std::vector<std::pair<P, float>> parts;
