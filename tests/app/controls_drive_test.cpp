@@ -1,11 +1,12 @@
-// The game's world driven from the keyboard and a gamepad the way the window feeds it: events
-// through SDL's queue, the action map, the input manager and the car's input component.
+// The game's world driven from the keyboard, a gamepad and a G920 wheel the way the window
+// feeds it: events through SDL's queue, the action map, the input manager and the car's input
+// component.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <vector>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -94,53 +95,18 @@ TEST_F(ControlsDrive, AGamepadsTriggerAndStickDriveTheCarToo) {
     devices->DetachVirtualJoystick(0);
 }
 
-// The G920 wheel the way a joystick without a gamepad mapping reports it: axis 0 the wheel,
-// then the accelerator, brake and clutch pedals, each +1 released and −1 fully pressed (the
-// scripted runs' wheel). SDL's own virtual joysticks cannot stand in here: SDL 2.26 gives
-// every one of them a gamepad mapping, so their pedals would also reach the gamepad bindings.
-// The brake and the clutch must read 0 released and 1 fully pressed, rising over the travel;
-// the brake's composite is its pedal alone as a negative part (scaled by 2), which the
-// one-sided composite used to read as 0 all the way down. (The accelerator is bound to the
-// generic joystick's stick, whose upper half is the second half of the pedal's travel.)
-class G920Drive : public ::testing::Test {
-protected:
-    static constexpr int kAccelerator = 1, kBrake = 2, kClutch = 3;
-
-    void SetUp() override {
-        Kavo_Settings::Reset();
-        devices = std::make_shared<HeadlessInputDevices>();
-        wheel = devices->AddJoystick("Logitech G920 Driving Force Racing Wheel for Xbox One", 7, 16, 1);
-        for (int pedal : {kAccelerator, kBrake, kClutch})
-            devices->SetJoystickAxis(wheel, pedal, 1.0f);
-        InputSystem::Main().SetDevices(devices);
-        std::string error;
-        app::Options options;
-        options.scene = "proving_ground";
-        world = app::BuildGameWorld(options, error);
-        ASSERT_NE(world, nullptr) << error;
-    }
-    void TearDown() override {
-        world.reset();
-        InputSystem::Main().SetDevices(std::make_shared<HeadlessInputDevices>());
-        Kavo_Settings::Reset();
-    }
-    // Runs frames for `seconds`; returns the lowest |speed| seen (km/h).
-    float Run(float seconds) {
-        float slowest = 1e9f;
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
-            const float dt = SimulatedFrameDelta();
-            InputSystem::Main().Update(dt);
-            world->loop->Tick(dt);
-            slowest = std::min(slowest, std::abs(world->car->speed));
-        }
-        return slowest;
-    }
-    std::shared_ptr<HeadlessInputDevices> devices;
-    int wheel = -1;
-    std::unique_ptr<app::GameWorld> world;
-};
-
-TEST_F(G920Drive, ThePedalsReadTheirTravelAndTheBrakeStopsTheCar) {
+// A G920 wheel as SDL reports it: axis 0 the wheel, then the accelerator, brake and clutch
+// pedals, each +1 released and −1 fully pressed. SDL gives such a virtual wheel a controller
+// mapping too, with the brake on the left trigger and the accelerator on the left stick, so
+// this also shows that the pedals at rest reach no gamepad binding.
+TEST_F(ControlsDrive, AG920sPedalsReadTheirTravelAndTheBrakePedalStopsTheCar) {
+    constexpr int kAccelerator = 1, kBrake = 2, kClutch = 3;
+    ASSERT_TRUE(
+        devices->AttachVirtualJoystick("Logitech G920 Driving Force Racing Wheel for Xbox One", 7, 16, 1));
+    Run(0.05f);
+    ASSERT_EQ(devices->JoystickCount(), 1);
+    for (int pedal : {kAccelerator, kBrake, kClutch})
+        devices->SetVirtualAxis(0, pedal, 1.0f);
     Run(1.0f);
     Kavo_InputManager* manager = Kavo_InputManager::Instance();
     ASSERT_NE(manager, nullptr);
@@ -150,34 +116,40 @@ TEST_F(G920Drive, ThePedalsReadTheirTravelAndTheBrakeStopsTheCar) {
         int axis;
         float Kavo_Inputs::*value;
     };
-    for (const Pedal& pedal : {Pedal{"brake", kBrake, &Kavo_Inputs::brakeInput},
-                               Pedal{"clutch", kClutch, &Kavo_Inputs::clutchInput}}) {
-        std::vector<float> travel;
-        for (int i = 0; i <= 8; ++i) {  // released to fully pressed in eighths
-            devices->SetJoystickAxis(wheel, pedal.axis, 1.0f - 0.25f * static_cast<float>(i));
+    const Pedal pedals[] = {{"accelerator", kAccelerator, &Kavo_Inputs::throttleInput},
+                            {"brake", kBrake, &Kavo_Inputs::brakeInput},
+                            {"clutch", kClutch, &Kavo_Inputs::clutchInput}};
+    for (const Pedal& pedal : pedals) {
+        std::string travel;
+        for (int eighth = 0; eighth <= 8; ++eighth) {  // released to fully pressed
+            devices->SetVirtualAxis(0, pedal.axis, 1.0f - 0.25f * static_cast<float>(eighth));
             Run(0.05f);
-            travel.push_back(read.*pedal.value);
+            EXPECT_NEAR(read.*pedal.value, 0.125f * static_cast<float>(eighth), 1e-3f)
+                << pedal.name << " " << eighth << "/8";
+            EXPECT_FLOAT_EQ(read.brakeInput + read.throttleInput + read.clutchInput, read.*pedal.value)
+                << "only the " << pedal.name << " moves";
+            travel += std::to_string(read.*pedal.value).substr(0, 5) + " ";
         }
-        devices->SetJoystickAxis(wheel, pedal.axis, 1.0f);
-        Run(0.05f);
-        EXPECT_NEAR(travel.front(), 0.0f, 1e-3f) << pedal.name << " released";
-        EXPECT_NEAR(travel.back(), 1.0f, 1e-3f) << pedal.name << " fully pressed";
-        EXPECT_GT(travel[2], 0.2f) << pedal.name << " a quarter down";
-        for (std::size_t i = 1; i < travel.size(); ++i) {
-            EXPECT_GE(travel[i], travel[i - 1]) << pedal.name << " at eighth " << i;
-        }
-        std::string line;
-        for (float v : travel)
-            line += std::to_string(v).substr(0, 5) + " ";
-        RecordProperty(std::string(pedal.name) + "Travel", line);
+        RecordProperty(std::string(pedal.name) + "Travel", travel);
+        devices->SetVirtualAxis(0, pedal.axis, 1.0f);
     }
-    // On the road: the accelerator pedal drives, the brake pedal stops the car.
-    devices->SetJoystickAxis(wheel, kAccelerator, -1.0f);
+    // On the road: the accelerator pedal drives with the brake pedal released; half the brake
+    // pedal slows the car, the whole pedal stops it.
+    devices->SetVirtualAxis(0, kAccelerator, -1.0f);
     Run(5.0f);
-    EXPECT_GT(world->car->speed, 30.0f);
-    devices->SetJoystickAxis(wheel, kAccelerator, 1.0f);
-    devices->SetJoystickAxis(wheel, kBrake, -1.0f);
-    EXPECT_LT(Run(4.0f), 1.0f);
+    const float cruising = world->car->speed;
+    EXPECT_GT(cruising, 30.0f);
+    devices->SetVirtualAxis(0, kAccelerator, 1.0f);
+    devices->SetVirtualAxis(0, kBrake, 0.0f);
+    Run(0.5f);
+    const float halfBraked = world->car->speed;
+    EXPECT_LT(halfBraked, cruising - 5.0f) << "half the brake pedal";
+    devices->SetVirtualAxis(0, kBrake, -1.0f);
+    const float slowest = Run(4.0f);
+    EXPECT_LT(slowest, 1.0f);
+    RecordProperty("speedsKmh", std::to_string(cruising) + " " + std::to_string(halfBraked) + " " +
+                                    std::to_string(slowest));
+    devices->DetachVirtualJoystick(0);
 }
 
 }  // namespace

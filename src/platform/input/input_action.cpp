@@ -84,7 +84,6 @@ std::optional<InputValue> InputAction::ReadBinding(const InputFrame& frame, cons
         return ApplyProcessors(binding.processorList, *v);
     }
     CompositePartValues parts{};
-    CompositePartsRead read{};
     bool anyRead = false;
     for (const int index : binding.partIndices) {
         const InputBinding& part = frame.bindings[index];
@@ -94,12 +93,11 @@ std::optional<InputValue> InputAction::ReadBinding(const InputFrame& frame, cons
         std::optional<InputValue> v = part.control.Read(frame.devices);
         if (!v) continue;
         anyRead = true;
-        read[static_cast<int>(part.part)] = true;
         float& slot = parts[static_cast<int>(part.part)];
         slot = std::max(slot, std::clamp(ApplyProcessors(part.processorList, *v).AsFloat(), 0.0f, 1.0f));
     }
     if (!anyRead) return std::nullopt;
-    return ApplyProcessors(binding.processorList, binding.composite->Evaluate(parts, read));
+    return ApplyProcessors(binding.processorList, binding.composite->Evaluate(parts));
 }
 
 std::optional<InputValue> InputAction::ReadBindings(const InputFrame& frame, int* index) const {

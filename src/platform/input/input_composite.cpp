@@ -58,23 +58,13 @@ std::optional<CompositePart> InputComposite::PartFromName(std::string_view name)
     return std::nullopt;
 }
 
-InputValue InputComposite::Evaluate(const CompositePartValues& parts, const CompositePartsRead& read) const {
+InputValue InputComposite::Evaluate(const CompositePartValues& parts) const {
     if (kind_ == Kind::Axis1D) {
         float n = Part(parts, CompositePart::Negative);
         float p = Part(parts, CompositePart::Positive);
         if (n > 0.0f && p > 0.0f && whichSideWins_ == 1) n = 0.0f;
         if (n > 0.0f && p > 0.0f && whichSideWins_ == 2) p = 0.0f;
-        float rest = std::clamp(0.0f, std::min(minValue_, maxValue_), std::max(minValue_, maxValue_));
-        // A part that pushes a one-sided axis towards its rest end would never move it (a
-        // negative part alone with minValue=0 read 0 over its whole travel): when it is the
-        // only part bound, the axis rests in the middle of its range instead.
-        const bool negative = read[static_cast<int>(CompositePart::Negative)];
-        const bool positive = read[static_cast<int>(CompositePart::Positive)];
-        const bool restAtMin = rest == minValue_ && rest != maxValue_;
-        const bool restAtMax = rest == maxValue_ && rest != minValue_;
-        if ((restAtMin && negative && !positive) || (restAtMax && positive && !negative)) {
-            rest = 0.5f * (minValue_ + maxValue_);
-        }
+        const float rest = std::clamp(0.0f, std::min(minValue_, maxValue_), std::max(minValue_, maxValue_));
         return InputValue::Axis(rest + (maxValue_ - rest) * p - (rest - minValue_) * n);
     }
     float right = Part(parts, CompositePart::Right), left = Part(parts, CompositePart::Left);

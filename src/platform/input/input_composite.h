@@ -4,14 +4,9 @@
 // - "1DAxis(minValue=-1,maxValue=1,whichSideWins=0)": parts "negative" and "positive". The
 //   axis rests at 0, or at the range end nearest 0 when 0 is outside [minValue, maxValue], and
 //   each part moves it linearly from there towards its end: value = rest + (max − rest)·p −
-//   (rest − min)·n. With minValue=0 the axis therefore reads 0 at rest and p while the
-//   positive part is pressed to p (a trigger or a key).
-//   A one-sided axis (rest at one end of the range) whose only bound part points at its rest
-//   end (a negative part alone with minValue=0) could never move: it rests in the middle of
-//   its range instead, and the part moves it from there towards its end (with minValue=0,
-//   value = mid − (mid − min)·n). That is how a pedal reads whose axis falls as it is pressed.
-//   With both sides pressed they cancel (whichSideWins=0), or the positive (1) or the negative
-//   (2) side alone counts.
+//   (rest − min)·n. With minValue=0 the axis therefore reads 0 at rest, p while the positive
+//   part is pressed to p, and a negative part cannot pull it below 0. With both sides pressed
+//   they cancel (whichSideWins=0), or the positive (1) or the negative (2) side alone counts.
 // - "2DVector(mode=0)": parts "up", "down", "left", "right"; x = right − left, y = up − down.
 //   mode 0: each part counts as pressed (1) from 0.5, and the vector is scaled to length 1;
 //   mode 1: the same without the scaling (diagonals read (±1, ±1)); mode 2: analog, the part
@@ -30,7 +25,6 @@ namespace platform {
 
 enum class CompositePart : std::uint8_t { Negative, Positive, Up, Down, Left, Right, Count };
 using CompositePartValues = std::array<float, static_cast<int>(CompositePart::Count)>;
-using CompositePartsRead = std::array<bool, static_cast<int>(CompositePart::Count)>;  ///< a control was read
 
 class InputComposite {
 public:
@@ -38,8 +32,7 @@ public:
     static std::optional<InputComposite> Parse(std::string_view path, std::string& error);
 
     std::optional<CompositePart> PartFromName(std::string_view name) const;
-    // `read` says which parts had a control to read this frame (an empty path reads nothing).
-    InputValue Evaluate(const CompositePartValues& parts, const CompositePartsRead& read) const;
+    InputValue Evaluate(const CompositePartValues& parts) const;
     bool isVector() const { return kind_ == Kind::Vector2D; }
 
 private:

@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "platform/input/input_composite.h"
 #include "platform/input/input_processors.h"
 
 using platform::CompositePart;
-using platform::CompositePartsRead;
 using platform::CompositePartValues;
 using platform::InputComposite;
 using platform::InputInteractions;
@@ -103,59 +100,34 @@ TEST(InputProcessors, PressIsTheOnlyInteraction) {
 
 // --- composites ---------------------------------------------------------------------------
 
-// Evaluates a composite with the given part values; the listed parts count as read.
-InputValue Composite(const std::string& type, const std::vector<std::pair<CompositePart, float>>& parts) {
+InputValue Composite(const std::string& type, std::initializer_list<std::pair<CompositePart, float>> parts) {
     std::string error;
     auto c = InputComposite::Parse(type, error);
     EXPECT_TRUE(c) << type << ": " << error;
     CompositePartValues values{};
-    CompositePartsRead read{};
-    for (const auto& [part, v] : parts) {
-        values[static_cast<int>(part)] = v;
-        read[static_cast<int>(part)] = true;
-    }
-    return c ? c->Evaluate(values, read) : InputValue{};
+    for (const auto& [part, v] : parts) values[static_cast<int>(part)] = v;
+    return c ? c->Evaluate(values) : InputValue{};
 }
 
 TEST(InputComposite, OneDimensionalAxisMovesFromItsRestTowardsEachEnd) {
     using P = CompositePart;
-    constexpr float kUnbound = -1.0f;  // the part has no control to read
     struct Case {
         const char* type;
         float negative, positive, expected;
     };
     const Case cases[] = {
-        {"1DAxis", 0, 0, 0},
-        {"1DAxis", 0, 1, 1},
-        {"1DAxis", 1, 0, -1},
-        {"1DAxis", 1, 1, 0},
-        {"1DAxis", 0, 0.5f, 0.5f},
-        {"1DAxis", kUnbound, 0.5f, 0.5f},
-        // minValue=0 with the positive part bound (a trigger, a key, a stick's upper half):
-        // 0 at rest, the positive part's travel, never negative.
-        {"1DAxis(minValue=0)", kUnbound, 0, 0},
-        {"1DAxis(minValue=0)", kUnbound, 1, 1},
-        {"1DAxis(minValue=0)", 0, 0.3f, 0.3f},
-        {"1DAxis(minValue=0)", 1, 0, 0},
-        {"1DAxis(minValue=0,maxValue=2)", kUnbound, 0.5f, 1},
-        // minValue=0 with only a negative part bound: it moves the axis down from the middle.
-        {"1DAxis(minValue=0)", 1, kUnbound, 0},
-        {"1DAxis(minValue=0)", 0.4f, kUnbound, 0.3f},
-        {"1DAxis(minValue=0)", 0, kUnbound, 0.5f},
+        {"1DAxis", 0, 0, 0},      {"1DAxis", 0, 1, 1},     {"1DAxis", 1, 0, -1},
+        {"1DAxis", 1, 1, 0},      {"1DAxis", 0, 0.5f, 0.5f},
+        // minValue=0: 0 at rest, the positive part's travel, never negative.
+        {"1DAxis(minValue=0)", 0, 0, 0},     {"1DAxis(minValue=0)", 0, 1, 1},
+        {"1DAxis(minValue=0)", 0, 0.3f, 0.3f}, {"1DAxis(minValue=0)", 1, 0, 0},
+        {"1DAxis(minValue=0,maxValue=2)", 0, 0.5f, 1},
         // 0 outside the range: rests at the nearer end.
-        {"1DAxis(minValue=2,maxValue=4)", kUnbound, 0, 2},
-        {"1DAxis(minValue=2,maxValue=4)", kUnbound, 1, 4},
-        {"1DAxis(minValue=-1,maxValue=0)", 0.5f, kUnbound, -0.5f},  // the mirror image: negative from 0 ...
-        {"1DAxis(minValue=-1,maxValue=0)", kUnbound, 0.5f,
-         -0.25f},  // ... a positive part alone from the middle
-        {"1DAxis(whichSideWins=1)", 1, 1, 1},
-        {"1DAxis(whichSideWins=2)", 1, 1, -1},
+        {"1DAxis(minValue=2,maxValue=4)", 0, 0, 2}, {"1DAxis(minValue=2,maxValue=4)", 0, 1, 4},
+        {"1DAxis(whichSideWins=1)", 1, 1, 1}, {"1DAxis(whichSideWins=2)", 1, 1, -1},
     };
     for (const Case& c : cases) {
-        std::vector<std::pair<P, float>> parts;
-        if (c.negative != kUnbound) parts.emplace_back(P::Negative, c.negative);
-        if (c.positive != kUnbound) parts.emplace_back(P::Positive, c.positive);
-        const InputValue v = Composite(c.type, parts);
+        const InputValue v = Composite(c.type, {{P::Negative, c.negative}, {P::Positive, c.positive}});
         EXPECT_FALSE(v.isVector);
         EXPECT_FLOAT_EQ(v.value.x, c.expected) << c.type << " n=" << c.negative << " p=" << c.positive;
     }
