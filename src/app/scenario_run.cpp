@@ -34,7 +34,9 @@ using namespace platform;
 
 namespace {
 
-constexpr int kClutchAxis = 3;  // rz: 1 released, −1 pressed
+constexpr int kClutchAxis = 3;       // rz: 1 released, −1 pressed
+constexpr int kAcceleratorAxis = 1;  // y, at rest +1 like the clutch
+constexpr int kBrakeAxis = 2;        // z, at rest +1 like the clutch
 
 // What the scripted drive drives with. The pad's triggers, left stick and two face buttons
 // carry throttle, brake, steering, handbrake and boost; its face buttons report how far they
@@ -53,6 +55,8 @@ struct ScriptDevices {
         devices->SetGamepadButtonValue(pad, GamepadButton::South, handbrake);
         devices->SetGamepadButtonValue(pad, GamepadButton::East, nos);
         devices->SetJoystickAxis(wheel, kClutchAxis, 1.0f - 2.0f * clutch);
+        // The wheel's accelerator (axis 1) and brake (axis 2) pedals rest like its clutch, at +1.
+        for (const int pedal : {kAcceleratorAxis, kBrakeAxis}) devices->SetJoystickAxis(wheel, pedal, 1.0f);
     }
 };
 

@@ -1,19 +1,58 @@
 #include "app/screenshot_run.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 
 #include "app/game_world.h"
+#include "input/camera.h"
 #include "platform/core/application.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/time.h"
 #include "platform/input/input_system.h"
+#include "platform/math/mathf.h"
+#include "platform/render/camera.h"
 #include "platform/render/graphics_context.h"
 #include "platform/render/renderer.h"
 
 namespace app {
 
 using namespace platform;
+
+namespace {
+
+// A picture shows what the camera settles on, not where it starts: the chosen view's rig is
+// put in place during its first frames, the field of view eases to its value, the chase view
+// fits itself to the car. After the frames asked for, frames run on until the engine camera
+// has stopped moving, for at most kMaxSettleFrames.
+constexpr int kMaxSettleFrames = 600;         // 10 s of game time at 60 frames a second
+constexpr float kSettledDistance = 1e-4f;     // m the camera may still move in a frame
+constexpr float kSettledAngle = 1e-3f;        // degrees it may still turn in a frame
+constexpr float kSettledFieldOfView = 1e-3f;  // degrees (m for an orthographic view)
+
+struct View {
+    Vector3 position{0.0f};
+    Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    float lens = 0.0f;  ///< field of view (degrees) or orthographic size (m)
+};
+
+View ViewOf(const Kavo_Camera* rig) {
+    const Camera* camera = rig ? rig->actualCamera.get() : nullptr;
+    if (!camera) return {};
+    const Transform& t = camera->transform();
+    return {t.position(), t.rotation(),
+            camera->orthographic ? camera->orthographicSize : camera->fieldOfView};
+}
+
+bool SameView(const View& a, const View& b) {
+    const float dot = std::min(std::abs(glm::dot(a.rotation, b.rotation)), 1.0f);
+    return glm::distance(a.position, b.position) <= kSettledDistance &&
+           2.0f * std::acos(dot) * platform::kRad2Deg <= kSettledAngle &&
+           std::abs(a.lens - b.lens) <= kSettledFieldOfView;
+}
+
+}  // namespace
 
 int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) {
     Application::isHeadless = false;
@@ -47,11 +86,21 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
         return 1;
     }
     renderer.renderer->AttachTo(*world->scene, world->loop.get());
-    const int frames = options.frames < 1 ? 1 : options.frames;
-    for (int i = 0; i < frames; ++i) {
+    auto frame = [&world] {
         const float dt = SimulatedFrameDelta();
         InputSystem::Main().Update(dt);
         world->loop->Tick(dt);
+    };
+    const int asked = options.frames < 1 ? 1 : options.frames;
+    int frames = 0;
+    for (; frames < asked; ++frames)
+        frame();
+    for (View last = ViewOf(world->camera); frames < asked + kMaxSettleFrames;) {
+        frame();
+        ++frames;
+        const View now = ViewOf(world->camera);
+        if (SameView(last, now)) break;
+        last = now;
     }
     if (!context.context->SaveScreenshot(options.screenshot, error)) {
         err << "kavodrive: " << error << '\n';

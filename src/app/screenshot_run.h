@@ -1,6 +1,7 @@
 #pragma once
-// The screenshot mode: the game's world drawn offscreen for a number of frames, the last one
-// saved as a PNG. Works under a virtual display or with none (EGL).
+// The screenshot mode: the game's world drawn offscreen for a number of frames and then until
+// the camera has settled on its view, the last one saved as a PNG. Works under a virtual
+// display or with none (EGL).
 
 #include <iosfwd>
 

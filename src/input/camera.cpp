@@ -181,6 +181,7 @@ void Kavo_Camera::ResetForMode() {
             break;
         case CameraMode::CINEMATIC:
             if (Kavo_CinematicCamera* cinematic = CinematicCamera()) {
+                if (vehicle) cinematic->PlaceAt(*vehicle);
                 SceneObject* p = cinematic->pivot.get();
                 ParentAtOrigin(transform(), p ? p->transform() : cinematic->transform());
             }

@@ -30,11 +30,18 @@ void Kavo_CinematicCamera::Update() {
     Kavo_SceneManager* registry = Kavo_SceneManager::Instance();
     Kavo_Camera* rig = registry ? registry->activePlayerCamera.get() : nullptr;
     Kavo_CarController* vehicle = rig ? rig->cameraTarget.playerVehicle.get() : nullptr;
-    if (!vehicle) return;
+    if (vehicle) Follow(*vehicle, Time::deltaTime * kTurnRate);
+}
+
+void Kavo_CinematicCamera::PlaceAt(const Kavo_CarController& vehicle) {
+    Follow(vehicle, 1.0f);
+}
+
+void Kavo_CinematicCamera::Follow(const Kavo_CarController& vehicle, float turn) {
     const Vector3 own = transform().eulerAngles();
-    const Quaternion facing = Euler(own.x, vehicle->transform().eulerAngles().y + 180.0f, own.z);
-    transform().SetRotation(Slerp(transform().rotation(), facing, Time::deltaTime * kTurnRate));
-    targetPosition = vehicle->transform().position() - transform().forward() * kDistance;
+    const Quaternion facing = Euler(own.x, vehicle.transform().eulerAngles().y + 180.0f, own.z);
+    transform().SetRotation(turn >= 1.0f ? facing : Slerp(transform().rotation(), facing, turn));
+    targetPosition = vehicle.transform().position() - transform().forward() * kDistance;
     transform().SetPosition(targetPosition);
 }
 

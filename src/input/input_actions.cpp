@@ -13,6 +13,13 @@ namespace {
 
 // The action-map document. Identifiers are fixed GUIDs made for this game; keep them when
 // editing so that saved rebinding data stays attached to its binding.
+// The G920's pedals (its axes after the wheel: accelerator, brake, clutch) rest at +1 and read
+// −1 fully pressed. Each pedal is normalised onto 0 released, 1 fully pressed:
+// - the brake is the positive part of its one-sided composite, unscaled (as a negative part it
+//   could never lift the axis off 0, and scaled by 2 it would be full at half travel);
+// - the accelerator has a binding of its own, the last of "Vehicle": the generic joystick's
+//   stick/up also matches the wheel but only starts moving at half travel, and must stay as
+//   it is for a centred joystick to give no throttle.
 constexpr std::string_view kDocument = R"kavo({
     "name": "Kavo_InputActions",
     "maps": [
@@ -76,8 +83,8 @@ constexpr std::string_view kDocument = R"kavo({
                 {"name": "negative", "id": "f1ab87be-190a-4be8-aa2a-4face3cfe64c", "path": "", "interactions": "", "processors": "", "groups": "Gamepad", "action": "Brake", "isComposite": false, "isPartOfComposite": true},
                 {"name": "positive", "id": "5c6cf0c2-00ae-423f-89a7-a58cb216749a", "path": "<Gamepad>/leftTrigger", "interactions": "", "processors": "", "groups": "Gamepad", "action": "Brake", "isComposite": false, "isPartOfComposite": true},
                 {"name": "", "id": "37848b77-2ac9-44c3-b173-f9f7b59ecf10", "path": "<OculusTouchController>{LeftHand}/trigger", "interactions": "", "processors": "", "groups": "Oculus Quest", "action": "Brake", "isComposite": false, "isPartOfComposite": false},
-                {"name": "G29/920", "id": "e345c182-ead5-402a-a5c8-e40952a69ac0", "path": "1DAxis(minValue=0)", "interactions": "", "processors": "Scale(factor=2)", "groups": "", "action": "Brake", "isComposite": true, "isPartOfComposite": false},
-                {"name": "negative", "id": "bea75def-e8cb-419d-855c-d6e0683d063f", "path": "<HID::Logitech G920 Driving Force Racing Wheel for Xbox One>/z", "interactions": "", "processors": "", "groups": "G920", "action": "Brake", "isComposite": false, "isPartOfComposite": true},
+                {"name": "G29/920", "id": "e345c182-ead5-402a-a5c8-e40952a69ac0", "path": "1DAxis(minValue=0)", "interactions": "", "processors": "", "groups": "", "action": "Brake", "isComposite": true, "isPartOfComposite": false},
+                {"name": "positive", "id": "bea75def-e8cb-419d-855c-d6e0683d063f", "path": "<HID::Logitech G920 Driving Force Racing Wheel for Xbox One>/z", "interactions": "", "processors": "Normalize(min=1,max=-1,zero=1)", "groups": "G920", "action": "Brake", "isComposite": false, "isPartOfComposite": true},
                 {"name": "wasd", "id": "58c0d341-131d-4da7-9ad5-1d4e98dc6d62", "path": "1DAxis", "interactions": "", "processors": "", "groups": "", "action": "Steering", "isComposite": true, "isPartOfComposite": false},
                 {"name": "Negative", "id": "cad8f6bd-6cee-4b95-917f-1efe987474ab", "path": "<Keyboard>/a", "interactions": "", "processors": "", "groups": "Keyboard Mouse", "action": "Steering", "isComposite": false, "isPartOfComposite": true},
                 {"name": "Positive", "id": "9f3c5548-1454-429e-8697-8debe82ce7ff", "path": "<Keyboard>/d", "interactions": "", "processors": "", "groups": "Keyboard Mouse", "action": "Steering", "isComposite": false, "isPartOfComposite": true},
@@ -136,7 +143,8 @@ constexpr std::string_view kDocument = R"kavo({
                 {"name": "", "id": "b4a06d78-452a-4326-8807-3ecefe58a2fe", "path": "<HID::Logitech G920 Driving Force Racing Wheel for Xbox One>/button17", "interactions": "", "processors": "", "groups": "G920", "action": "5thGear", "isComposite": false, "isPartOfComposite": false},
                 {"name": "", "id": "07ff0e99-2a22-4697-973f-00ca4c02deba", "path": "<HID::Logitech G920 Driving Force Racing Wheel for Xbox One>/button18", "interactions": "", "processors": "", "groups": "G920", "action": "6thGear", "isComposite": false, "isPartOfComposite": false},
                 {"name": "", "id": "73e8360d-d8d3-4d03-9f29-f538b1fea7c2", "path": "<HID::Logitech G920 Driving Force Racing Wheel for Xbox One>/button12", "interactions": "", "processors": "", "groups": "G920", "action": "RGear", "isComposite": false, "isPartOfComposite": false},
-                {"name": "", "id": "5a475811-dac9-4c91-9378-29d60c624aee", "path": "<HID::Logitech G920 Driving Force Racing Wheel for Xbox One>/rz", "interactions": "", "processors": "Normalize(min=1,max=-1,zero=1)", "groups": "G920", "action": "Clutch", "isComposite": false, "isPartOfComposite": false}
+                {"name": "", "id": "5a475811-dac9-4c91-9378-29d60c624aee", "path": "<HID::Logitech G920 Driving Force Racing Wheel for Xbox One>/rz", "interactions": "", "processors": "Normalize(min=1,max=-1,zero=1)", "groups": "G920", "action": "Clutch", "isComposite": false, "isPartOfComposite": false},
+                {"name": "", "id": "0a8023ea-f105-4d64-af71-5a8abd83b567", "path": "<HID::Logitech G920 Driving Force Racing Wheel for Xbox One>/y", "interactions": "", "processors": "Normalize(min=-1,max=1,zero=-1)", "groups": "G920", "action": "Throttle", "isComposite": false, "isPartOfComposite": false}
             ]
         },
         {

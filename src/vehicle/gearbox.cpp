@@ -1,6 +1,7 @@
 #include "vehicle/gearbox.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
@@ -185,7 +186,7 @@ void Kavo_Gearbox::DecideShift(const Kavo_CarController& car) {
     const bool upWanted = inTable && !reverseGearEngaged && engineRPM >= shiftUpRPM &&
                           car.wheelRPM2Speed >= target && car.speed >= target;
 
-    const int downGear = DownShiftGear(car.speed);
+    const int downGear = GearUnderLimiter(car, DownShiftGear(car.speed));
     const bool downWanted =
         currentGear >= 1 && !reverseGearEngaged && engineRPM <= shiftDownRPM && downGear != currentGear;
 
@@ -211,6 +212,31 @@ int Kavo_Gearbox::DownShiftGear(float speed) const {
         if (speed < targetSpeeds[i]) return static_cast<int>(i);
     }
     return 0;
+}
+
+// The lowest gear from `eligible` up to the current one in which the engine would stay
+// within maxEngineRPM at the present road speed; the current gear when none lower does, and
+// `eligible` itself when it lies above the current gear.
+//
+// Past the last target speed the eligible gear is first, and a handbrake pull (the driven
+// wheels locked, the engine coupled to them pulled down below shiftDownRPM) would otherwise
+// drop the box from top gear to first: once the wheels roll again the engine sits on its
+// limiter while the box climbs back. The engine speed a gear gives follows from the top
+// speed, which the engine reaches at maxEngineRPM in the highest gear: at road speed v in
+// gear i it turns maxEngineRPM × (v / maximumSpeed) × (ratio i / top ratio). The road speed
+// is the larger of the body's and the driven wheels': locked wheels read 0 but soon turn at
+// the body's speed again.
+int Kavo_Gearbox::GearUnderLimiter(const Kavo_CarController& car, int eligible) const {
+    const float topRatio = gearRatios.empty() ? 0.0f : gearRatios.back();
+    if (!(car.maximumSpeed > 0.0f) || !(topRatio > 0.0f) || !(car.maxEngineRPM > 0.0f)) return eligible;
+    const float roadSpeed = std::max(std::abs(car.speed), std::abs(car.wheelRPM2Speed));
+    const int last = std::min(currentGear, GearCount() - 1);
+    for (int gear = std::max(eligible, 0); gear < last; ++gear) {
+        const float ratio = gearRatios[static_cast<std::size_t>(gear)];
+        const float rpm = car.maxEngineRPM * (roadSpeed / car.maximumSpeed) * (ratio / topRatio);
+        if (rpm <= car.maxEngineRPM) return gear;
+    }
+    return std::max(last, eligible);
 }
 
 // --- output -------------------------------------------------------------------------------

@@ -75,6 +75,7 @@ private:
     int GearCount() const { return static_cast<int>(gearRatios.size()); }
     void DecideShift(const Kavo_CarController& car);
     int DownShiftGear(float speed) const;
+    int GearUnderLimiter(const Kavo_CarController& car, int eligible) const;
     void SendOutput();
 
     platform::Ref<Kavo_CarController> _carController;

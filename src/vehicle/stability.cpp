@@ -112,7 +112,11 @@ void Kavo_Stability::UpdateTCS() {
     Kavo_CarController* car = CarController();
     if (!car->AxleManager() || car->poweredAxles.empty()) return;
     TCSEngaged = false;
-    for (Kavo_Axle* axle : car->poweredAxles) {
+    for (const Ref<Kavo_Axle>& listed : car->poweredAxles) {
+        // The controller refreshes its lists each rendered frame, after the physics steps:
+        // an axle destroyed since is still listed here, and reads as empty.
+        Kavo_Axle* axle = listed.get();
+        if (!axle) continue;
         for (Kavo_WheelCollider* wheel : {axle->leftWheelCollider.get(), axle->rightWheelCollider.get()}) {
             if (!wheel) continue;
             const float slip = wheel->wheelSlipAmountForward;
@@ -131,7 +135,9 @@ void Kavo_Stability::UpdateABS() {
     if (!car->AxleManager() || car->brakedAxles.empty()) return;
     ABSEngaged = false;
     if (std::abs(car->speed) < kABSMinimumSpeed) return;
-    for (Kavo_Axle* axle : car->brakedAxles) {
+    for (const Ref<Kavo_Axle>& listed : car->brakedAxles) {
+        Kavo_Axle* axle = listed.get();  // empty when destroyed since the last frame
+        if (!axle) continue;
         for (Kavo_WheelCollider* wheel : {axle->leftWheelCollider.get(), axle->rightWheelCollider.get()}) {
             if (!wheel) continue;
             if (std::abs(wheel->wheelSlipAmountForward) * axle->brakeInput >= engageABSThreshold) {

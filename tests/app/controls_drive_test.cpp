@@ -1,14 +1,17 @@
-// The game's world driven from the keyboard and a gamepad the way the window feeds it: events
-// through SDL's queue, the action map, the input manager and the car's input component.
+// The game's world driven from the keyboard, a gamepad and a G920 wheel the way the window
+// feeds it: events through SDL's queue, the action map, the input manager and the car's input
+// component.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "app/game_world.h"
+#include "input/input_manager.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/time.h"
 #include "platform/input/headless_input_devices.h"
@@ -89,6 +92,63 @@ TEST_F(ControlsDrive, AGamepadsTriggerAndStickDriveTheCarToo) {
     if (turned < -180.0f) turned += 360.0f;
     if (turned > 180.0f) turned -= 360.0f;
     EXPECT_LT(turned, -5.0f) << "the stick to the left steers left";
+    devices->DetachVirtualJoystick(0);
+}
+
+// A G920 wheel as SDL reports it: axis 0 the wheel, then the accelerator, brake and clutch
+// pedals, each +1 released and −1 fully pressed. SDL gives such a virtual wheel a controller
+// mapping too, with the brake on the left trigger and the accelerator on the left stick, so
+// this also shows that the pedals at rest reach no gamepad binding.
+TEST_F(ControlsDrive, AG920sPedalsReadTheirTravelAndTheBrakePedalStopsTheCar) {
+    constexpr int kAccelerator = 1, kBrake = 2, kClutch = 3;
+    ASSERT_TRUE(
+        devices->AttachVirtualJoystick("Logitech G920 Driving Force Racing Wheel for Xbox One", 7, 16, 1));
+    Run(0.05f);
+    ASSERT_EQ(devices->JoystickCount(), 1);
+    for (int pedal : {kAccelerator, kBrake, kClutch})
+        devices->SetVirtualAxis(0, pedal, 1.0f);
+    Run(1.0f);
+    Kavo_InputManager* manager = Kavo_InputManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    const Kavo_Inputs& read = *manager->inputs;
+    struct Pedal {
+        const char* name;
+        int axis;
+        float Kavo_Inputs::*value;
+    };
+    const Pedal pedals[] = {{"accelerator", kAccelerator, &Kavo_Inputs::throttleInput},
+                            {"brake", kBrake, &Kavo_Inputs::brakeInput},
+                            {"clutch", kClutch, &Kavo_Inputs::clutchInput}};
+    for (const Pedal& pedal : pedals) {
+        std::string travel;
+        for (int eighth = 0; eighth <= 8; ++eighth) {  // released to fully pressed
+            devices->SetVirtualAxis(0, pedal.axis, 1.0f - 0.25f * static_cast<float>(eighth));
+            Run(0.05f);
+            EXPECT_NEAR(read.*pedal.value, 0.125f * static_cast<float>(eighth), 1e-3f)
+                << pedal.name << " " << eighth << "/8";
+            EXPECT_FLOAT_EQ(read.brakeInput + read.throttleInput + read.clutchInput, read.*pedal.value)
+                << "only the " << pedal.name << " moves";
+            travel += std::to_string(read.*pedal.value).substr(0, 5) + " ";
+        }
+        RecordProperty(std::string(pedal.name) + "Travel", travel);
+        devices->SetVirtualAxis(0, pedal.axis, 1.0f);
+    }
+    // On the road: the accelerator pedal drives with the brake pedal released; half the brake
+    // pedal slows the car, the whole pedal stops it.
+    devices->SetVirtualAxis(0, kAccelerator, -1.0f);
+    Run(5.0f);
+    const float cruising = world->car->speed;
+    EXPECT_GT(cruising, 30.0f);
+    devices->SetVirtualAxis(0, kAccelerator, 1.0f);
+    devices->SetVirtualAxis(0, kBrake, 0.0f);
+    Run(0.5f);
+    const float halfBraked = world->car->speed;
+    EXPECT_LT(halfBraked, cruising - 5.0f) << "half the brake pedal";
+    devices->SetVirtualAxis(0, kBrake, -1.0f);
+    const float slowest = Run(4.0f);
+    EXPECT_LT(slowest, 1.0f);
+    RecordProperty("speedsKmh", std::to_string(cruising) + " " + std::to_string(halfBraked) + " " +
+                                    std::to_string(slowest));
     devices->DetachVirtualJoystick(0);
 }
 

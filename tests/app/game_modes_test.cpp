@@ -1,6 +1,7 @@
 // The game's own modes through the real executable: the headless demo drive, the screenshot
 // mode and the windowed game under a virtual display.
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +74,50 @@ TEST(Screenshot, OneFrameOfTheGameIsNeitherBlankNorOneColour) {
     EXPECT_GT(Colours(png, &w, &h), 16u);
     EXPECT_EQ(w, 320);
     EXPECT_EQ(h, 180);
+}
+
+// Mean absolute difference of two same-sized PNGs over every channel of every pixel
+// (0 … 255; negative when they cannot be read or differ in size).
+double MeanDifference(const fs::path& a, const fs::path& b) {
+    int wa = 0, ha = 0, wb = 0, hb = 0, n = 0;
+    unsigned char* pa = stbi_load(a.string().c_str(), &wa, &ha, &n, 3);
+    unsigned char* pb = stbi_load(b.string().c_str(), &wb, &hb, &n, 3);
+    double sum = -1.0;
+    if (pa && pb && wa == wb && ha == hb && wa > 0) {
+        sum = 0.0;
+        for (int i = 0; i < 3 * wa * ha; ++i)
+            sum += std::abs(int(pa[i]) - int(pb[i]));
+        sum /= 3.0 * wa * ha;
+    }
+    stbi_image_free(pa);
+    stbi_image_free(pb);
+    return sum;
+}
+
+// A picture shows what the chosen camera settles on: taken with the default frame count it
+// looks like one taken two seconds in. The roadside, cinematic and top views put their rigs
+// in place during their first frames, so a first frame would show an empty road, the ground
+// from the world origin or the inside of the car.
+TEST(Screenshot, EachCameraShowsTheViewItSettlesOn) {
+    for (const int camera : {0, 3, 4, 5}) {
+        SCOPED_TRACE("camera " + std::to_string(camera));
+        const fs::path first = Scratch("camera" + std::to_string(camera) + ".png");
+        const fs::path later = Scratch("camera" + std::to_string(camera) + "_later.png");
+        const std::string common = " --camera " + std::to_string(camera) + " --size 160x90";
+        const auto [code, output] = RunKavodrive("--screenshot " + first.string() + common, VirtualDisplay());
+        if (code != 0 && output.find("no picture can be drawn") != std::string::npos) {
+            GTEST_SKIP() << "no GL on this machine: " << output;
+        }
+        ASSERT_EQ(code, 0) << output;
+        const auto [laterCode, laterOutput] =
+            RunKavodrive("--screenshot " + later.string() + " --frames 120" + common, VirtualDisplay());
+        ASSERT_EQ(laterCode, 0) << laterOutput;
+        EXPECT_GT(Colours(first), 16u);
+        const double difference = MeanDifference(first, later);
+        EXPECT_GE(difference, 0.0);
+        EXPECT_LT(difference, 2.0) << "mean difference per channel";
+        RecordProperty("camera" + std::to_string(camera) + "MeanDifference", std::to_string(difference));
+    }
 }
 
 TEST(Windowed, RunsUnderAVirtualDisplayAndQuitsCleanly) {

@@ -1,6 +1,7 @@
 // Scripted drives through the real executable: the car drives, telemetry is repeatable,
 // and bad scenarios are named.
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -75,6 +76,11 @@ TEST(Scenario, FullThrottleShiftsUpThroughTheGearsOnItsOwn) {
     EXPECT_GE(t.At(t.rows.size() - 1, "currentGear"), 4);
     EXPECT_GT(t.At(t.rows.size() - 1, "speed"), 150.0);
     EXPECT_NEAR(t.At(t.rows.size() - 1, "x"), 0.0, 15.0);  // straight down the apron
+    // The runner's G920 (its clutch pedal) rests its other pedals too: nothing brakes.
+    double braked = 0.0;
+    for (std::size_t row = 0; row < t.rows.size(); ++row)
+        braked = std::max(braked, t.At(row, "brakeInput_V"));
+    EXPECT_EQ(braked, 0.0);
 }
 
 TEST(Scenario, FullBrakeStopsTheCarAndTheSameScriptGivesTheSameBytes) {

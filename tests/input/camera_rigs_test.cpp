@@ -120,6 +120,28 @@ TEST_F(RoadsideAndCinematic, TheCinematicViewTakesTheAnimatedFieldOfViewAndFaces
         << "in front of the car, turned to face it";
 }
 
+// Chosen before the first frame (the command line's camera mode), the cinematic view starts
+// where it belongs: 10 m in front of the car, facing it. A rig left at the world origin for
+// a frame would see the car through whatever stands between the two (here a wall) and fall
+// back to the chase view.
+class CinematicAtStart : public CameraScene {};
+
+TEST_F(CinematicAtStart, ChosenBeforeTheFirstFrameItStandsAtTheCarAndStays) {
+    ASSERT_NE(SpawnFloatingCar({0.0f, 10.0f, 100.0f}), nullptr);
+    Wall({0.0f, 10.0f, 50.0f}, {40.0f, 40.0f, 1.0f});  // between the world origin and the car
+    ASSERT_NE(SpawnRig(), nullptr);
+    rig->ChangeCamera(CameraMode::CINEMATIC);
+    Frame();
+    Kavo_CinematicCamera* cinematic = Kavo_Camera::CinematicCamera();
+    const Vector3 offset = cinematic->transform().position() - car->transform().position();
+    EXPECT_NEAR(glm::length(offset), 10.0f, 1e-3f);
+    EXPECT_GT(glm::dot(glm::normalize(offset), car->transform().forward()), 0.99f) << "in front of the car";
+    EXPECT_GT(glm::dot(cinematic->transform().forward(), -glm::normalize(offset)), 0.99f) << "facing it";
+    EXPECT_NEAR(glm::distance(rig->transform().position(), cinematic->transform().position()), 0.0f, 1e-3f);
+    Run(1.0f);
+    EXPECT_EQ(rig->cameraMode, CameraMode::CINEMATIC);
+}
+
 // --- hood anchor ----------------------------------------------------------------------------
 
 class HoodAnchor : public CameraScene {};

@@ -162,15 +162,47 @@ TEST_F(KavoInputActions, Steering) {
     EXPECT_FLOAT_EQ(Value(actions.m_Vehicle_Steering), 0.5f) << "the wheel's turn is scaled by 5";
 }
 
-TEST_F(KavoInputActions, TheG920ClutchPedalReadsZeroAtRestAndOneFullyPressed) {
+// The wheel's pedals (axes 1, 2, 3) rest at +1 and read −1 fully pressed; each one's action
+// reads 0 released and 1 fully pressed, in proportion over the whole travel, while the other
+// pedals rest. (The brake read 0 all the way down and the accelerator only moved over the
+// second half of its travel.)
+TEST_F(KavoInputActions, TheG920PedalsReadTheirWholeTravel) {
+    struct Pedal {
+        InputAction* action;
+        int axis;
+    };
+    const Pedal pedals[] = {
+        {actions.m_Vehicle_Throttle, 1}, {actions.m_Vehicle_Brake, 2}, {actions.m_Vehicle_Clutch, 3}};
     Frame();
-    EXPECT_FLOAT_EQ(Value(actions.m_Vehicle_Clutch), 0.0f) << "no wheel connected";
+    for (const Pedal& p : pedals)
+        EXPECT_FLOAT_EQ(Value(p.action), 0.0f) << p.action->name() << ": no wheel";
     const int wheel = devices->AddJoystick(kWheelName, 4, 20, 1);
-    const std::pair<float, float> cases[] = {{1.0f, 0.0f}, {0.0f, 0.5f}, {-1.0f, 1.0f}};
-    for (const auto& [raw, expected] : cases) {
-        devices->SetJoystickAxis(wheel, 3, raw);
+    for (const Pedal& p : pedals)
+        devices->SetJoystickAxis(wheel, p.axis, 1.0f);
+    for (const Pedal& p : pedals) {
+        for (int eighth = 0; eighth <= 8; ++eighth) {
+            devices->SetJoystickAxis(wheel, p.axis, 1.0f - 0.25f * static_cast<float>(eighth));
+            Frame();
+            for (const Pedal& other : pedals) {
+                const float expected = &other == &p ? 0.125f * static_cast<float>(eighth) : 0.0f;
+                EXPECT_NEAR(Value(other.action), expected, 1e-5f)
+                    << p.action->name() << " pressed " << eighth << "/8: " << other.action->name();
+            }
+        }
+        devices->SetJoystickAxis(wheel, p.axis, 1.0f);
+    }
+}
+
+// Any other joystick still drives through the generic stick: centred it gives no throttle and
+// no brake, pushed forward full throttle.
+TEST_F(KavoInputActions, AGenericJoystickThrottlesOnlyWithItsStickForward) {
+    const int stick = devices->AddJoystick("Thrustmaster T.16000M", 4, 16, 1);
+    const std::pair<float, float> cases[] = {{0.0f, 0.0f}, {0.5f, 0.0f}, {-0.5f, 0.5f}, {-1.0f, 1.0f}};
+    for (const auto& [raw, throttle] : cases) {
+        devices->SetJoystickAxis(stick, 1, raw);  // raw y: forward is negative
         Frame();
-        EXPECT_FLOAT_EQ(Value(actions.m_Vehicle_Clutch), expected) << "rz " << raw;
+        EXPECT_FLOAT_EQ(Value(actions.m_Vehicle_Throttle), throttle) << "y " << raw;
+        EXPECT_FLOAT_EQ(Value(actions.m_Vehicle_Brake), 0.0f) << "y " << raw;
     }
 }
 
@@ -256,7 +288,7 @@ TEST(KavoInputActionsDocument, IdentifiersAreUniqueGuids) {
         for (const auto& a : map["actions"]) ids.push_back(a["id"]);
         for (const auto& b : map["bindings"]) ids.push_back(b["id"]);
     }
-    EXPECT_EQ(ids.size(), 3u + 29u + 92u + 16u + 2u);
+    EXPECT_EQ(ids.size(), 3u + 29u + 93u + 16u + 2u);
     for (const std::string& id : ids) EXPECT_TRUE(std::regex_match(id, guid)) << id;
     EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
 }

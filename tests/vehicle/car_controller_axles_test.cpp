@@ -398,6 +398,7 @@ TEST_F(ControllerAxles, PresetLeavesTheAxleAndTyresOfASingleAxleVehicleAlone) {
     only->steerSpeed = 3.0f;
     auto* differential =
         scene.CreateObject("Differential", &root->transform())->AddComponent<Kavo_Differential>();
+    differential->differentialType = DifferentialType::Open;  // the preset's type differs
     Start();
     const float slip = only->leftWheelCollider->forwardFrictionCurve_Def.extremumSlip;
     Frames(2);
@@ -405,7 +406,7 @@ TEST_F(ControllerAxles, PresetLeavesTheAxleAndTyresOfASingleAxleVehicleAlone) {
     EXPECT_FLOAT_EQ(only->steerSpeed, 3.0f);
     EXPECT_FALSE(only->leftWheelCollider->driftMode);
     EXPECT_FLOAT_EQ(only->leftWheelCollider->forwardFrictionCurve_Def.extremumSlip, slip);
-    EXPECT_EQ(differential->differentialType, DifferentialType::FullLocked);  // its own part still applies
+    EXPECT_EQ(differential->differentialType, DifferentialType::Limited);  // its own part still applies
 }
 
 // --- transport --------------------------------------------------------------------------------

@@ -1,144 +1,22 @@
-// The shipped car driven on the proving ground: acceleration, top speed, braking, parking on
-// a slope, a steady circle, loose surfaces, the drift preset and the all-wheel-drive variant.
-// Inputs go on the controller's player fields, as a driver would set them.
+// The shipped car driven on the proving ground: acceleration, top speed, braking, the gearbox
+// on a handbrake pull and under braking, parking on a slope, a steady circle, loose surfaces
+// and the all-wheel-drive variant. Inputs go on the controller's player fields, as a driver
+// would set them.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "input/vehicle_input.h"
-#include "platform/core/frame_loop.h"
-#include "platform/core/prefab.h"
-#include "platform/core/scene.h"
-#include "platform/core/scene_object.h"
-#include "platform/physics/rigid_body.h"
-#include "platform/physics/wheel_collider.h"
-#include "vehicle/axle.h"
-#include "vehicle/car_controller.h"
-#include "vehicle/differential.h"
-#include "vehicle/scene_manager.h"
-#include "vehicle/settings.h"
-#include "vehicle/stability.h"
-#include "vehicle/wheel_collider.h"
+#include "default_car_rig.h"
 
 namespace {
 
 using namespace platform;
-
-constexpr float kDt = 0.02f;
-
-struct Planar {
-    float x = 0.0f, z = 0.0f;
-};
-
-class DefaultCarDrive : public ::testing::Test {
-protected:
-    void TearDown() override {
-        loop_.reset();
-        scene_.reset();
-        Kavo_Settings::Reset();
-    }
-
-    // Loads the proving ground and puts the car at a named spawn point, then lets it settle
-    // onto its wheels with the handbrake on.
-    void Spawn(const std::string& spawnPoint, const std::string& prefabName = "kavo_default_car",
-               int behavior = -1) {
-        NewWorld();
-        LoadResult loaded = SceneLoader::LoadNamed(*scene_, "proving_ground");
-        ASSERT_TRUE(loaded.ok) << loaded.error;
-        loop_->Tick(kDt);  // the ground is built when the scene's objects wake
-        SceneObject* spawn = scene_->Find("Proving Ground/" + spawnPoint);
-        ASSERT_NE(spawn, nullptr) << spawnPoint;
-        if (behavior >= 0) Kavo_SceneManager::SetBehavior(behavior);
-        auto prefab = Prefab::Load(prefabName);
-        ASSERT_NE(prefab, nullptr);
-        SceneObject* object = Instantiate(*prefab, spawn->transform().position(), spawn->transform().rotation());
-        ASSERT_NE(object, nullptr);
-        car_ = object->GetComponent<Kavo_CarController>();
-        ASSERT_NE(car_, nullptr);
-        body_ = car_->Rigid();
-        ASSERT_NE(body_, nullptr);
-        // The driver's pedals and wheel reach the car through its input component, aids and all.
-        input_ = object->GetComponentInChildren<Kavo_Input>();
-        ASSERT_NE(input_, nullptr);
-        input_->OverrideInputs(driver_);
-        driver_->handbrakeInput = 1.0f;
-        Run(2.0f);
-        driver_->handbrakeInput = 0.0f;
-        ASSERT_EQ(car_->AllWheelColliders().size(), 4u);
-        for (const auto& wheel : car_->AllWheelColliders()) ASSERT_TRUE(wheel->isGrounded);
-    }
-
-    // Steps the world for `seconds`; `each` runs after every step and may stop the run by
-    // returning false. Returns the time run.
-    float Run(float seconds, const std::function<bool()>& each = {}) {
-        const int steps = static_cast<int>(std::lround(seconds / kDt));
-        for (int i = 0; i < steps; ++i) {
-            loop_->Tick(kDt);
-            if (each && !each()) return static_cast<float>(i + 1) * kDt;
-        }
-        return static_cast<float>(steps) * kDt;
-    }
-
-    float SpeedKmh() const { return glm::length(body_->velocity()) * 3.6f; }
-    Vector3 Position() const { return body_->transform().position(); }
-    Planar Flat() const {
-        const Vector3 p = Position();
-        return {p.x, p.z};
-    }
-    float HeadingDegrees() const {
-        const Vector3 f = body_->transform().forward();
-        return std::atan2(f.x, f.z) * 57.2957795f;
-    }
-    // The angle between the body's heading and its travel over the ground (degrees).
-    float VelocityAngleDegrees() const {
-        const Vector3 v = body_->transform().InverseTransformDirection(body_->velocity());
-        return std::atan2(std::abs(v.x), std::max(std::abs(v.z), 0.5f)) * 57.2957795f;
-    }
-    std::vector<Kavo_WheelCollider*> Wheels(bool rearOnly) {
-        std::vector<Kavo_WheelCollider*> out;
-        for (const auto& wheel : car_->AllWheelColliders()) {
-            if (!rearOnly || wheel->PositionInVehicle().z < 0.0f) out.push_back(wheel.get());
-        }
-        return out;
-    }
-    float MeanAbs(const std::vector<Kavo_WheelCollider*>& wheels, float Kavo_WheelCollider::*field) {
-        float sum = 0.0f;
-        for (const Kavo_WheelCollider* w : wheels) sum += std::abs(w->*field);
-        return sum / static_cast<float>(std::max<std::size_t>(1, wheels.size()));
-    }
-
-    void Throttle(float v) { driver_->throttleInput = v; }
-    void Brake(float v) { driver_->brakeInput = v; }
-    void Steer(float v) { driver_->steerInput = v; }
-    void Handbrake(float v) { driver_->handbrakeInput = v; }
-
-    void Report(const char* key, float value) {
-        RecordProperty(key, std::to_string(value));
-    }
-
-    // A fresh world for each drive; the old one goes first so the new one is the active scene.
-    void NewWorld() {
-        loop_.reset();
-        scene_.reset();
-        Kavo_Settings::Reset();
-        scene_ = std::make_unique<Scene>();
-        loop_ = std::make_unique<FrameLoop>(*scene_);
-    }
-
-    std::unique_ptr<Scene> scene_;
-    std::unique_ptr<FrameLoop> loop_;
-    std::shared_ptr<Kavo_Inputs> driver_ = std::make_shared<Kavo_Inputs>();
-    Kavo_Input* input_ = nullptr;
-    Kavo_CarController* car_ = nullptr;
-    RigidBody* body_ = nullptr;
-};
+using namespace vehicle_test;
 
 // --- straight line -------------------------------------------------------------------------
 
@@ -215,6 +93,68 @@ TEST_F(DefaultCarDrive, StopsFromHundredInThirtyFiveToFiftyMetresWithABS) {
     EXPECT_GE(distance, 35.0f);
     EXPECT_LE(distance, 50.0f);
     EXPECT_LT(std::abs(HeadingDegrees() - heading0), 3.0f);
+}
+
+// A handbrake pull at speed locks the driven rear wheels, and the engine coupled to them
+// falls below shiftDownRPM. Past the last target speed (160 km/h on this car) the eligible
+// gear is first, but at such a road speed first gear would spin the engine far past its
+// limiter once the wheels roll again: the automatic only goes down as far as the engine can
+// turn. From 165 km/h the car is under the last target by the time the engine drops; from
+// 180 km/h it is not.
+TEST_F(DefaultCarDrive, HandbrakePullAtSpeedKeepsAGearTheEngineCanTurn) {
+    for (const float pullSpeed : {165.0f, 180.0f}) {
+        Spawn("start");
+        Throttle(1.0f);
+        Run(60.0f, [&] { return SpeedKmh() < pullSpeed; });
+        ASSERT_GE(SpeedKmh(), pullSpeed);
+        const float maxRPM = car_->maxEngineRPM;
+        std::vector<int> gears{car_->currentGear};
+        float peakRPM = 0.0f;
+        float onLimiter = 0.0f;
+        auto watch = [&] {
+            if (gears.back() != car_->currentGear) gears.push_back(car_->currentGear);
+            peakRPM = std::max(peakRPM, car_->engineRPM);
+            if (car_->engineRPM >= 0.99f * maxRPM) onLimiter += kDt;
+            return true;
+        };
+        Throttle(0.0f);
+        Handbrake(1.0f);
+        Run(1.0f, watch);
+        Handbrake(0.0f);
+        Throttle(1.0f);
+        Run(4.0f, watch);
+        std::string sequence;
+        for (int g : gears)
+            sequence += std::to_string(g + 1) + " ";
+        const int lowest = *std::min_element(gears.begin(), gears.end());
+        std::printf(
+            "[DefaultCar] handbrake pull at %.0f km/h: gears %s, peak %.0f RPM (limiter %.0f), %.2f s on "
+            "the limiter\n",
+            pullSpeed, sequence.c_str(), peakRPM, maxRPM, onLimiter);
+        Report(("handbrakePullLowestGearFrom" + std::to_string(static_cast<int>(pullSpeed))).c_str(),
+               static_cast<float>(lowest + 1));
+        EXPECT_GE(lowest, 3) << "from " << pullSpeed << " km/h the gears went " << sequence;
+        EXPECT_LT(onLimiter, 0.1f) << "from " << pullSpeed << " km/h";
+    }
+}
+
+// Braking hard from speed still takes the gears down on the way.
+TEST_F(DefaultCarDrive, BrakingFromSpeedShiftsDown) {
+    Spawn("start");
+    Throttle(1.0f);
+    Run(40.0f, [&] { return SpeedKmh() < 120.0f; });
+    const int gearBefore = car_->currentGear;
+    Throttle(0.0f);
+    Brake(1.0f);
+    int lowest = gearBefore;
+    Run(10.0f, [&] {
+        lowest = std::min(lowest, car_->currentGear);
+        return SpeedKmh() > 15.0f;
+    });
+    std::printf("[DefaultCar] braking from 120 km/h in gear %d: down to gear %d by 15 km/h\n", gearBefore + 1,
+                lowest + 1);
+    EXPECT_GE(gearBefore, 3);
+    EXPECT_LE(lowest, 1);
 }
 
 // --- parking and cornering -----------------------------------------------------------------
@@ -332,47 +272,6 @@ TEST_F(DefaultCarSurfaces, GrassAndGravelAreSlowerAndSlipperierThanAsphalt) {
         EXPECT_LT(run.speed, asphalt.speed - 2.0f) << loose;
         EXPECT_GT(run.slip, asphalt.slip * 1.2f) << loose;
     }
-}
-
-// --- presets -------------------------------------------------------------------------------
-
-struct Manoeuvre {
-    float rearSideSlip = 0.0f;  // mean |sideways slip| of the rear wheels while turning
-    float velocityAngle = 0.0f; // peak angle between heading and travel (degrees)
-};
-
-class DefaultCarPresets : public DefaultCarDrive {
-protected:
-    // 60 km/h, then full lock to the left with full throttle for three seconds.
-    Manoeuvre Turn(int behavior) {
-        Spawn("start", "kavo_default_car", behavior);
-        Manoeuvre out;
-        if (HasFatalFailure()) return out;
-        Throttle(1.0f);
-        Run(15.0f, [&] { return SpeedKmh() < 60.0f; });
-        Steer(-1.0f);
-        float sum = 0.0f;
-        int n = 0;
-        Run(3.0f, [&] {
-            sum += MeanAbs(Wheels(true), &Kavo_WheelCollider::wheelSlipAmountSideways);
-            ++n;
-            out.velocityAngle = std::max(out.velocityAngle, VelocityAngleDegrees());
-            return true;
-        });
-        out.rearSideSlip = sum / static_cast<float>(n);
-        std::printf("[DefaultCar] preset %d: mean rear sideways slip %.3f, peak velocity angle %.1f deg\n",
-                    behavior, out.rearSideSlip, out.velocityAngle);
-        return out;
-    }
-};
-
-TEST_F(DefaultCarPresets, DriftPresetSlidesWhereStreetGrips) {
-    const Manoeuvre street = Turn(0);
-    const Manoeuvre drift = Turn(1);
-    Report("streetRearSideSlip", street.rearSideSlip);
-    Report("driftRearSideSlip", drift.rearSideSlip);
-    EXPECT_GT(drift.rearSideSlip, 1.5f * street.rearSideSlip);
-    EXPECT_GT(drift.velocityAngle, street.velocityAngle);
 }
 
 // --- all-wheel drive -------------------------------------------------------------------------

@@ -298,7 +298,8 @@ TEST_F(GearboxTest, AutomaticDownShiftNeedsTheEngineAtShiftDownRPM) {
         int after;
     };
     const Case cases[] = {
-        {5, 200.0f, 2750.0f, false, 0},  // past every target: first gear
+        {5, 200.0f, 2750.0f, false,
+         4},  // past every target: eligible first, but only fifth keeps under the limiter
         {5, 200.0f, 2751.0f, false, 5},  // engine too fast for a down-shift
         {5, 100.0f, 2000.0f, false, 3},  // 100 < 128: fourth gear
         {5, 128.0f, 2000.0f, false, 4},  // 128 reaches the fourth gear's target: fifth
@@ -314,6 +315,36 @@ TEST_F(GearboxTest, AutomaticDownShiftNeedsTheEngineAtShiftDownRPM) {
         EXPECT_EQ(gearbox->currentGear, c.after)
             << "gear " << c.gear << " at " << c.speed << " km/h, " << c.rpm;
         EXPECT_EQ(gearbox->reverseGearEngaged, c.reverse);
+        car->gameObject().SetActive(false);
+    }
+}
+
+// A down-shift goes no lower than the first gear in which the engine (8000 RPM limiter,
+// reached at the 240 km/h top speed in the 0.85 top gear) stays under its limiter at the road
+// speed; locked driven wheels (a handbrake pull) do not count as a stopped car.
+TEST_F(GearboxTest, AutomaticDownShiftKeepsTheEngineUnderItsLimiter) {
+    struct Case {
+        float speed, wheelSpeed;
+        int after;
+    };
+    const Case cases[] = {
+        {200.0f, 0.0f, 4},    // handbrake pull past the last target: 5th turns 7843 RPM, 4th 9647
+        {200.0f, 200.0f, 4},  // the same with the wheels rolling
+        {240.0f, 240.0f, 5},  // at top speed no lower gear fits: no shift
+        {100.0f, 100.0f, 3},  // below the targets the eligible gear is kept
+        {20.0f, 20.0f, 0},
+    };
+    for (const Case& c : cases) {
+        Build(1, true);
+        gearbox->OverrideGear(5, false);
+        Drive(1000.0f, c.speed, c.wheelSpeed);
+        Frames(kShiftFrames + 1);
+        EXPECT_EQ(gearbox->currentGear, c.after) << c.speed << " / " << c.wheelSpeed << " km/h";
+        const float rpm = 8000.0f * (c.speed / 240.0f) *
+                          (gearbox->gearRatios[static_cast<std::size_t>(gearbox->currentGear)] / 0.85f);
+        if (c.after < 5) {
+            EXPECT_LE(rpm, 8000.0f) << c.speed;
+        }
         car->gameObject().SetActive(false);
     }
 }

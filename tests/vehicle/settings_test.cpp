@@ -34,7 +34,8 @@ TEST(KavoSettings, LoadsTheShippedAssetWithItsPresets) {
     EXPECT_EQ(s->SelectedBehaviorType()->behaviorName, "Street");
     EXPECT_EQ(s->behaviorTypes[1].behaviorName, "Drift");
     EXPECT_TRUE(s->behaviorTypes[1].driftMode);
-    EXPECT_EQ(s->behaviorTypes[1].differentialType, DifferentialType::FullLocked);
+    // Drift grip on the limited-slip differential: the locked one pulls a straight run off line.
+    EXPECT_EQ(s->behaviorTypes[1].differentialType, DifferentialType::Limited);
     EXPECT_EQ(s->behaviorTypes[2].behaviorName, "Arcade");
     // The steering curve of the street preset: 40° at rest, 11° at 100 km/h.
     EXPECT_FLOAT_EQ(s->behaviorTypes[0].steeringCurve.Evaluate(0.0f), 40.0f);

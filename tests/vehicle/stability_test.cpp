@@ -128,6 +128,54 @@ TEST_F(StabilityTest, AbsNeedsTheBrakePressed) {
     EXPECT_FLOAT_EQ(front->rightWheelCollider->cutBrakeABS, 0.0f);
 }
 
+// The controller refreshes its axle lists once per rendered frame, after the physics steps:
+// an axle or wheel destroyed at the end of one frame is still listed in the next frame's
+// first step. The aids must skip it there, as they skip any missing part.
+enum class Victim { PoweredRearAxle, BrakedFrontAxle, RearLeftWheel, FrontRightWheel };
+
+class StabilityPartDestroyed : public StabilityTest, public ::testing::WithParamInterface<Victim> {
+protected:
+    SceneObject* VictimObject() {
+        switch (GetParam()) {
+            case Victim::PoweredRearAxle:
+                return &rear->gameObject();
+            case Victim::BrakedFrontAxle:
+                return &front->gameObject();
+            case Victim::RearLeftWheel:
+                return &rear->leftWheelCollider->gameObject();
+            case Victim::FrontRightWheel:
+                return &front->rightWheelCollider->gameObject();
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(StabilityPartDestroyed, AidsSkipItInTheNextPhysicsStep) {
+    RigidBody* body = car->Rigid();
+    body->useGravity = false;
+    body->SetVelocity({0.0f, 0.0f, 20.0f});  // fast enough for the anti-lock brakes to look
+    front->brakeInput = rear->brakeInput = 1.0f;
+    loop.Tick(0.02f);  // the mirror lists both axles
+    ASSERT_EQ(car->poweredAxles.size(), 1u);
+    ASSERT_EQ(car->brakedAxles.size(), 2u);
+    for (Kavo_WheelCollider* w : {front->leftWheelCollider.get(), front->rightWheelCollider.get(),
+                                  rear->leftWheelCollider.get(), rear->rightWheelCollider.get()}) {
+        w->wheelSlipAmountForward = 0.9f;  // every aid has something to act on
+        w->wheelSlipAmountSideways = 0.4f;
+    }
+    Destroy(VictimObject());
+    loop.Tick(0.02f);  // destroyed at the end of this frame
+    body->SetVelocity({0.0f, 0.0f, 20.0f});
+    loop.Tick(0.02f);  // this frame's step still sees the old lists
+    loop.Tick(0.02f);
+    EXPECT_TRUE(stability->enabled);
+    EXPECT_GT(car->speed, 5.0f);  // the aids ran with the car moving
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, StabilityPartDestroyed,
+                         ::testing::Values(Victim::PoweredRearAxle, Victim::BrakedFrontAxle,
+                                           Victim::RearLeftWheel, Victim::FrontRightWheel));
+
 TEST_F(StabilityTest, AngularDragHelperScalesWithSpeed) {
     stability->angularDragHelperStrength = 0.1f;
     car->speed = 50.0f;

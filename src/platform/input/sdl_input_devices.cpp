@@ -84,6 +84,15 @@ static_assert(std::size(kPadAxes) == static_cast<std::size_t>(GamepadAxis::Count
 float FromSdlAxis(Sint16 v) { return std::clamp(static_cast<float>(v) / kAxisFull, -1.0f, 1.0f); }
 Sint16 ToSdlAxis(float v) { return static_cast<Sint16>(std::clamp(v, -1.0f, 1.0f) * kAxisFull); }
 
+// SDL gives wheels controller mappings too (every virtual one, and a real one that its database
+// or its own guess covers), putting the pedals on the triggers and sticks. A pedal rests
+// at +1, which a trigger reads as fully in: a released brake pedal would brake through the
+// gamepad bindings. A wheel is therefore only ever a joystick.
+bool MapsAsGamepad(int deviceIndex) {
+    return SDL_IsGameController(deviceIndex) &&
+           SDL_JoystickGetDeviceType(deviceIndex) != SDL_JOYSTICK_TYPE_WHEEL;
+}
+
 }  // namespace
 
 struct SdlInputDevices::Impl {
@@ -143,7 +152,7 @@ void SdlInputDevices::Impl::Added(int deviceIndex) {
         return;
     }
     d.instance = SDL_JoystickInstanceID(d.joystick);
-    if (SDL_IsGameController(deviceIndex)) d.controller = SDL_GameControllerOpen(deviceIndex);
+    if (MapsAsGamepad(deviceIndex)) d.controller = SDL_GameControllerOpen(deviceIndex);
     const char* name = SDL_JoystickName(d.joystick);
     d.info = JoystickInfo{name ? name : "", d.controller != nullptr, SDL_JoystickNumAxes(d.joystick),
                           SDL_JoystickNumButtons(d.joystick), SDL_JoystickNumHats(d.joystick)};
@@ -151,6 +160,7 @@ void SdlInputDevices::Impl::Added(int deviceIndex) {
 }
 
 void SdlInputDevices::Impl::ControllerAdded(int deviceIndex) {
+    if (!MapsAsGamepad(deviceIndex)) return;
     const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
     for (Device& d : devices) {
         if (d.instance == instance && !d.controller) {

@@ -4,8 +4,8 @@
 // Keyboard, mouse (motion, wheel, buttons; mouse events that SDL makes up from touches are
 // ignored, touches arrive as touches), multi-touch fingers, game controllers through SDL's
 // controller mapping database (face buttons by position, not by label), every joystick by
-// name (steering wheels with pedals and shifters are joysticks), and the accelerometer where
-// the device has one.
+// name (steering wheels with pedals and shifters are joysticks, never gamepads, whatever
+// mapping SDL has for them), and the accelerometer where the device has one.
 //
 // Keys and mouse buttons are followed through their events, so a tap that goes down and up
 // between two polls still reads as down for one frame. Joystick and controller values are
@@ -55,9 +55,9 @@ public:
     void PushFinger(std::int64_t id, TouchPhase phase, Vector2 position);
 
     // A joystick that SDL treats as connected; it appears after the next Poll. With `gamepad`
-    // SDL maps it as a controller (axes: left x, left y, right x, right y, left trigger, right
-    // trigger). Returns false and logs when SDL refuses. Setters take the joystick's index in
-    // this list and raw values (axes [-1, 1], SDL's down-positive y).
+    // SDL maps it as a controller (axes: left x, left y, left trigger, right x, right y, right
+    // trigger); without, it is a wheel. Returns false and logs when SDL refuses. Setters take
+    // the joystick's index in this list and raw values (axes [-1, 1], SDL's down-positive y).
     bool AttachVirtualJoystick(const std::string& name, int axes, int buttons, int hats, bool gamepad = false);
     void SetVirtualAxis(int joystick, int axis, float value);
     void SetVirtualButton(int joystick, int button, bool down);

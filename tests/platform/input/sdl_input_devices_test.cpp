@@ -94,6 +94,25 @@ TEST_F(InputSdlDevices, AWheelFoundByNameDrivesAnAction) {
     EXPECT_FLOAT_EQ(asset->FindAction("Clutch")->ReadValue<float>(), 0.0f);
 }
 
+// SDL maps a virtual wheel as a controller as well, with the brake pedal on the left trigger:
+// its pedals at rest (+1) would read as triggers fully in. A wheel stays a joystick only.
+TEST_F(InputSdlDevices, AWheelIsNeverAGamepad) {
+    ASSERT_TRUE(
+        sdl->AttachVirtualJoystick("Logitech G920 Driving Force Racing Wheel for Xbox One", 7, 16, 1));
+    for (int frame = 0; frame < 3; ++frame) {  // the controller's own "added" event comes later
+        sdl->Poll();
+        if (sdl->JoystickCount() == 1) {
+            for (int pedal : {1, 2, 3})
+                sdl->SetVirtualAxis(0, pedal, 1.0f);
+        }
+    }
+    ASSERT_EQ(sdl->JoystickCount(), 1);
+    EXPECT_NEAR(sdl->JoystickAxis(0, 2), 1.0f, 1e-4f) << "the brake pedal at rest";
+    EXPECT_FALSE(sdl->Joystick(0).isGamepad);
+    EXPECT_EQ(sdl->GamepadCount(), 0);
+    EXPECT_FLOAT_EQ(sdl->GamepadAxisValue(0, GamepadAxis::LeftTrigger), 0.0f);
+}
+
 TEST_F(InputSdlDevices, AMappedControllerIsAGamepad) {
     ASSERT_TRUE(sdl->AttachVirtualJoystick("Virtual Pad", 6, 15, 0, true));
     sdl->Poll();
