@@ -53,7 +53,6 @@ int RunDemoDrive(const Options& options, std::ostream& out, std::ostream& err) {
     double nextStatus = start;
     while (Time::unscaledTimeAsDouble - start + 1e-9 < seconds) {
         const float dt = SimulatedFrameDelta();
-        InputSystem::Main().Update(dt);
         world->loop->Tick(dt);
         if (Time::unscaledTimeAsDouble >= nextStatus) {
             out << (live ? "\r" : "") << Status(*world->car) << (live ? "" : "\n") << std::flush;

@@ -140,7 +140,6 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
             }
         }
         const float dt = SimulatedFrameDelta();
-        InputSystem::Main().Update(dt);
         loop.Tick(dt);
     }
 

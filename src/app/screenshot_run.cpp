@@ -44,7 +44,6 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
     const int frames = options.frames < 1 ? 1 : options.frames;
     for (int i = 0; i < frames; ++i) {
         const float dt = SimulatedFrameDelta();
-        InputSystem::Main().Update(dt);
         world->loop->Tick(dt);
     }
     if (!context.context->SaveScreenshot(options.screenshot)) {

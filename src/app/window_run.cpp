@@ -96,7 +96,6 @@ int RunWindowed(const Options& options, std::ostream& out, std::ostream& err) {
             SDL_Delay(50);
             continue;
         }
-        InputSystem::Main().Update(dt);
         world->loop->Tick(dt);
         context.context->Present();
     }

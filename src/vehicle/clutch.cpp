@@ -31,11 +31,6 @@ constexpr float kHandbrakeOpensClutch = 0.75f;
 
 }  // namespace
 
-Kavo_CarController* Kavo_Clutch::CarController() {
-    if (!_carController) _carController = GetComponentInParent<Kavo_CarController>(true);
-    return _carController.get();
-}
-
 void Kavo_Clutch::ReceiveOutput(const Kavo_Output& received) {
     receivedTorqueAsNM = received.NM;
 }
@@ -44,15 +39,7 @@ void Kavo_Clutch::OverrideInput(float targetInput) {
     clutchInput = targetInput;
 }
 
-void Kavo_Clutch::OnEnable() {
-    Kavo_CarController* car = CarController();
-    if (!car) {
-        Log::Warning("Kavo_Clutch on '", gameObject().path(),
-                     "' has no Kavo_CarController above it; the clutch disables itself");
-        enabled = false;
-        return;
-    }
-    car->SetClutch(this);
+void Kavo_Clutch::OnEnableOnVehicle(Kavo_CarController& /*car*/) {
     clutchInput = clutchInputRaw = 1.0f;
     producedTorqueAsNM = 0.0f;
 }

@@ -9,15 +9,10 @@
 
 #include "platform/core/ref.h"
 #include "vehicle/output.h"
+#include "vehicle/vehicle_part.h"
 
-class Kavo_CarController;
-
-class Kavo_Clutch final : public Kavo_OutputReceiver {
+class Kavo_Clutch final : public Kavo_VehiclePart<Kavo_Clutch, Kavo_OutputReceiver> {
 public:
-    // The vehicle this clutch belongs to: the nearest controller among the object's
-    // ancestors (inactive ones included), looked up on first use and cached.
-    Kavo_CarController* CarController();
-
     bool overrideClutch = false;      ///< skip the per-frame input step; clutchInput set by OverrideInput
     float clutchInput = 1.0f;         ///< smoothed position, 1 disengaged … 0 engaged, [0, 1]
     float clutchInputRaw = 1.0f;      ///< target position, scales the torque, [0, 1]
@@ -34,12 +29,10 @@ public:
     // Sets the smoothed position directly; meant for use while overrideClutch is on.
     void OverrideInput(float targetInput);
 
-    void OnEnable() override;
+    void OnEnableOnVehicle(Kavo_CarController& car) override;
     void Update() override;
     void FixedUpdate() override;
 
 private:
     void UpdateInput(const Kavo_CarController& car);
-
-    platform::Ref<Kavo_CarController> _carController;
 };

@@ -27,11 +27,6 @@ constexpr float kWheelCouplingRate = 5.0f;
 
 }  // namespace
 
-Kavo_CarController* Kavo_Engine::CarController() {
-    if (!_carController) _carController = GetComponentInParent<Kavo_CarController>(true);
-    return _carController.get();
-}
-
 // --- operations ---------------------------------------------------------------------------
 
 void Kavo_Engine::StartEngine() {
@@ -61,16 +56,7 @@ void Kavo_Engine::Multiply(float value) {
 
 // --- life cycle ---------------------------------------------------------------------------
 
-void Kavo_Engine::OnEnable() {
-    Kavo_CarController* car = CarController();
-    if (!car) {
-        Log::Warning("Kavo_Engine on '", gameObject().path(),
-                     "' has no Kavo_CarController above it; the engine disables itself");
-        enabled = false;
-        return;
-    }
-    car->SetEngine(this);
-
+void Kavo_Engine::OnEnableOnVehicle(Kavo_CarController& /*car*/) {
     engineStarting = false;
     cutFuel = false;
     fuelInput = idleInput = 0.0f;

@@ -16,15 +16,10 @@
 #include "platform/core/routine.h"
 #include "platform/math/animation_curve.h"
 #include "vehicle/output.h"
+#include "vehicle/vehicle_part.h"
 
-class Kavo_CarController;
-
-class Kavo_Engine final : public platform::Behaviour {
+class Kavo_Engine final : public Kavo_VehiclePart<Kavo_Engine> {
 public:
-    // The vehicle this engine belongs to: the nearest controller among the object's
-    // ancestors (inactive ones included), looked up on first use and cached.
-    Kavo_CarController* CarController();
-
     bool overrideEngineRPM = false;   ///< skip inputs and speed integration; engineRPM set by OverrideRPM
     bool engineRunning = true;        ///< engine is running (bool)
     bool engineStarting = false;      ///< cranking in progress (bool)
@@ -69,7 +64,7 @@ public:
     // multiplier.
     void FeedbackKW();
 
-    void OnEnable() override;
+    void OnEnableOnVehicle(Kavo_CarController& car) override;
     void Update() override;
     void FixedUpdate() override;
 
@@ -78,6 +73,4 @@ private:
     void IntegrateRPM(const Kavo_CarController& car, float dt);
     void UpdateTurbo();
     void ApplyWheelFeedback(float wheelRPM);
-
-    platform::Ref<Kavo_CarController> _carController;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -14,12 +15,23 @@
 #include "platform/input/headless_input_devices.h"
 #include "platform/input/input_system.h"
 #include "platform/input/sdl_input_devices.h"
+#include "platform/physics/wheel_collider.h"
+#include "vehicle/axle.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/settings.h"
+#include "vehicle/wheel_collider.h"
 
 namespace {
 
 using namespace platform;
+
+// What the controller held during the last physics step.
+class StepProbe : public Behaviour {
+public:
+    Kavo_CarController* car = nullptr;
+    float steerInStep = 0.0f;
+    void FixedUpdate() override { steerInStep = car ? car->steerInput_P : 0.0f; }
+};
 
 class ControlsDrive : public ::testing::Test {
 protected:
@@ -45,15 +57,52 @@ protected:
         float slowest = 1e9f;
         for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
             const float dt = SimulatedFrameDelta();
-            InputSystem::Main().Update(dt);
             world->loop->Tick(dt);
             slowest = std::min(slowest, std::abs(world->car->speed));
         }
         return slowest;
     }
+    // One frame exactly a physics step long: it runs exactly one step (what is carried over
+    // from earlier frames is always less than a step).
+    void OneStepFrame() {
+        world->loop->Tick(Time::fixedDeltaTime);
+        ASSERT_EQ(world->loop->stepsLastFrame(), 1);
+    }
     std::shared_ptr<SdlInputDevices> devices;
     std::unique_ptr<app::GameWorld> world;
 };
+
+// The path of a key, all within the frame after it went down: the frame reads SDL's queue
+// (SdlInputDevices::Poll), the action map and the input manager fill the record, the manager
+// hands it to the car's Kavo_Input, which hands it to the controller, which hands it to the
+// axles; then the frame's first physics step turns the axle and the wheels.
+TEST_F(ControlsDrive, AKeyPressedBeforeAFrameTurnsTheWheelsInThatFramesFirstPhysicsStep) {
+    Run(1.0f);
+    Kavo_Axle* front = world->car->FrontAxle();
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(front->leftWheelCollider.get(), nullptr);
+    const WheelCollider* wheel = front->leftWheelCollider->WheelCollider();
+    ASSERT_NE(wheel, nullptr);
+    // At rest the counter-steering aid leaves no more than a trace of steering.
+    ASSERT_NEAR(front->steerAngle, 0.0f, 0.01f);
+    ASSERT_NEAR(wheel->steerAngle, 0.0f, 0.01f);
+
+    devices->PushKey(Key::D, true);
+    OneStepFrame();
+    std::printf("[Latency] key D: steerInput_P %.3f, axle steer angle %.2f deg, wheel %.2f after one step\n",
+                world->car->steerInput_P, front->steerAngle, wheel->steerAngle);
+    EXPECT_GT(world->car->steerInput_P, 0.05f) << "the controller has the key";
+    EXPECT_EQ(front->steerInput, world->car->steerInput_P) << "the axle has the key";
+    EXPECT_GT(front->steerAngle, 1.0f) << "the first physics step moved the steer angle";
+    EXPECT_GT(wheel->steerAngle, 0.1f) << "and turned the physics wheel to the right";
+
+    // Let go: the same path straightens the wheels again, from the next frame's first step.
+    Run(1.0f);
+    const float turned = front->steerAngle;
+    devices->PushKey(Key::D, false);
+    OneStepFrame();
+    EXPECT_LT(front->steerAngle, turned);
+}
 
 TEST_F(ControlsDrive, ThrottleSteerAndBrakeKeysDriveTheCar) {
     Run(1.0f);
@@ -90,6 +139,24 @@ TEST_F(ControlsDrive, AGamepadsTriggerAndStickDriveTheCarToo) {
     if (turned > 180.0f) turned -= 360.0f;
     EXPECT_LT(turned, -5.0f) << "the stick to the left steers left";
     devices->DetachVirtualJoystick(0);
+}
+
+// A scenario scripts its inputs on a headless gamepad before each frame (scenario_run.cpp):
+// the steering it sets reaches the controller before that frame's first physics step.
+TEST_F(ControlsDrive, AScriptedSteeringInputReachesTheControllerBeforeItsFramesFirstStep) {
+    auto scripted = std::make_shared<HeadlessInputDevices>();
+    const int pad = scripted->AddGamepad("Scenario Gamepad");
+    InputSystem::Main().SetDevices(scripted);
+    auto* probe = world->scene->CreateObject("Probe")->AddComponent<StepProbe>();
+    probe->car = world->car;
+    Run(1.0f);
+    EXPECT_NEAR(probe->steerInStep, 0.0f, 1e-3f);
+    scripted->SetGamepadAxis(pad, GamepadAxis::LeftX, -0.6f);
+    OneStepFrame();
+    std::printf("[Latency] scripted steer -0.6: steerInput_P in the frame's step %.3f, axle %.2f deg\n",
+                probe->steerInStep, world->car->FrontAxle()->steerAngle);
+    EXPECT_LT(probe->steerInStep, -0.3f) << "the step saw the steering of its own frame";
+    EXPECT_LT(world->car->FrontAxle()->steerAngle, -1.0f);
 }
 
 }  // namespace

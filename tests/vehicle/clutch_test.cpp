@@ -64,14 +64,6 @@ TEST_F(ClutchTest, EnablingRegistersWithTheControllerAndOpensTheClutch) {
     EXPECT_FLOAT_EQ(v.clutch->producedTorqueAsNM, 0.0f);
 }
 
-TEST(ClutchWithoutVehicle, DisablesItself) {
-    Scene scene;
-    LogCapture log;
-    auto* clutch = scene.CreateObject("Loose")->AddComponent<Kavo_Clutch>();
-    EXPECT_FALSE(clutch->enabled);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Loose"));
-}
-
 // Above engageRPM the throttle closes the clutch: to half at standstill, fully at 20 km/h.
 // The target is eased in by 40 % of the gap per frame (0.02 s steps × 20).
 TEST_F(ClutchTest, AutomaticClutchEngagesWithThrottleAndRoadSpeed) {

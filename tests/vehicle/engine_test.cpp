@@ -82,15 +82,6 @@ TEST_F(EngineTest, EnablingRegistersWithTheControllerAndStartsAtIdle) {
     EXPECT_FLOAT_EQ(engine->wantedEngineRPMRaw, 0.0f);
 }
 
-TEST(EngineWithoutVehicle, DisablesItself) {
-    Scene scene;
-    LogCapture log;
-    auto* engine = scene.CreateObject("Loose")->AddComponent<Kavo_Engine>();
-    EXPECT_FALSE(engine->enabled);
-    EXPECT_FALSE(engine->isActiveAndEnabled());
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Loose"));
-}
-
 TEST_F(EngineTest, FuelInputCombinesThrottleAndIdleEachFrame) {
     struct Case {
         float rpm, throttle;
