@@ -27,6 +27,24 @@ constexpr float kLimiterSpeed = 5.0f;    // km/h: below this the limiter and the
 
 const char* Flag(bool value) { return value ? "True" : "False"; }
 
+// Zeroes the record's inputs that are not numbers (a robot or a script that divided by zero):
+// they would pass every clamp and reach the wheels. Returns the name of the first one.
+const char* ZeroNonFinite(Kavo_Inputs& r) {
+    const char* first = nullptr;
+    auto fix = [&first](float& v, const char* name) {
+        if (std::isfinite(v)) return;
+        v = 0.0f;
+        if (!first) first = name;
+    };
+    fix(r.throttleInput, "throttleInput");
+    fix(r.brakeInput, "brakeInput");
+    fix(r.steerInput, "steerInput");
+    fix(r.handbrakeInput, "handbrakeInput");
+    fix(r.clutchInput, "clutchInput");
+    fix(r.nosInput, "nosInput");
+    return first;
+}
+
 }  // namespace
 
 void Kavo_Input::OverrideInputs(std::shared_ptr<Kavo_Inputs> newInputs) {
@@ -62,7 +80,8 @@ void Kavo_Input::OnDisable() {
 // after enabling), when a preset is in force for this vehicle.
 void Kavo_Input::CheckBehavior() {
     Kavo_CarController* car = CarController();
-    if (car && car->BehaviorInForce() && gameObject().activeInHierarchy()) StartCoroutine(ApplyBehaviorNextStep());
+    if (car && car->BehaviorInForce() && gameObject().activeInHierarchy())
+        StartCoroutine(ApplyBehaviorNextStep());
 }
 
 Routine Kavo_Input::ApplyBehaviorNextStep() {
@@ -175,7 +194,12 @@ void Kavo_Input::ReadInputs(const std::shared_ptr<Kavo_Inputs>& managerRecord) {
     } else {
         if (!overrideInternalInputs) inputs = managerRecord;
         if (inputs) {
-            const Kavo_Inputs& record = *inputs;
+            Kavo_Inputs record = *inputs;
+            if (const char* bad = ZeroNonFinite(record); bad && !warnedNonFinite_) {
+                Log::Warning("Kavo_Input on '", gameObject().path(), "': the record's ", bad,
+                             " is not a number; such inputs are read as 0");
+                warnedNonFinite_ = true;
+            }
             throttleInput = Clamp01(record.throttleInput);
             brakeInput = Clamp01(record.brakeInput);
             handbrakeInput = Clamp01(record.handbrakeInput);

@@ -63,4 +63,5 @@ private:
 
     std::vector<platform::Subscription> subscriptions_;
     platform::Subscription inputsRead_, behaviorChanged_;
+    bool warnedNonFinite_ = false;  ///< the record held a value that is not a number
 };

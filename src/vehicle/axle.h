@@ -40,7 +40,7 @@ public:
     float throttleInput = 0.0f;        ///< the player's throttle, written by the controller, [0, 1]
     float brakeInput = 0.0f;           ///< the player's brake, written by the controller, [0, 1]
     float handbrakeInput = 0.0f;       ///< the player's handbrake, written by the controller, [0, 1]
-    float steerInput = 0.0f;           ///< the player's steering, written by the controller, [−1, 1], negative left
+    float steerInput = 0.0f;           ///< the player's steering, from the controller, [−1, 1], negative left
     float steerAngle = 0.0f;           ///< current steer angle, moved gradually (degrees)
     float steerSpeed = 1.0f;           ///< steering rate, 150 °/s per unit (factor)
     bool isGrounded = false;           ///< an enabled wheel of the axle touches the ground (bool)

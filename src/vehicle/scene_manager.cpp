@@ -36,8 +36,8 @@ void Kavo_SceneManager::Awake() {
     // The dashboard announces itself through its own event; the registry listens to it once
     // it is part of the build.
     // The camera takes the active vehicle itself when it is enabled and on OnVehicleChanged.
-    cameraSpawned_ =
-        Kavo_Events::OnKavoCameraSpawned().Subscribe([this](Kavo_PlayerCamera* camera) { activePlayerCamera = camera; });
+    cameraSpawned_ = Kavo_Events::OnKavoCameraSpawned().Subscribe(
+        [this](Kavo_PlayerCamera* camera) { activePlayerCamera = camera; });
     spawned_ = Kavo_Events::OnKavoSpawned().Subscribe([this](Kavo_CarController* vehicle) {
         if (!vehicle) return;
         if (std::find(allVehicles.begin(), allVehicles.end(), vehicle) == allVehicles.end()) {

@@ -35,7 +35,7 @@ public:
     static constexpr const char* kSingletonName = "Kavo_SceneManager";
 
     platform::Ref<Kavo_CarController> activePlayerVehicle;
-    platform::Ref<Kavo_PlayerCamera> activePlayerCamera;  ///< the vehicle camera (Kavo_Camera), once announced
+    platform::Ref<Kavo_PlayerCamera> activePlayerCamera;  ///< the vehicle camera, once announced
     platform::Ref<Kavo_UIManager> activePlayerCanvas;
     platform::Ref<platform::Camera> activeMainCamera;  ///< the scene's main camera, refreshed every frame
     platform::Ref<Kavo_CarController> lastActivePlayerVehicle;

@@ -1,5 +1,6 @@
 #include "vehicle/vehicle_part.h"
 
+#include <string>
 #include <typeinfo>
 
 #include "platform/core/log.h"
@@ -8,6 +9,7 @@
 
 void Kavo_WarnPartWithoutVehicle(const platform::Component& part) {
     const platform::TypeInfo* type = part.typeInfo();
-    platform::Log::Warning(type ? type->name : std::string(typeid(part).name()), " on '", part.gameObject().path(),
+    const std::string name = type ? type->name : std::string(typeid(part).name());
+    platform::Log::Warning(name, " on '", part.gameObject().path(),
                            "' has no Kavo_CarController above it; it disables itself");
 }

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "../vehicle/vehicle_part_test.h"
 
 #include "input/camera_exterior.h"
 #include "input/input_manager.h"
 #include "input/vehicle_input.h"
 #include "platform/core/frame_loop.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/physics/wheel_collider.h"
 #include "vehicle/axle.h"
@@ -113,6 +117,21 @@ TEST_F(VehicleInputTest, TheRecordIsClampedAndReachesTheControllerAndItsAxlesAtO
     }
 }
 
+TEST_F(VehicleInputTest, AnInputThatIsNotANumberReadsAsZeroWithOneWarning) {
+    LogCapture log;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Drive({nan, 0.5f, std::numeric_limits<float>::infinity(), 0, 0, 0, {}});
+    Drive({nan, 0.5f, 0, 0, 0, 0, {}});
+    EXPECT_EQ(input->throttleInput, 0.0f);
+    EXPECT_EQ(input->brakeInput, 0.5f);
+    EXPECT_EQ(car->steerInput_P, 0.0f);
+    EXPECT_EQ(front->steerInput, 0.0f);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "throttleInput"));
+    Frame();
+    EXPECT_TRUE(std::isfinite(front->steerAngle));
+}
+
 // The preset's steering values reach the input through the registry's event, one physics
 // step later like the rest of the vehicle, and never for a vehicle that ignores presets.
 TEST_F(VehicleInputTest, APresetChangeReachesTheInputOnePhysicsStepLater) {
@@ -135,7 +154,8 @@ TEST_F(VehicleInputTest, APresetChangeReachesTheInputOnePhysicsStepLater) {
     loop.Tick(0.01f);  // the step
     EXPECT_EQ(input->steeringLimiter, drift.limitSteering);
     EXPECT_EQ(input->counterSteering, drift.counterSteering);
-    EXPECT_FLOAT_EQ(input->counterSteerFactor, drift.counterSteeringMinimum);  // clamped into the preset's range
+    // Clamped into the preset's range.
+    EXPECT_FLOAT_EQ(input->counterSteerFactor, drift.counterSteeringMinimum);
     EXPECT_FLOAT_EQ(input->steeringCurve.Evaluate(0.0f), 1.0f) << "full lock stays full lock at rest";
 }
 

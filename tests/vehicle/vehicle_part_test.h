@@ -67,7 +67,8 @@ TYPED_TEST_P(VehiclePartTest, UnderAVehicleItFindsTheControllerAndTakesItsSlotWh
     root->SetActive(true);
     EXPECT_TRUE(first->isActiveAndEnabled());
     car->componentsTaken = true;  // no search fills a slot from here on
-    auto* second = this->scene.CreateObject("Second", &group->transform())->template AddComponent<TypeParam>();
+    auto* second =
+        this->scene.CreateObject("Second", &group->transform())->template AddComponent<TypeParam>();
     EXPECT_TRUE(second->isActiveAndEnabled());
     EXPECT_EQ(second->CarController(), car);
     if constexpr (kHasSlot<TypeParam>) {

@@ -57,7 +57,7 @@ public:
     int stepsLastFrame() const { return stepsLastFrame_; }
     double accumulator() const { return accumulator_; }  ///< time carried to the next frame (s)
     bool profiling = false;  ///< fill `profile` (costs two clock reads per phase)
-    InputSystem* input;      ///< read at the start of every frame; InputSystem::Main() unless changed, null for none
+    InputSystem* input;      ///< read at the start of every frame: InputSystem::Main(), or null for none
     FrameProfile profile;
 
 private:

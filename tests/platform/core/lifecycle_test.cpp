@@ -72,7 +72,8 @@ TEST_F(Lifecycle, EarlyUpdateRunsEveryFrameAfterStartAndBeforeThePhysicsSteps) {
     o->AddComponent<EarlySource>()->label = "e";
     Take();
     loop.Tick(0.04f);  // two physics steps
-    EXPECT_EQ(Take(), (Calls{"e.Start", "e.EarlyUpdate", "e.FixedUpdate", "e.FixedUpdate", "e.Update", "e.LateUpdate"}));
+    EXPECT_EQ(Take(),
+              (Calls{"e.Start", "e.EarlyUpdate", "e.FixedUpdate", "e.FixedUpdate", "e.Update", "e.LateUpdate"}));
     loop.Tick(0.01f);  // no step: the input phase still runs
     EXPECT_EQ(Take(), (Calls{"e.EarlyUpdate", "e.Update", "e.LateUpdate"}));
 }
