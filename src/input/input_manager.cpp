@@ -52,7 +52,7 @@ KAVO_INPUT_EVENT(OnTCS)
 KAVO_INPUT_EVENT(OnRecord)
 KAVO_INPUT_EVENT(OnReplay)
 KAVO_INPUT_EVENT(OnTrailerDetach)
-KAVO_INPUT_EVENT(OnInputsRead, const std::shared_ptr<Kavo_Inputs>&)
+KAVO_INPUT_EVENT(OnInputsRead, const Kavo_InputManager&)
 #undef KAVO_INPUT_EVENT
 
 Kavo_InputActions* Kavo_InputManager::newInputSystemActions() { return ActionsSlot().get(); }
@@ -64,7 +64,7 @@ void Kavo_InputManager::EarlyUpdate() {
     // so no vehicle takes two steps in one frame.
     if (Instance() != this) return;
     ReadSource();
-    OnInputsRead().Invoke(inputs);
+    OnInputsRead().Invoke(*this);
 }
 
 void Kavo_InputManager::ReadSource() {

@@ -49,7 +49,7 @@ public:
     static platform::Event<>& OnTrailerDetach();
     // Raised by the frame step once the record is filled; each enabled vehicle input takes
     // the record on it (Kavo_Input::ReadInputs).
-    static platform::Event<const std::shared_ptr<Kavo_Inputs>&>& OnInputsRead();
+    static platform::Event<const Kavo_InputManager&>& OnInputsRead();
 
     // Each raises exactly its event.
     void GearShiftUp() { OnGearShiftedUp().Invoke(); }

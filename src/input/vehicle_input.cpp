@@ -63,7 +63,7 @@ void Kavo_Input::OnEnableOnVehicle(Kavo_CarController& /*car*/) {
     // The manager runs the frame step and hands over its record; make sure there is one.
     Kavo_InputManager::Instance();
     inputsRead_ = Kavo_InputManager::OnInputsRead().Subscribe(
-        [this](const std::shared_ptr<Kavo_Inputs>& record) { ReadInputs(record); });
+        [this](const Kavo_InputManager& manager) { ReadInputs(manager.inputs); });
     behaviorChanged_ = Kavo_SceneManager::OnBehaviorChanged().Subscribe([this] { CheckBehavior(); });
     CheckBehavior();
 }
