@@ -213,6 +213,15 @@ void Kavo_CarController::SetPlayerInputs(const Kavo_PlayerInputs& inputs) {
     clutchInput_P = inputs.clutchInput;
     nosInput_P = inputs.nosInput;
     HandInputsToAxles();
+    HandInputsToDrivetrain();
+}
+
+// The engine takes the throttle into its fuel input and a manual clutch its pedal, so the
+// frame's first physics step already makes and passes the torque the driver asked for. The
+// gearbox reads no driver input per frame: shifts come as commands.
+void Kavo_CarController::HandInputsToDrivetrain() {
+    if (Kavo_Engine* engine = Engine()) engine->TakePlayerInputs(*this);
+    if (Kavo_Clutch* clutch = Clutch()) clutch->TakePlayerInputs(*this);
 }
 
 void Kavo_CarController::HandInputsToAxles() {

@@ -11,9 +11,9 @@
 //
 // The driver's inputs come in by a push, never by a search: the vehicle input component
 // (src/input) hands them over with SetPlayerInputs once per frame before the physics steps,
-// and the controller hands them straight on to its axles. It knows nothing of where they
-// came from; whatever else the input needs of the vehicle (the behaviour preset) it takes
-// from the controller's state and the registry's events.
+// and the controller hands them straight on to its axles, its engine and its clutch. It
+// knows nothing of where they came from; whatever else the input needs of the vehicle (the
+// behaviour preset) it takes from the controller's state and the registry's events.
 
 #include <utility>
 #include <vector>
@@ -142,8 +142,10 @@ public:
     void OnWheelInflated();
 
     // Takes the player's inputs into the `…_P` fields and hands throttle, brake, steering and
-    // handbrake on to every axle at once. The per-frame mirror hands them on again, so a
-    // direct write to the fields reaches the axles by the next physics step.
+    // handbrake on to every axle at once, and the throttle and the clutch pedal to the engine
+    // and the clutch (Kavo_Engine/Kavo_Clutch::TakePlayerInputs). The per-frame mirror and
+    // the parts' own Update hand them on again, so a direct write to the fields reaches the
+    // axles and the drivetrain by the next physics step.
     void SetPlayerInputs(const Kavo_PlayerInputs& inputs);
 
     // Applies the selected behaviour preset one physics step from now (when one is in force).
@@ -168,6 +170,7 @@ private:
     Kavo_Axle* EndAxle(float sign);
     void MirrorAxleLists();
     void HandInputsToAxles();
+    void HandInputsToDrivetrain();
     void MirrorInputs();
     void MirrorDrivetrain();
     void ResetRunTimeValues();

@@ -49,14 +49,28 @@ void Kavo_Clutch::Update() {
     if (const Kavo_CarController* car = CarController()) UpdateInput(*car);
 }
 
+void Kavo_Clutch::TakePlayerInputs(const Kavo_CarController& car) {
+    if (!isActiveAndEnabled() || overrideClutch || automaticClutch) return;
+    clutchInputRaw = car.clutchInput_P;
+    HoldOpenWhenAsked(car);
+}
+
+void Kavo_Clutch::UpdateInput(const Kavo_CarController& car) {
+    if (!automaticClutch) {
+        clutchInputRaw = car.clutchInput_P;
+    } else {
+        EaseAutomaticTarget(car);
+    }
+    HoldOpenWhenAsked(car);
+    clutchInput = SmoothDamp(clutchInput, clutchInputRaw, velocity, clutchInertia, Time::deltaTime);
+}
+
 // The automatic clutch opens fully at or below engageRPM. Above it, at low road speed the
 // throttle closes it: with no throttle it stays open, with full throttle it closes to half
 // at standstill and fully at kFullEngageSpeed, linearly in between. The target is eased in
 // rather than jumped to, so pulling away does not snatch.
-void Kavo_Clutch::UpdateInput(const Kavo_CarController& car) {
-    if (!automaticClutch) {
-        clutchInputRaw = car.clutchInput_P;
-    } else if (car.engineRPM <= engageRPM) {
+void Kavo_Clutch::EaseAutomaticTarget(const Kavo_CarController& car) {
+    if (car.engineRPM <= engageRPM) {
         clutchInputRaw = 1.0f;
     } else if (std::abs(car.speed) < kFullEngageSpeed) {
         const float speedFraction = std::min(std::abs(car.speed) / kFullEngageSpeed, 1.0f);
@@ -67,11 +81,11 @@ void Kavo_Clutch::UpdateInput(const Kavo_CarController& car) {
     } else {
         clutchInputRaw = 0.0f;
     }
+}
 
+void Kavo_Clutch::HoldOpenWhenAsked(const Kavo_CarController& car) {
     if (car.shiftingNow) clutchInputRaw = 1.0f;
     if (car.handbrakeInput_V >= kHandbrakeOpensClutch) clutchInputRaw = 1.0f;
-
-    clutchInput = SmoothDamp(clutchInput, clutchInputRaw, velocity, clutchInertia, Time::deltaTime);
 }
 
 // The torque follows the target position; the smoothed position only feeds the engine-speed

@@ -66,9 +66,17 @@ void Kavo_Engine::OnEnableOnVehicle(Kavo_CarController& /*car*/) {
     wantedEngineRPMRaw = engineRPM = engineRunning ? minEngineRPM : 0.0f;
 }
 
+// The fuel input depends on nothing but the state it reads, so working it out in the push and
+// again here gives the same value; Update still takes a throttle written straight into the
+// controller and the fuel cuts the physics steps set.
 void Kavo_Engine::Update() {
     if (overrideEngineRPM) return;
     if (const Kavo_CarController* car = CarController()) UpdateInputs(*car);
+}
+
+void Kavo_Engine::TakePlayerInputs(const Kavo_CarController& car) {
+    if (!isActiveAndEnabled() || overrideEngineRPM) return;
+    UpdateInputs(car);
 }
 
 void Kavo_Engine::FixedUpdate() {

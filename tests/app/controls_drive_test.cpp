@@ -18,6 +18,7 @@
 #include "platform/physics/wheel_collider.h"
 #include "vehicle/axle.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/engine.h"
 #include "vehicle/settings.h"
 #include "vehicle/wheel_collider.h"
 
@@ -25,12 +26,17 @@ namespace {
 
 using namespace platform;
 
-// What the controller held during the last physics step.
+// What the controller and its engine held during the last physics step.
 class StepProbe : public Behaviour {
 public:
     Kavo_CarController* car = nullptr;
     float steerInStep = 0.0f;
-    void FixedUpdate() override { steerInStep = car ? car->steerInput_P : 0.0f; }
+    float fuelInStep = 0.0f;  ///< the engine's fuel input, [0, 1]
+    void FixedUpdate() override {
+        steerInStep = car ? car->steerInput_P : 0.0f;
+        Kavo_Engine* engine = car ? car->Engine() : nullptr;
+        fuelInStep = engine ? engine->fuelInput : 0.0f;
+    }
 };
 
 class ControlsDrive : public ::testing::Test {
@@ -102,6 +108,32 @@ TEST_F(ControlsDrive, AKeyPressedBeforeAFrameTurnsTheWheelsInThatFramesFirstPhys
     devices->PushKey(Key::D, false);
     OneStepFrame();
     EXPECT_LT(front->steerAngle, turned);
+}
+
+// The throttle goes the same way and on from the controller to the engine: the first physics
+// step after the frame in which W went down burns the fuel the key asks for and sends the
+// torque it makes down the drivetrain.
+TEST_F(ControlsDrive, AThrottleKeyPressedBeforeAFrameGivesEngineTorqueInThatFramesFirstPhysicsStep) {
+    auto* probe = world->scene->CreateObject("Probe")->AddComponent<StepProbe>();
+    probe->car = world->car;
+    Run(1.0f);
+    Kavo_Engine* engine = world->car->Engine();
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(engine->engineRunning);
+    const float idleFuel = probe->fuelInStep;
+    const float idleTorque = engine->producedTorqueAsNM;
+    ASSERT_GT(idleTorque, 1.0f) << "the idle throttle alone makes some torque";
+
+    devices->PushKey(Key::W, true);
+    OneStepFrame();
+    const float throttle = world->car->throttleInput_P;
+    std::printf("[Latency] key W: throttleInput_P %.3f, fuel in the step %.3f (idle %.3f), engine torque %.1f N*m "
+                "(idle %.1f)\n",
+                throttle, probe->fuelInStep, idleFuel, engine->producedTorqueAsNM, idleTorque);
+    ASSERT_GT(throttle, 0.05f) << "the controller has the key";
+    EXPECT_NEAR(probe->fuelInStep, std::min(1.0f, throttle + engine->idleInput), 0.02f)
+        << "the step burned the key's fuel";
+    EXPECT_GT(engine->producedTorqueAsNM, 3.0f * idleTorque) << "and made the torque of it";
 }
 
 TEST_F(ControlsDrive, ThrottleSteerAndBrakeKeysDriveTheCar) {
