@@ -154,6 +154,7 @@ void Kavo_InputManager::ActionMapStep() {
 void Kavo_InputManager::MobileStep() {
     Kavo_MobileInputs* mobile = Kavo_MobileInputs::Instance();
     if (!mobile) return;
+    mobile->FrameStep();  // this frame's values, not the last frame's
     Kavo_Inputs& r = *inputs;
     r.throttleInput = mobile->throttleInput;
     r.brakeInput = mobile->brakeInput;

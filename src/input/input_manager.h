@@ -9,7 +9,8 @@
 // its vehicle. So a key that went down before a frame acts in that frame's first physics step.
 //
 // Sources: the action map (keyboard, mouse, gamepads, wheels) when the settings ask for it,
-// else the plain named axes and keys; the on-screen controls when mobile controls are on.
+// else the plain named axes and keys; the on-screen controls when mobile controls are on (it
+// runs Kavo_MobileInputs' frame step first, so it copies that frame's values).
 
 #include <memory>
 
