@@ -2,7 +2,8 @@
 // Kavo_PlayerInputs: the driver's six inputs for one vehicle, as its input component shaped
 // them. The input component hands them to its controller once per rendered frame, before the
 // frame's physics steps (Kavo_CarController::SetPlayerInputs), and the controller hands them
-// on to its axles at once, so what the driver did before a frame acts in its first step.
+// on to its axles, engine and clutch at once, so what the driver did before a frame acts in
+// its first step.
 
 struct Kavo_PlayerInputs {
     float throttleInput = 0.0f;   ///< accelerator, [0, 1]

@@ -7,7 +7,8 @@
 //   3. EarlyUpdate  the sources of the frame's input push what the devices hold down its path:
 //                   the input manager fills its record and hands it to every vehicle input,
 //                   which shapes it and hands it to its controller, which hands it to its
-//                   axles. So a key that went down before this frame steers in its first step.
+//                   axles, engine and clutch. So a key that went down before this frame steers
+//                   and drives in its first step.
 //   4. physics      zero or more steps, each: FixedUpdate, physics-step routines, the systems'
 //                   physics step (wheels, world step, contact and trigger callbacks)
 //   5. Update       every behaviour's per-frame step
