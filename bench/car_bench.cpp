@@ -89,8 +89,8 @@ void BM_DefaultCarStep(benchmark::State& state) {
         state.SkipWithError("the default car prefab did not instantiate");
         return;
     }
-    if (!fleet.cars.front()->Inputs()) {
-        state.SkipWithError("the cars have no input component");
+    if (fleet.cars.front()->throttleInput_P != kThrottle) {
+        state.SkipWithError("the fleet's pedals do not reach the cars' controllers");
         return;
     }
     double seconds = 0.0;

@@ -65,7 +65,6 @@ int RunDemoDrive(const Options& options, std::ostream& out, std::ostream& err) {
     double nextStatus = start;
     while (Time::unscaledTimeAsDouble - start + 1e-9 < seconds) {
         const float dt = SimulatedFrameDelta();
-        InputSystem::Main().Update(dt);
         world->loop->Tick(dt);
         if (std::string why = BrokenAssetsMessage(); !why.empty()) return Fail(err, why);
         if (!guard->fault.empty() || recorder->failed()) {

@@ -58,9 +58,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     const auto wallStart = Clock::now();
     while (platform::Time::unscaledTimeAsDouble + 1e-9 < seconds && !platform::Application::quitRequested) {
         const float dt = options.realtime ? realClock.NextFrameDelta() : platform::SimulatedFrameDelta();
-        // Devices are read once a frame, before the frame's physics steps.
-        platform::InputSystem::Main().Update(dt);
-        loop.Tick(dt);
+        loop.Tick(dt);  // reads the devices first, before the frame's physics steps
         if (StopForBrokenAssets(err)) return 1;
         for (const StateGuard* guard : guards) {
             if (!guard->fault.empty()) {

@@ -127,7 +127,6 @@ std::string Drive(const Scenario& s, FrameLoop& loop, ScriptDevices& script,
         script.Drive(throttle, brake, steer, handbrake, clutch, nos);
         player.Frame(now, *script.devices, script.pad, script.wheel);
         const float dt = SimulatedFrameDelta();
-        InputSystem::Main().Update(dt);
         loop.Tick(dt);
         if (std::string why = BrokenAssetsMessage(); !why.empty()) return why;
         if (!guard.fault.empty()) return guard.fault;

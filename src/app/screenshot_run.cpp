@@ -88,7 +88,6 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
     renderer.renderer->AttachTo(*world->scene, world->loop.get());
     auto frame = [&world] {
         const float dt = SimulatedFrameDelta();
-        InputSystem::Main().Update(dt);
         world->loop->Tick(dt);
     };
     const int asked = options.frames < 1 ? 1 : options.frames;

@@ -65,7 +65,6 @@ int RunWindowed(const Options& options, std::ostream& out, std::ostream& err) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
         }
-        InputSystem::Main().Update(dt);
         world->loop->Tick(dt);
         context.context->Present();
     }

@@ -68,11 +68,21 @@ void Kavo_Camera::OnEnable() {
     Kavo_Events::Event_OnKavoCameraSpawned(this);
     changedCamera_ = Kavo_InputManager::OnChangedCamera().Subscribe([this] { ChangeCamera(); });
     lookBack_ = Kavo_InputManager::OnLookBackCamera().Subscribe([this](bool held) { lookBackNow = held; });
+    vehicleChanged_ = Kavo_SceneManager::OnVehicleChanged().Subscribe([this] { TakeRegistryTarget(); });
+    // A rig that arrives after the player's vehicle still gets it.
+    TakeRegistryTarget();
 }
 
 void Kavo_Camera::OnDisable() {
     changedCamera_.Unsubscribe();
     lookBack_.Unsubscribe();
+    vehicleChanged_.Unsubscribe();
+}
+
+void Kavo_Camera::TakeRegistryTarget() {
+    Kavo_SceneManager* registry = Kavo_SceneManager::Instance();
+    Kavo_CarController* vehicle = registry ? registry->activePlayerVehicle.get() : nullptr;
+    if (vehicle && cameraTarget.playerVehicle.get() != vehicle) SetTarget(vehicle);
 }
 
 bool Kavo_Camera::HasActiveTarget() const {

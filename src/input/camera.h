@@ -12,7 +12,9 @@
 // by clock: each frame eases the field of view and reads the orbit input; each late step,
 // after the vehicle has moved, places the rig; each physics step measures the vehicle's
 // forward acceleration and tests whether something stands between the vehicle and the rig.
-// The scene registry hands the rig its target (SetTarget / RemoveTarget).
+// The rig takes the registry's active player vehicle as its target when it is enabled and
+// whenever the registry raises OnVehicleChanged; the registry takes it away (RemoveTarget)
+// when it releases the player vehicle.
 
 #include <memory>
 
@@ -23,6 +25,7 @@
 #include "platform/core/ref.h"
 #include "platform/math/types.h"
 #include "platform/physics/physics_types.h"
+#include "vehicle/player_camera.h"
 
 class Kavo_FixedCamera;
 class Kavo_CinematicCamera;
@@ -31,7 +34,7 @@ namespace platform {
 class Camera;
 }
 
-class Kavo_Camera final : public platform::Behaviour {
+class Kavo_Camera final : public Kavo_PlayerCamera {
 public:
     CameraTarget cameraTarget;                     ///< the followed vehicle
     bool isRendering = true;                       ///< show the engine camera
@@ -128,10 +131,10 @@ public:
     static Kavo_CinematicCamera* CinematicCamera();
 
     void SetTarget(Kavo_CarController* vehicle);
-    void RemoveTarget();
+    void RemoveTarget() override;
     // Next available mode in the cycle TPS, FPS, WHEEL, FIXED, CINEMATIC, TOP; it takes
     // effect at the next late step.
-    void ChangeCamera();
+    void ChangeCamera() override;
     void ChangeCamera(CameraMode mode) { cameraMode = mode; }
     void ToggleCamera(bool state) { isRendering = state; }
     // A pointer drag's delta (pixels), as the on-screen drag area reports it.
@@ -155,6 +158,8 @@ public:
 
 private:
     bool HasActiveTarget() const;
+    // Follows the registry's active player vehicle unless it already does.
+    void TakeRegistryTarget();
     bool ModeAvailable(CameraMode mode);
     void ResetForMode();
     void OrbitInput();
@@ -171,6 +176,6 @@ private:
     // of the vehicle.
     bool Obstacle(const platform::Vector3& to, platform::RaycastHit& hit) const;
 
-    platform::Subscription changedCamera_, lookBack_;
+    platform::Subscription changedCamera_, lookBack_, vehicleChanged_;
     platform::RoutineHandle focus_;
 };

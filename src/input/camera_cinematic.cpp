@@ -28,7 +28,7 @@ void Kavo_CinematicCamera::Awake() {
 
 void Kavo_CinematicCamera::Update() {
     Kavo_SceneManager* registry = Kavo_SceneManager::Instance();
-    Kavo_Camera* rig = registry ? registry->activePlayerCamera.get() : nullptr;
+    auto* rig = registry ? dynamic_cast<Kavo_Camera*>(registry->activePlayerCamera.get()) : nullptr;
     Kavo_CarController* vehicle = rig ? rig->cameraTarget.playerVehicle.get() : nullptr;
     if (vehicle) Follow(*vehicle, Time::deltaTime * kTurnRate);
 }

@@ -7,11 +7,6 @@
 
 using namespace platform;
 
-Kavo_CarController* Kavo_Exterior_Cameras::CarController() {
-    if (!_carController) _carController = GetComponentInParent<Kavo_CarController>(true);
-    return _carController.get();
-}
-
 Kavo_HoodCamera* Kavo_Exterior_Cameras::HoodCamera() {
     if (!_hoodCamera) {
         if (Kavo_CarController* vehicle = CarController())
@@ -29,9 +24,6 @@ Kavo_WheelCamera* Kavo_Exterior_Cameras::WheelCamera() {
 }
 
 // The vehicle's add-on manager, which will hold this component's slot, is not part of the
-// build yet; until it is, the vehicle check is all there is to enabling.
-void Kavo_Exterior_Cameras::OnEnable() {
-    if (!CarController()) enabled = false;
-}
+// build yet; until it is, the vehicle check of Kavo_VehiclePart is all there is to enabling.
 
 KAVO_REGISTER_COMPONENT(Kavo_Exterior_Cameras) {}

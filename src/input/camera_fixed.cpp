@@ -26,7 +26,7 @@ constexpr float kDriftPerKmh = 1.0f / 50.0f;  // m/s of drift per km/h of the ca
 
 Kavo_CarController* TrackedVehicle() {
     Kavo_SceneManager* registry = Kavo_SceneManager::Instance();
-    Kavo_Camera* rig = registry ? registry->activePlayerCamera.get() : nullptr;
+    auto* rig = registry ? dynamic_cast<Kavo_Camera*>(registry->activePlayerCamera.get()) : nullptr;
     return rig ? rig->cameraTarget.playerVehicle.get() : nullptr;
 }
 
@@ -43,7 +43,7 @@ void Kavo_FixedCamera::LateUpdate() {
     if (!canTrackNow) return;
     Kavo_CarController* vehicle = TrackedVehicle();
     if (!vehicle) return;
-    Kavo_Camera* rig = Kavo_SceneManager::Instance()->activePlayerCamera.get();
+    auto* rig = dynamic_cast<Kavo_Camera*>(Kavo_SceneManager::Instance()->activePlayerCamera.get());
     const Transform& car = vehicle->transform();
     const float speed = std::abs(vehicle->speed);
 

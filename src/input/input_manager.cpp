@@ -52,13 +52,22 @@ KAVO_INPUT_EVENT(OnTCS)
 KAVO_INPUT_EVENT(OnRecord)
 KAVO_INPUT_EVENT(OnReplay)
 KAVO_INPUT_EVENT(OnTrailerDetach)
+KAVO_INPUT_EVENT(OnInputsRead, const Kavo_InputManager&)
 #undef KAVO_INPUT_EVENT
 
 Kavo_InputActions* Kavo_InputManager::newInputSystemActions() { return ActionsSlot().get(); }
 
 void Kavo_InputManager::Awake() { inputs = std::make_shared<Kavo_Inputs>(); }
 
-void Kavo_InputManager::Update() {
+void Kavo_InputManager::EarlyUpdate() {
+    // A second manager in the scene is not the one the vehicles follow: it reads nothing,
+    // so no vehicle takes two steps in one frame.
+    if (Instance() != this) return;
+    ReadSource();
+    OnInputsRead().Invoke(*this);
+}
+
+void Kavo_InputManager::ReadSource() {
     if (!inputs) inputs = std::make_shared<Kavo_Inputs>();
     Kavo_Settings* settings = Kavo_Settings::Instance();
     if (!settings) return;
@@ -149,6 +158,7 @@ void Kavo_InputManager::ActionMapStep() {
 void Kavo_InputManager::MobileStep() {
     Kavo_MobileInputs* mobile = Kavo_MobileInputs::Instance();
     if (!mobile) return;
+    mobile->FrameStep();  // this frame's values, not the last frame's
     Kavo_Inputs& r = *inputs;
     r.throttleInput = mobile->throttleInput;
     r.brakeInput = mobile->brakeInput;

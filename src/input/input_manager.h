@@ -3,8 +3,14 @@
 // shared Kavo_Inputs record, and turns button presses into static events that every
 // vehicle's input component, the camera and the recorder listen to.
 //
+// Its frame step is the start of the input path (EarlyUpdate, right after the devices are
+// read and before the frame's physics steps): it fills the record, raises the button events,
+// then hands the record to every vehicle input (OnInputsRead), each of which pushes on into
+// its vehicle. So a key that went down before a frame acts in that frame's first physics step.
+//
 // Sources: the action map (keyboard, mouse, gamepads, wheels) when the settings ask for it,
-// else the plain named axes and keys; the on-screen controls when mobile controls are on.
+// else the plain named axes and keys; the on-screen controls when mobile controls are on (it
+// runs Kavo_MobileInputs' frame step first, so it copies that frame's values).
 
 #include <memory>
 
@@ -44,6 +50,9 @@ public:
     static platform::Event<>& OnRecord();
     static platform::Event<>& OnReplay();
     static platform::Event<>& OnTrailerDetach();
+    // Raised by the frame step once the record is filled; each enabled vehicle input takes
+    // the record on it (Kavo_Input::ReadInputs).
+    static platform::Event<const Kavo_InputManager&>& OnInputsRead();
 
     // Each raises exactly its event.
     void GearShiftUp() { OnGearShiftedUp().Invoke(); }
@@ -73,9 +82,10 @@ public:
     const std::shared_ptr<Kavo_Inputs>& GetInputs() const { return inputs; }
 
     void Awake() override;
-    void Update() override;
+    void EarlyUpdate() override;
 
 private:
+    void ReadSource();
     void KeyboardStep();
     void ActionMapStep();
     void MobileStep();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/scene.h"
+#include "platform/core/time.h"
 #include "platform/core/type_registry.h"
 #include "platform/input/input_system.h"
 #include "vehicle/settings.h"
@@ -36,7 +37,11 @@ Kavo_MobileInputs* Kavo_MobileInputs::Instance() {
     return slot.get();
 }
 
-void Kavo_MobileInputs::Update() {
+void Kavo_MobileInputs::Update() { FrameStep(); }
+
+void Kavo_MobileInputs::FrameStep() {
+    if (!isActiveAndEnabled() || stepFrame_ == Time::frameCount) return;
+    stepFrame_ = Time::frameCount;
     Kavo_Settings* settings = Kavo_Settings::Instance();
     if (!settings->mobileControllerEnabled) {
         if (mobileCanvas && mobileCanvas->activeSelf()) mobileCanvas->SetActive(false);
@@ -44,7 +49,11 @@ void Kavo_MobileInputs::Update() {
     }
     if (mobileCanvas && !mobileCanvas->activeSelf()) mobileCanvas->SetActive(true);
     ShowSteeringControls();
+    CombineControls();
+}
 
+void Kavo_MobileInputs::CombineControls() {
+    const Kavo_Settings* settings = Kavo_Settings::Instance();
     throttleInput = Value(throttle);
     if (left && right) steerInput = right->input - left->input;  // else last frame's value stays
     if (steeringWheel) steerInput += steeringWheel->input;

@@ -23,8 +23,15 @@ public:
 
     float throttleInput = 0.0f, steerInput = 0.0f, brakeInput = 0.0f, ebrakeInput = 0.0f, nosInput = 0.0f;
 
+    // The per-frame step, at most once a frame (the steering builds on the last frame's value
+    // when the steer buttons are unassigned). Nothing while the component is disabled.
+    void FrameStep();
+
     void Update() override;
 
 private:
     void ShowSteeringControls();
+    void CombineControls();
+
+    int stepFrame_ = -1;  ///< Time::frameCount of the last step, −1 before the first
 };

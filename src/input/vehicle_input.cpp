@@ -12,6 +12,7 @@
 #include "vehicle/engine.h"
 #include "vehicle/events.h"
 #include "vehicle/gearbox.h"
+#include "vehicle/scene_manager.h"
 #include "vehicle/settings.h"
 #include "vehicle/stability.h"
 #include "vehicle/wheel_collider.h"
@@ -26,15 +27,25 @@ constexpr float kLimiterSpeed = 5.0f;    // km/h: below this the limiter and the
 
 const char* Flag(bool value) { return value ? "True" : "False"; }
 
-}  // namespace
-
-Kavo_CarController* Kavo_Input::CarController() {
-    if (!lookedUp_ || !_carController) {
-        _carController = GetComponentInParent<Kavo_CarController>(true);
-        lookedUp_ = true;
-    }
-    return _carController.get();
+// Zeroes the record's inputs that are not numbers (a robot or a script that divided by zero):
+// they would pass every clamp and reach the wheels. Returns the name of the first one.
+const char* ZeroNonFinite(Kavo_Inputs& r) {
+    const char* first = nullptr;
+    auto fix = [&first](float& v, const char* name) {
+        if (std::isfinite(v)) return;
+        v = 0.0f;
+        if (!first) first = name;
+    };
+    fix(r.throttleInput, "throttleInput");
+    fix(r.brakeInput, "brakeInput");
+    fix(r.steerInput, "steerInput");
+    fix(r.handbrakeInput, "handbrakeInput");
+    fix(r.clutchInput, "clutchInput");
+    fix(r.nosInput, "nosInput");
+    return first;
 }
+
+}  // namespace
 
 void Kavo_Input::OverrideInputs(std::shared_ptr<Kavo_Inputs> newInputs) {
     inputs = std::move(newInputs);
@@ -45,20 +56,58 @@ void Kavo_Input::ResetInputs() {
     throttleInput = steerInput = brakeInput = handbrakeInput = clutchInput = nosInput = 0.0f;
 }
 
-void Kavo_Input::OnEnable() {
-    Kavo_CarController* car = CarController();
-    if (!car) {
-        Log::Warning("Kavo_Input of '", name(), "' has no vehicle controller above it; disabled");
-        enabled = false;
-        return;
-    }
-    car->SetInputs(this);
+void Kavo_Input::OnEnableOnVehicle(Kavo_CarController& /*car*/) {
     ResetInputs();
     steerInputCounter = 0.0f;
     Subscribe();
+    // The manager runs the frame step and hands over its record; make sure there is one.
+    Kavo_InputManager::Instance();
+    inputsRead_ = Kavo_InputManager::OnInputsRead().Subscribe(
+        [this](const Kavo_InputManager& manager) { ReadInputs(manager.inputs); });
+    behaviorChanged_ = Kavo_SceneManager::OnBehaviorChanged().Subscribe([this] { CheckBehavior(); });
+    CheckBehavior();
 }
 
-void Kavo_Input::OnDisable() { subscriptions_.clear(); }
+void Kavo_Input::OnDisable() {
+    subscriptions_.clear();
+    inputsRead_.Unsubscribe();
+    behaviorChanged_.Unsubscribe();
+}
+
+// --- behaviour preset ---------------------------------------------------------------------
+
+// As the controller does for the rest of the vehicle: one physics step after the change (or
+// after enabling), when a preset is in force for this vehicle.
+void Kavo_Input::CheckBehavior() {
+    Kavo_CarController* car = CarController();
+    if (car && car->BehaviorInForce() && gameObject().activeInHierarchy())
+        StartCoroutine(ApplyBehaviorNextStep());
+}
+
+Routine Kavo_Input::ApplyBehaviorNextStep() {
+    co_await NextPhysicsStep{};
+    Kavo_CarController* car = CarController();
+    if (const BehaviorType* preset = car ? car->BehaviorInForce() : nullptr) ApplyBehavior(*preset);
+}
+
+void Kavo_Input::ApplyBehavior(const BehaviorType& p) {
+    // The preset's curve gives a steer angle (degrees) by speed, the input's a steering
+    // scale: take the preset's shape relative to its value at a standstill, so full lock
+    // stays full lock at rest instead of being multiplied by forty.
+    steeringCurve = p.steeringCurve;
+    const float atRest = p.steeringCurve.Evaluate(0.0f);
+    if (atRest > 0.0f) {
+        for (Keyframe& key : steeringCurve.keys) {
+            key.value /= atRest;
+            key.inTangent /= atRest;
+            key.outTangent /= atRest;
+        }
+    }
+    steeringLimiter = p.limitSteering;
+    counterSteering = p.counterSteering;
+    counterSteerFactor = Clamp(counterSteerFactor, p.counterSteeringMinimum, p.counterSteeringMaximum);
+    ResetInputs();
+}
 
 void Kavo_Input::Inform(const std::string& message) const {
     Kavo_Settings* settings = Kavo_Settings::Instance();
@@ -136,26 +185,36 @@ void Kavo_Input::Subscribe() {
     // events are raised by the manager already and find no listener here until then.
 }
 
-void Kavo_Input::Update() {
+void Kavo_Input::ReadInputs(const std::shared_ptr<Kavo_Inputs>& managerRecord) {
     Kavo_CarController* car = CarController();
     if (!car) return;
     if (!car->canControl) {
         throttleInput = steerInput = brakeInput = clutchInput = nosInput = 0.0f;
         handbrakeInput = 1.0f;
-        return;
+    } else {
+        if (!overrideInternalInputs) inputs = managerRecord;
+        if (inputs) {
+            Kavo_Inputs record = *inputs;
+            if (const char* bad = ZeroNonFinite(record); bad && !warnedNonFinite_) {
+                Log::Warning("Kavo_Input on '", gameObject().path(), "': the record's ", bad,
+                             " is not a number; such inputs are read as 0");
+                warnedNonFinite_ = true;
+            }
+            throttleInput = Clamp01(record.throttleInput);
+            brakeInput = Clamp01(record.brakeInput);
+            handbrakeInput = Clamp01(record.handbrakeInput);
+            clutchInput = Clamp01(record.clutchInput);
+            nosInput = Clamp01(record.nosInput);
+            steerInput = std::clamp(record.steerInput, -1.0f, 1.0f);
+            if (!overrideExternalInputs) ApplyAids(record);
+        }
     }
-    if (!overrideInternalInputs) {
-        if (Kavo_InputManager* manager = Kavo_InputManager::Instance()) inputs = manager->inputs;
-    }
-    if (!inputs) return;
-    const Kavo_Inputs& record = *inputs;
-    throttleInput = Clamp01(record.throttleInput);
-    brakeInput = Clamp01(record.brakeInput);
-    handbrakeInput = Clamp01(record.handbrakeInput);
-    clutchInput = Clamp01(record.clutchInput);
-    nosInput = Clamp01(record.nosInput);
-    steerInput = std::clamp(record.steerInput, -1.0f, 1.0f);
-    if (!overrideExternalInputs) ApplyAids(record);
+    car->SetPlayerInputs({.throttleInput = throttleInput,
+                          .brakeInput = brakeInput,
+                          .steerInput = steerInput,
+                          .handbrakeInput = handbrakeInput,
+                          .clutchInput = clutchInput,
+                          .nosInput = nosInput});
 }
 
 void Kavo_Input::AutoReverse(const Kavo_Inputs& record) {

@@ -2,7 +2,13 @@
 // Kavo_Input: a vehicle's own copy of the driver's inputs, shaped by the driving aids
 // (auto-reverse, throttle cut while shifting, pedal swap in reverse, counter-steering,
 // steering limiter, speed-dependent steering curve), and its reactions to the input
-// manager's button events. The vehicle controller reads the six input fields every frame.
+// manager's button events.
+//
+// Its frame step runs inside the input manager's, before the frame's physics steps: the
+// manager hands it the record it has just filled (ReadInputs), and it hands the six shaped
+// inputs to its vehicle controller, which hands them to the axles. A behaviour preset
+// reaches it through the registry's OnBehaviorChanged, one physics step later, as it reaches
+// the rest of the vehicle.
 
 #include <memory>
 #include <vector>
@@ -11,14 +17,14 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/event.h"
 #include "platform/core/ref.h"
+#include "platform/core/routine.h"
 #include "platform/math/animation_curve.h"
+#include "vehicle/vehicle_part.h"
 
-class Kavo_CarController;
+struct BehaviorType;
 
-class Kavo_Input final : public platform::Behaviour {
+class Kavo_Input final : public Kavo_VehiclePart<Kavo_Input> {
 public:
-    Kavo_CarController* CarController();
-
     bool overrideInternalInputs = false;  ///< follow `inputs` as given, not the manager's record
     bool overrideExternalInputs = false;  ///< skip the driving aids
     std::shared_ptr<Kavo_Inputs> inputs = std::make_shared<Kavo_Inputs>();
@@ -39,17 +45,23 @@ public:
     void DisableOverrideInputs() { overrideInternalInputs = false; }
     void ResetInputs();
 
-    void OnEnable() override;
+    // The frame step: takes the manager's record (unless overridden), clamps it, applies the
+    // aids and hands the result to the vehicle controller. Run by the manager's push.
+    void ReadInputs(const std::shared_ptr<Kavo_Inputs>& managerRecord);
+
+    void OnEnableOnVehicle(Kavo_CarController& car) override;
     void OnDisable() override;
-    void Update() override;
 
 private:
     void ApplyAids(const Kavo_Inputs& record);
     void AutoReverse(const Kavo_Inputs& record);
     void Inform(const std::string& message) const;
     void Subscribe();
+    void CheckBehavior();
+    platform::Routine ApplyBehaviorNextStep();
+    void ApplyBehavior(const BehaviorType& preset);
 
-    platform::Ref<Kavo_CarController> _carController;
-    bool lookedUp_ = false;
     std::vector<platform::Subscription> subscriptions_;
+    platform::Subscription inputsRead_, behaviorChanged_;
+    bool warnedNonFinite_ = false;  ///< the record held a value that is not a number
 };

@@ -20,28 +20,13 @@ constexpr float kResetLift = 3.0f;      // m
 
 }  // namespace
 
-Kavo_CarController* Kavo_AeroDynamics::CarController() {
-    if (!lookedUp_ || !_carController) {
-        _carController = GetComponentInParent<Kavo_CarController>(true);
-        lookedUp_ = true;
-    }
-    return _carController.get();
-}
-
 void Kavo_AeroDynamics::Awake() {
     Kavo_CarController* car = CarController();
     RigidBody* body = car ? car->Rigid() : nullptr;
     if (body && COM) body->SetCenterOfMass(transform().InverseTransformPoint(COM->position()));
 }
 
-void Kavo_AeroDynamics::OnEnable() {
-    Kavo_CarController* car = CarController();
-    if (!car) {
-        Log::Warning("Kavo_AeroDynamics of '", name(), "' has no vehicle controller above it; disabled");
-        enabled = false;
-        return;
-    }
-    car->SetAeroDynamics(this);
+void Kavo_AeroDynamics::OnEnableOnVehicle(Kavo_CarController& /*car*/) {
     autoResetTimer = 0.0f;
 }
 

@@ -4,13 +4,10 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
+#include "vehicle/vehicle_part.h"
 
-class Kavo_CarController;
-
-class Kavo_AeroDynamics final : public platform::Behaviour {
+class Kavo_AeroDynamics final : public Kavo_VehiclePart<Kavo_AeroDynamics> {
 public:
-    Kavo_CarController* CarController();
-
     platform::Ref<platform::Transform> COM;  ///< marker whose position becomes the centre of mass
     float downForce = 10.0f;     ///< N per km/h of speed
     bool autoReset = true;       ///< put an overturned car back upright
@@ -18,12 +15,8 @@ public:
     float autoResetTimer = 0.0f; ///< s overturned so far
 
     void Awake() override;
-    void OnEnable() override;
+    void OnEnableOnVehicle(Kavo_CarController& car) override;
     void FixedUpdate() override;
     // Authoring aid: replaces any "COM" child by a new one at (0, −0.25, 0).
     void CreateCOM();
-
-private:
-    platform::Ref<Kavo_CarController> _carController;
-    bool lookedUp_ = false;
 };

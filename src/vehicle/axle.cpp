@@ -44,12 +44,6 @@ float Travel(const Kavo_WheelCollider& wheel, const WheelCollider& physics) {
 
 }  // namespace
 
-Kavo_CarController* Kavo_Axle::CarController() {
-    if (Kavo_CarController* car = _carController.get()) return car;
-    _carController = GetComponentInParent<Kavo_CarController>(true);
-    return _carController.get();
-}
-
 Kavo_Axles* Kavo_Axle::AxleManager() {
     if (!_axleManager) {
         Kavo_Axles* found = GetComponentInParent<Kavo_Axles>(true);
@@ -79,15 +73,8 @@ void Kavo_Axle::ReceiveOutput(float left, float right) {
 
 // --- life cycle ---------------------------------------------------------------------------
 
-void Kavo_Axle::OnEnable() {
-    Kavo_Axles* manager = AxleManager();
-    if (!manager) {
-        Log::Warning("Kavo_Axle on '", gameObject().path(),
-                     "' has no axle manager and no Kavo_CarController above it; the axle disables itself");
-        enabled = false;
-        return;
-    }
-    manager->AddAxle(this);
+void Kavo_Axle::OnEnableOnVehicle(Kavo_CarController& /*car*/) {
+    AxleManager()->AddAxle(this);  // there is always one under a vehicle
     throttleInput = brakeInput = steerInput = handbrakeInput = 0.0f;
     steerAngle = 0.0f;
     producedMotorTorqueNM_Left = producedMotorTorqueNM_Right = 0.0f;
@@ -102,13 +89,9 @@ void Kavo_Axle::OnDisable() {
 
 // --- per frame ----------------------------------------------------------------------------
 
+// The four inputs are not read here: the controller writes them into the axle when the
+// vehicle input hands them over, before the frame's physics steps.
 void Kavo_Axle::Update() {
-    if (const Kavo_CarController* car = CarController()) {
-        throttleInput = car->throttleInput_P;
-        steerInput = car->steerInput_P;
-        brakeInput = car->brakeInput_P;
-        handbrakeInput = car->handbrakeInput_P;
-    }
     Kavo_WheelCollider* left = leftWheelCollider.get();
     Kavo_WheelCollider* right = rightWheelCollider.get();
     if (left && right) isGrounded = TouchesGround(left) || TouchesGround(right);

@@ -2,8 +2,9 @@
 // Kavo_Axle: a left and a right wheel and what the vehicle asks of them, on a child object
 // of the vehicle (normally under the axle manager).
 //
-// Each rendered frame it takes the player's inputs from the vehicle controller and whether
-// either wheel touches the ground. Each physics step it moves its steer angle towards the
+// The vehicle controller writes the player's inputs into it as soon as it has them, before
+// the frame's physics steps; each rendered frame the axle notes whether either wheel touches
+// the ground. Each physics step it moves its steer angle towards the
 // steering input at a limited rate, turns the brake and handbrake inputs into torques, works
 // its anti-roll bar and, by its roles, hands motor torque (as its differential last wrote
 // it), steering and brake torque to its two wheels. The wheels apply all of it in their own
@@ -11,16 +12,13 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
+#include "vehicle/vehicle_part.h"
 
-class Kavo_CarController;
 class Kavo_Axles;
 class Kavo_WheelCollider;
 
-class Kavo_Axle final : public platform::Behaviour {
+class Kavo_Axle final : public Kavo_VehiclePart<Kavo_Axle> {
 public:
-    // The vehicle this axle belongs to: the nearest controller among the object's ancestors
-    // (inactive ones included), looked up on first use and cached.
-    Kavo_CarController* CarController();
     // The axle manager: the cached one, else the first above this axle, else the first
     // under the vehicle, else a new "Kavo_Axles" object under the vehicle. The axle is moved
     // under the manager's object when it sits elsewhere. None without a vehicle.
@@ -39,10 +37,10 @@ public:
     float steerMultiplier = 1.0f;      ///< factor on the steer angle handed to the wheels (factor)
     float brakeMultiplier = 1.0f;      ///< factor on the brake torque (factor)
     float handbrakeMultiplier = 1.0f;  ///< factor on the handbrake torque (factor)
-    float throttleInput = 0.0f;        ///< the player's throttle this frame, [0, 1]
-    float brakeInput = 0.0f;           ///< the player's brake this frame, [0, 1]
-    float handbrakeInput = 0.0f;       ///< the player's handbrake this frame, [0, 1]
-    float steerInput = 0.0f;           ///< the player's steering this frame, [−1, 1], negative left
+    float throttleInput = 0.0f;        ///< the player's throttle, written by the controller, [0, 1]
+    float brakeInput = 0.0f;           ///< the player's brake, written by the controller, [0, 1]
+    float handbrakeInput = 0.0f;       ///< the player's handbrake, written by the controller, [0, 1]
+    float steerInput = 0.0f;           ///< the player's steering, from the controller, [−1, 1], negative left
     float steerAngle = 0.0f;           ///< current steer angle, moved gradually (degrees)
     float steerSpeed = 1.0f;           ///< steering rate, 150 °/s per unit (factor)
     bool isGrounded = false;           ///< an enabled wheel of the axle touches the ground (bool)
@@ -62,7 +60,7 @@ public:
     // "WheelCollider_R", after removing any wheels already under it. Not used during play.
     void CreateWheels();
 
-    void OnEnable() override;
+    void OnEnableOnVehicle(Kavo_CarController& car) override;
     void OnDisable() override;
     void Update() override;
     void FixedUpdate() override;
@@ -70,7 +68,6 @@ public:
 private:
     void AntiRollBar();
 
-    platform::Ref<Kavo_CarController> _carController;
     platform::Ref<Kavo_Axles> _axleManager;
     // What the differential last wrote, before powerMultiplier.
     float receivedMotorTorqueLeft_ = 0.0f;   // N·m

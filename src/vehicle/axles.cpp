@@ -16,12 +16,6 @@ namespace {
 constexpr float kDefaultRearBrakeMultiplier = 0.65f;
 }  // namespace
 
-Kavo_CarController* Kavo_Axles::CarController() {
-    if (Kavo_CarController* car = _carController.get()) return car;
-    _carController = GetComponentInParent<Kavo_CarController>(true);
-    return _carController.get();
-}
-
 const std::vector<Kavo_Axle*>& Kavo_Axles::Axles() {
     static const std::vector<Kavo_Axle*> kNone;
     Kavo_CarController* car = CarController();
@@ -44,17 +38,6 @@ void Kavo_Axles::AddAxle(Kavo_Axle* axle) {
 
 void Kavo_Axles::RemoveAxle(Kavo_Axle* axle) {
     std::erase(_axles, axle);
-}
-
-void Kavo_Axles::OnEnable() {
-    Kavo_CarController* car = CarController();
-    if (!car) {
-        Log::Warning("Kavo_Axles on '", gameObject().path(),
-                     "' has no Kavo_CarController above it; the axle manager disables itself");
-        enabled = false;
-        return;
-    }
-    car->SetAxleManager(this);
 }
 
 void Kavo_Axles::CreateDefaultAxles() {

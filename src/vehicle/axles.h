@@ -9,16 +9,12 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
+#include "vehicle/vehicle_part.h"
 
-class Kavo_CarController;
 class Kavo_Axle;
 
-class Kavo_Axles final : public platform::Behaviour {
+class Kavo_Axles final : public Kavo_VehiclePart<Kavo_Axles> {
 public:
-    // The vehicle this manager belongs to: the nearest controller among the object's
-    // ancestors (inactive ones included), looked up on first use and cached.
-    Kavo_CarController* CarController();
-
     // Every active axle under the vehicle, in scene-tree order, rebuilt on each read; empty
     // without a vehicle.
     const std::vector<Kavo_Axle*>& Axles();
@@ -32,10 +28,7 @@ public:
     // handbrake), each with its two wheels. Not used during play.
     void CreateDefaultAxles();
 
-    void OnEnable() override;
-
 private:
-    platform::Ref<Kavo_CarController> _carController;
     std::vector<Kavo_Axle*> _axles;  ///< the axles, in scene-tree order after each Axles()
     std::uint64_t searchedVersion_ = ~0ull;  ///< scene structure the list was searched at
     Kavo_CarController* searchedFor_ = nullptr;

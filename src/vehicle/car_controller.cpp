@@ -16,7 +16,6 @@
 #include "vehicle/events.h"
 #include "vehicle/gearbox.h"
 #include "vehicle/scene_manager.h"
-#include "input/vehicle_input.h"
 #include "vehicle/settings.h"
 #include "vehicle/stability.h"
 #include "vehicle/aero_dynamics.h"
@@ -82,8 +81,6 @@ Kavo_Differential* Kavo_CarController::Differential() { return FillSlot(*this, _
 Kavo_Axles* Kavo_CarController::AxleManager() { return FillSlot(*this, _axles); }
 // The slots below are filled by their components when those are built; until then they
 // hold what was set.
-Kavo_Input* Kavo_CarController::Inputs() { return FillSlot(*this, _inputs); }
-void Kavo_CarController::SetInputs(Kavo_Input* v) { _inputs = v; }
 Kavo_AeroDynamics* Kavo_CarController::AeroDynamics() { return FillSlot(*this, _aero); }
 Kavo_Audio* Kavo_CarController::Audio() { return _audio.get(); }
 Kavo_Lights* Kavo_CarController::Lights() { return _lights.get(); }
@@ -208,8 +205,39 @@ void Kavo_CarController::OnWheelInflated() {}
 
 // --- per-frame mirror ---------------------------------------------------------------------
 
+void Kavo_CarController::SetPlayerInputs(const Kavo_PlayerInputs& inputs) {
+    throttleInput_P = inputs.throttleInput;
+    brakeInput_P = inputs.brakeInput;
+    steerInput_P = inputs.steerInput;
+    handbrakeInput_P = inputs.handbrakeInput;
+    clutchInput_P = inputs.clutchInput;
+    nosInput_P = inputs.nosInput;
+    HandInputsToAxles();
+    HandInputsToDrivetrain();
+}
+
+// The engine takes the throttle into its fuel input and a manual clutch its pedal, so the
+// frame's first physics step already makes and passes the torque the driver asked for. The
+// gearbox reads no driver input per frame: shifts come as commands.
+void Kavo_CarController::HandInputsToDrivetrain() {
+    if (Kavo_Engine* engine = Engine()) engine->TakePlayerInputs(*this);
+    if (Kavo_Clutch* clutch = Clutch()) clutch->TakePlayerInputs(*this);
+}
+
+void Kavo_CarController::HandInputsToAxles() {
+    Kavo_Axles* manager = AxleManager();
+    if (!manager) return;
+    for (Kavo_Axle* axle : manager->Axles()) {
+        axle->throttleInput = throttleInput_P;
+        axle->steerInput = steerInput_P;
+        axle->brakeInput = brakeInput_P;
+        axle->handbrakeInput = handbrakeInput_P;
+    }
+}
+
 void Kavo_CarController::Update() {
     MirrorAxleLists();
+    HandInputsToAxles();
     MirrorInputs();
     MirrorDrivetrain();
 }
@@ -245,15 +273,9 @@ void Kavo_CarController::MirrorAxleLists() {
     collect(handbrakedAxles, &Kavo_Axle::isHandbrake);
 }
 
+// The player's `…_P` fields are not copied here: the input component pushes them
+// (SetPlayerInputs) before the frame's physics steps.
 void Kavo_CarController::MirrorInputs() {
-    if (Kavo_Input* input = Inputs()) {
-        throttleInput_P = input->throttleInput;
-        brakeInput_P = input->brakeInput;
-        steerInput_P = input->steerInput;
-        handbrakeInput_P = input->handbrakeInput;
-        clutchInput_P = input->clutchInput;
-        nosInput_P = input->nosInput;
-    }
     fuelInput_V = throttleInput_V = brakeInput_V = steerInput_V = handbrakeInput_V = 0.0f;
     clutchInput_V = gearInput_V = nosInput_V = 0.0f;
     if (Kavo_Engine* engine = Engine()) fuelInput_V = engine->fuelInput;
@@ -329,11 +351,15 @@ void Kavo_CarController::MirrorDrivetrain() {
 
 // --- behaviour preset ---------------------------------------------------------------------
 
-void Kavo_CarController::CheckBehavior() {
-    if (ineffectiveBehavior) return;
+BehaviorType* Kavo_CarController::BehaviorInForce() const {
+    if (ineffectiveBehavior) return nullptr;
     Kavo_Settings* settings = Kavo_Settings::Instance();
-    if (!settings || !settings->overrideBehavior || !settings->SelectedBehaviorType()) return;
-    if (gameObject().activeInHierarchy()) StartCoroutine(ApplyBehaviorNextStep());
+    if (!settings || !settings->overrideBehavior) return nullptr;
+    return settings->SelectedBehaviorType();
+}
+
+void Kavo_CarController::CheckBehavior() {
+    if (BehaviorInForce() && gameObject().activeInHierarchy()) StartCoroutine(ApplyBehaviorNextStep());
 }
 
 Routine Kavo_CarController::ApplyBehaviorNextStep() {
@@ -341,6 +367,8 @@ Routine Kavo_CarController::ApplyBehaviorNextStep() {
     ApplyBehavior();
 }
 
+// The vehicle input takes the preset's steering values itself (it listens to the same
+// change), so this touches only the vehicle's own parts.
 void Kavo_CarController::ApplyBehavior() {
     Kavo_Settings* settings = Kavo_Settings::Instance();
     BehaviorType* p = settings ? settings->SelectedBehaviorType() : nullptr;
@@ -361,24 +389,6 @@ void Kavo_CarController::ApplyBehavior() {
         s->angularDragHelperStrength =
             Clamp(s->angularDragHelperStrength, p->angularDragHelperMinimum, p->angularDragHelperMaximum);
         s->turnHelperStrength = Clamp(s->turnHelperStrength, p->turnHelperStrengthMinimum, p->turnHelperStrengthMaximum);
-    }
-    if (Kavo_Input* input = Inputs()) {
-        // The preset's curve gives a steer angle (degrees) by speed, the input's a steering
-        // scale: take the preset's shape relative to its value at a standstill, so full lock
-        // stays full lock at rest instead of being multiplied by forty.
-        input->steeringCurve = p->steeringCurve;
-        const float atRest = p->steeringCurve.Evaluate(0.0f);
-        if (atRest > 0.0f) {
-            for (platform::Keyframe& key : input->steeringCurve.keys) {
-                key.value /= atRest;
-                key.inTangent /= atRest;
-                key.outTangent /= atRest;
-            }
-        }
-        input->steeringLimiter = p->limitSteering;
-        input->counterSteering = p->counterSteering;
-        input->counterSteerFactor = Clamp(input->counterSteerFactor, p->counterSteeringMinimum, p->counterSteeringMaximum);
-        input->ResetInputs();
     }
     ApplyBehaviorToAxles(*p);
     if (Kavo_Gearbox* gearbox = Gearbox()) {

@@ -6,8 +6,14 @@
 // in its own physics step.
 //
 // Every other vehicle component sits on a child object and is optional; each slot is
-// filled on first read during a short look-up window after enabling (0.04 s), and the
-// drivetrain components also write themselves into their slot when enabled.
+// filled on first read during a short look-up window after enabling (0.04 s), and the parts
+// (vehicle_part.h) also write themselves into their slot when enabled.
+//
+// The driver's inputs come in by a push, never by a search: the vehicle input component
+// (src/input) hands them over with SetPlayerInputs once per frame before the physics steps,
+// and the controller hands them straight on to its axles, its engine and its clutch. It
+// knows nothing of where they came from; whatever else the input needs of the vehicle (the
+// behaviour preset) it takes from the controller's state and the registry's events.
 
 #include <utility>
 #include <vector>
@@ -16,8 +22,8 @@
 #include "platform/core/event.h"
 #include "platform/core/ref.h"
 #include "platform/physics/rigid_body.h"
+#include "vehicle/player_inputs.h"
 
-class Kavo_Input;
 class Kavo_Engine;
 class Kavo_Clutch;
 class Kavo_Gearbox;
@@ -42,7 +48,6 @@ public:
     // open; the setters store the given reference. Slots of components that are not part of
     // the build yet read as empty.
     platform::RigidBody* Rigid();
-    Kavo_Input* Inputs();
     Kavo_Engine* Engine();
     Kavo_Clutch* Clutch();
     Kavo_Gearbox* Gearbox();
@@ -62,7 +67,6 @@ public:
 
     void SetRigid(platform::RigidBody* v) { _rigid = v; }
     void SetStability(Kavo_Stability* v);
-    void SetInputs(Kavo_Input* v);
     void SetAeroDynamics(Kavo_AeroDynamics* v);
     void SetEngine(Kavo_Engine* v);
     void SetClutch(Kavo_Clutch* v);
@@ -72,6 +76,14 @@ public:
     void SetAllWheelColliders(std::vector<platform::Ref<Kavo_WheelCollider>> v) {
         _allWheelColliders = std::move(v);
     }
+    // The slot a part takes when it is enabled (Kavo_VehiclePart), by the part's type.
+    void RegisterPart(Kavo_Engine* part) { SetEngine(part); }
+    void RegisterPart(Kavo_Clutch* part) { SetClutch(part); }
+    void RegisterPart(Kavo_Gearbox* part) { SetGearbox(part); }
+    void RegisterPart(Kavo_Differential* part) { SetDifferential(part); }
+    void RegisterPart(Kavo_Axles* part) { SetAxleManager(part); }
+    void RegisterPart(Kavo_Stability* part) { SetStability(part); }
+    void RegisterPart(Kavo_AeroDynamics* part) { SetAeroDynamics(part); }
 
     // Configuration and look-up state.
     bool canControl = true;           ///< player input drives this vehicle
@@ -108,7 +120,8 @@ public:
     float clutchInput_V = 0.0f;       ///< [0, 1], 1 fully disengaged
     float gearInput_V = 1.0f;         ///< [0, 1], 0 in neutral
     float nosInput_V = 0.0f;          ///< 0 or 1
-    // The player's inputs as the vehicle input component holds them (steer −1 left … +1 right).
+    // The player's inputs as the vehicle input component last handed them over (steer −1
+    // left … +1 right); unchanged without one.
     float throttleInput_P = 0.0f, brakeInput_P = 0.0f, steerInput_P = 0.0f, handbrakeInput_P = 0.0f,
           clutchInput_P = 0.0f, nosInput_P = 0.0f;
     bool lowBeamLights = false, highBeamLights = false, indicatorsLeftLights = false,
@@ -128,8 +141,18 @@ public:
     void OnWheelDeflated();
     void OnWheelInflated();
 
+    // Takes the player's inputs into the `…_P` fields and hands throttle, brake, steering and
+    // handbrake on to every axle at once, and the throttle and the clutch pedal to the engine
+    // and the clutch (Kavo_Engine/Kavo_Clutch::TakePlayerInputs). The per-frame mirror and
+    // the parts' own Update hand them on again, so a direct write to the fields reaches the
+    // axles and the drivetrain by the next physics step.
+    void SetPlayerInputs(const Kavo_PlayerInputs& inputs);
+
     // Applies the selected behaviour preset one physics step from now (when one is in force).
     void CheckBehavior();
+    // The preset this vehicle takes now: none when it ignores presets, when no preset is in
+    // force or when the selected one does not exist.
+    BehaviorType* BehaviorInForce() const;
 
     void Awake() override;
     void OnEnable() override;
@@ -146,12 +169,13 @@ private:
     void ApplyBehaviorToAxles(const BehaviorType& p);
     Kavo_Axle* EndAxle(float sign);
     void MirrorAxleLists();
+    void HandInputsToAxles();
+    void HandInputsToDrivetrain();
     void MirrorInputs();
     void MirrorDrivetrain();
     void ResetRunTimeValues();
 
     platform::Ref<platform::RigidBody> _rigid;
-    platform::Ref<Kavo_Input> _inputs;
     platform::Ref<Kavo_Engine> _engine;
     platform::Ref<Kavo_Clutch> _clutch;
     platform::Ref<Kavo_Gearbox> _gearbox;

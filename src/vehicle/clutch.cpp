@@ -31,11 +31,6 @@ constexpr float kHandbrakeOpensClutch = 0.75f;
 
 }  // namespace
 
-Kavo_CarController* Kavo_Clutch::CarController() {
-    if (!_carController) _carController = GetComponentInParent<Kavo_CarController>(true);
-    return _carController.get();
-}
-
 void Kavo_Clutch::ReceiveOutput(const Kavo_Output& received) {
     receivedTorqueAsNM = received.NM;
 }
@@ -44,15 +39,7 @@ void Kavo_Clutch::OverrideInput(float targetInput) {
     clutchInput = targetInput;
 }
 
-void Kavo_Clutch::OnEnable() {
-    Kavo_CarController* car = CarController();
-    if (!car) {
-        Log::Warning("Kavo_Clutch on '", gameObject().path(),
-                     "' has no Kavo_CarController above it; the clutch disables itself");
-        enabled = false;
-        return;
-    }
-    car->SetClutch(this);
+void Kavo_Clutch::OnEnableOnVehicle(Kavo_CarController& /*car*/) {
     clutchInput = clutchInputRaw = 1.0f;
     producedTorqueAsNM = 0.0f;
 }
@@ -62,14 +49,28 @@ void Kavo_Clutch::Update() {
     if (const Kavo_CarController* car = CarController()) UpdateInput(*car);
 }
 
+void Kavo_Clutch::TakePlayerInputs(const Kavo_CarController& car) {
+    if (!isActiveAndEnabled() || overrideClutch || automaticClutch) return;
+    clutchInputRaw = car.clutchInput_P;
+    HoldOpenWhenAsked(car);
+}
+
+void Kavo_Clutch::UpdateInput(const Kavo_CarController& car) {
+    if (!automaticClutch) {
+        clutchInputRaw = car.clutchInput_P;
+    } else {
+        EaseAutomaticTarget(car);
+    }
+    HoldOpenWhenAsked(car);
+    clutchInput = SmoothDamp(clutchInput, clutchInputRaw, velocity, clutchInertia, Time::deltaTime);
+}
+
 // The automatic clutch opens fully at or below engageRPM. Above it, at low road speed the
 // throttle closes it: with no throttle it stays open, with full throttle it closes to half
 // at standstill and fully at kFullEngageSpeed, linearly in between. The target is eased in
 // rather than jumped to, so pulling away does not snatch.
-void Kavo_Clutch::UpdateInput(const Kavo_CarController& car) {
-    if (!automaticClutch) {
-        clutchInputRaw = car.clutchInput_P;
-    } else if (car.engineRPM <= engageRPM) {
+void Kavo_Clutch::EaseAutomaticTarget(const Kavo_CarController& car) {
+    if (car.engineRPM <= engageRPM) {
         clutchInputRaw = 1.0f;
     } else if (std::abs(car.speed) < kFullEngageSpeed) {
         const float speedFraction = std::min(std::abs(car.speed) / kFullEngageSpeed, 1.0f);
@@ -80,11 +81,11 @@ void Kavo_Clutch::UpdateInput(const Kavo_CarController& car) {
     } else {
         clutchInputRaw = 0.0f;
     }
+}
 
+void Kavo_Clutch::HoldOpenWhenAsked(const Kavo_CarController& car) {
     if (car.shiftingNow) clutchInputRaw = 1.0f;
     if (car.handbrakeInput_V >= kHandbrakeOpensClutch) clutchInputRaw = 1.0f;
-
-    clutchInput = SmoothDamp(clutchInput, clutchInputRaw, velocity, clutchInertia, Time::deltaTime);
 }
 
 // The torque follows the target position; the smoothed position only feeds the engine-speed

@@ -30,11 +30,6 @@ float WheelRPM(Kavo_WheelCollider* wheel, float keep) {
 
 }  // namespace
 
-Kavo_CarController* Kavo_Differential::CarController() {
-    if (!_carController) _carController = GetComponentInParent<Kavo_CarController>(true);
-    return _carController.get();
-}
-
 void Kavo_Differential::ReceiveOutput(const Kavo_Output& output) {
     if (overrideDifferential) return;
     receivedTorqueAsNM = output.NM;
@@ -50,15 +45,7 @@ void Kavo_Differential::OverrideDifferential(float targetOutputLeft, float targe
     }
 }
 
-void Kavo_Differential::OnEnable() {
-    Kavo_CarController* car = CarController();
-    if (!car) {
-        Log::Warning("Kavo_Differential on '", gameObject().path(),
-                     "' has no Kavo_CarController above it; the differential disables itself");
-        enabled = false;
-        return;
-    }
-    car->SetDifferential(this);
+void Kavo_Differential::OnEnableOnVehicle(Kavo_CarController& /*car*/) {
     outputLeft = outputRight = 0.0f;
     leftWheelSlipRatio = rightWheelSlipRatio = 0.0f;
     leftWheelRPM = rightWheelRPM = 0.0f;

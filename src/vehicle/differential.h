@@ -11,16 +11,12 @@
 #include "platform/core/ref.h"
 #include "vehicle/output.h"
 #include "vehicle/settings.h"
+#include "vehicle/vehicle_part.h"
 
-class Kavo_CarController;
 class Kavo_Axle;
 
-class Kavo_Differential final : public Kavo_OutputReceiver {
+class Kavo_Differential final : public Kavo_VehiclePart<Kavo_Differential, Kavo_OutputReceiver> {
 public:
-    // The vehicle this differential belongs to: the nearest controller among the object's
-    // ancestors (inactive ones included), looked up on first use and cached.
-    Kavo_CarController* CarController();
-
     bool overrideDifferential =
         false;  ///< ignore received torque and skip the step; outputs come from OverrideDifferential (bool)
     DifferentialType differentialType =
@@ -43,12 +39,10 @@ public:
     // while overrideDifferential is on.
     void OverrideDifferential(float targetOutputLeft, float targetOutputRight);
 
-    void OnEnable() override;
+    void OnEnableOnVehicle(Kavo_CarController& car) override;
     void FixedUpdate() override;
 
 private:
     void ReadWheelRates();
     void SplitShares(float difference);
-
-    platform::Ref<Kavo_CarController> _carController;
 };

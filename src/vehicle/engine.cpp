@@ -27,11 +27,6 @@ constexpr float kWheelCouplingRate = 5.0f;
 
 }  // namespace
 
-Kavo_CarController* Kavo_Engine::CarController() {
-    if (!_carController) _carController = GetComponentInParent<Kavo_CarController>(true);
-    return _carController.get();
-}
-
 // --- operations ---------------------------------------------------------------------------
 
 void Kavo_Engine::StartEngine() {
@@ -61,16 +56,7 @@ void Kavo_Engine::Multiply(float value) {
 
 // --- life cycle ---------------------------------------------------------------------------
 
-void Kavo_Engine::OnEnable() {
-    Kavo_CarController* car = CarController();
-    if (!car) {
-        Log::Warning("Kavo_Engine on '", gameObject().path(),
-                     "' has no Kavo_CarController above it; the engine disables itself");
-        enabled = false;
-        return;
-    }
-    car->SetEngine(this);
-
+void Kavo_Engine::OnEnableOnVehicle(Kavo_CarController& /*car*/) {
     engineStarting = false;
     cutFuel = false;
     fuelInput = idleInput = 0.0f;
@@ -80,9 +66,17 @@ void Kavo_Engine::OnEnable() {
     wantedEngineRPMRaw = engineRPM = engineRunning ? minEngineRPM : 0.0f;
 }
 
+// The fuel input depends on nothing but the state it reads, so working it out in the push and
+// again here gives the same value; Update still takes a throttle written straight into the
+// controller and the fuel cuts the physics steps set.
 void Kavo_Engine::Update() {
     if (overrideEngineRPM) return;
     if (const Kavo_CarController* car = CarController()) UpdateInputs(*car);
+}
+
+void Kavo_Engine::TakePlayerInputs(const Kavo_CarController& car) {
+    if (!isActiveAndEnabled() || overrideEngineRPM) return;
+    UpdateInputs(car);
 }
 
 void Kavo_Engine::FixedUpdate() {

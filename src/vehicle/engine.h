@@ -2,10 +2,11 @@
 // Kavo_Engine: the vehicle's engine, on a child object of the vehicle.
 //
 // Each rendered frame it turns the player's throttle into a fuel input, topping it up with
-// an automatic idle throttle near idle speed. Each physics step it integrates the engine
-// speed, works out the turbo boost, reads the torque off its curve, fades the torque when
-// the driven wheels turn faster than the engine and hands the result to `outputEvent`
-// (normally the clutch).
+// an automatic idle throttle near idle speed: when the controller takes the driver's inputs
+// before the frame's physics steps (TakePlayerInputs), and again in its Update. Each physics
+// step it integrates the engine speed, works out the turbo boost, reads the torque off its
+// curve, fades the torque when the driven wheels turn faster than the engine and hands the
+// result to `outputEvent` (normally the clutch).
 //
 // The engine speed is not locked to the wheels: a raw target speed is integrated from
 // throttle, wheel coupling and friction, and `engineRPM` follows it with critically damped
@@ -16,15 +17,10 @@
 #include "platform/core/routine.h"
 #include "platform/math/animation_curve.h"
 #include "vehicle/output.h"
+#include "vehicle/vehicle_part.h"
 
-class Kavo_CarController;
-
-class Kavo_Engine final : public platform::Behaviour {
+class Kavo_Engine final : public Kavo_VehiclePart<Kavo_Engine> {
 public:
-    // The vehicle this engine belongs to: the nearest controller among the object's
-    // ancestors (inactive ones included), looked up on first use and cached.
-    Kavo_CarController* CarController();
-
     bool overrideEngineRPM = false;   ///< skip inputs and speed integration; engineRPM set by OverrideRPM
     bool engineRunning = true;        ///< engine is running (bool)
     bool engineStarting = false;      ///< cranking in progress (bool)
@@ -68,8 +64,12 @@ public:
     // The torque step: curve × peak torque × fuel × multiplier × turbo factor. Resets the
     // multiplier.
     void FeedbackKW();
+    // The controller's push of the driver's inputs, before the frame's physics steps: the fuel
+    // input follows the throttle from the first step on. Nothing while disabled or while
+    // overrideEngineRPM is on.
+    void TakePlayerInputs(const Kavo_CarController& car);
 
-    void OnEnable() override;
+    void OnEnableOnVehicle(Kavo_CarController& car) override;
     void Update() override;
     void FixedUpdate() override;
 
@@ -78,6 +78,4 @@ private:
     void IntegrateRPM(const Kavo_CarController& car, float dt);
     void UpdateTurbo();
     void ApplyWheelFeedback(float wheelRPM);
-
-    platform::Ref<Kavo_CarController> _carController;
 };

@@ -8,7 +8,7 @@
 #include "platform/core/event.h"
 
 class Kavo_CarController;
-class Kavo_Camera;
+class Kavo_PlayerCamera;
 class Kavo_UIManager;
 namespace platform {
 class Collision;
@@ -20,7 +20,7 @@ struct Kavo_Events {
     static platform::Event<Kavo_CarController*>& OnKavoAISpawned();
     static platform::Event<Kavo_CarController*>& OnKavoAIDestroyed();
     static platform::Event<Kavo_CarController*, const platform::Collision&>& OnKavoCollision();
-    static platform::Event<Kavo_Camera*>& OnKavoCameraSpawned();
+    static platform::Event<Kavo_PlayerCamera*>& OnKavoCameraSpawned();
     static platform::Event<Kavo_UIManager*>& OnKavoUISpawned();
     static platform::Event<Kavo_UIManager*>& OnKavoUIDestroyed();
     static platform::Event<const std::string&>& OnKavoUIInformer();
@@ -32,7 +32,7 @@ struct Kavo_Events {
     static void Event_OnKavoCollision(Kavo_CarController* vehicle, const platform::Collision& collision) {
         OnKavoCollision().Invoke(vehicle, collision);
     }
-    static void Event_OnKavoCameraSpawned(Kavo_Camera* camera) { OnKavoCameraSpawned().Invoke(camera); }
+    static void Event_OnKavoCameraSpawned(Kavo_PlayerCamera* camera) { OnKavoCameraSpawned().Invoke(camera); }
     static void Event_OnKavoUISpawned(Kavo_UIManager* ui) { OnKavoUISpawned().Invoke(ui); }
     static void Event_OnKavoUIDestroyed(Kavo_UIManager* ui) { OnKavoUIDestroyed().Invoke(ui); }
     static void Event_OnKavoUIInformer(const std::string& text) { OnKavoUIInformer().Invoke(text); }

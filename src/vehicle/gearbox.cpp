@@ -52,11 +52,6 @@ std::vector<float> DefaultRatios(int totalGears) {
 
 }  // namespace
 
-Kavo_CarController* Kavo_Gearbox::CarController() {
-    if (!_carController) _carController = GetComponentInParent<Kavo_CarController>(true);
-    return _carController.get();
-}
-
 void Kavo_Gearbox::ReceiveOutput(const Kavo_Output& received) {
     receivedTorqueAsNM = received.NM;
 }
@@ -136,15 +131,7 @@ Routine Kavo_Gearbox::ShiftTo(int gear) {
 
 // --- life cycle ---------------------------------------------------------------------------
 
-void Kavo_Gearbox::OnEnable() {
-    Kavo_CarController* car = CarController();
-    if (!car) {
-        Log::Warning("Kavo_Gearbox on '", gameObject().path(),
-                     "' has no Kavo_CarController above it; the gearbox disables itself");
-        enabled = false;
-        return;
-    }
-    car->SetGearbox(this);
+void Kavo_Gearbox::OnEnableOnVehicle(Kavo_CarController& /*car*/) {
     shiftingNow = false;
     neutralGearEngaged = false;
     lastTimeShifted = 0.0f;

@@ -16,15 +16,10 @@
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
 #include "vehicle/output.h"
+#include "vehicle/vehicle_part.h"
 
-class Kavo_CarController;
-
-class Kavo_Gearbox final : public Kavo_OutputReceiver {
+class Kavo_Gearbox final : public Kavo_VehiclePart<Kavo_Gearbox, Kavo_OutputReceiver> {
 public:
-    // The vehicle this gearbox belongs to: the nearest controller among the object's
-    // ancestors (inactive ones included), looked up on first use and cached.
-    Kavo_CarController* CarController();
-
     bool overrideGear = false;  ///< the automatic transmission does nothing; gear set by OverrideGear
     // Ratio per forward gear, first gear at index 0 (ratio).
     std::vector<float> gearRatios{4.35f, 2.5f, 1.66f, 1.23f, 1.0f, 0.85f};
@@ -67,7 +62,7 @@ public:
     // −2 neutral). Several may run at once; the last to finish sets the gear.
     platform::Routine ShiftTo(int gear);
 
-    void OnEnable() override;
+    void OnEnableOnVehicle(Kavo_CarController& car) override;
     void Update() override;
     void FixedUpdate() override;
 
@@ -77,6 +72,4 @@ private:
     int DownShiftGear(float speed) const;
     int GearUnderLimiter(const Kavo_CarController& car, int eligible) const;
     void SendOutput();
-
-    platform::Ref<Kavo_CarController> _carController;
 };

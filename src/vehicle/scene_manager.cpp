@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "input/camera.h"
 #include "platform/core/log.h"
 #include "platform/core/prefab.h"
 #include "platform/core/time.h"
@@ -36,12 +35,9 @@ Event<>& Kavo_SceneManager::OnVehicleChanged() {
 void Kavo_SceneManager::Awake() {
     // The dashboard announces itself through its own event; the registry listens to it once
     // it is part of the build.
-    cameraSpawned_ = Kavo_Events::OnKavoCameraSpawned().Subscribe([this](Kavo_Camera* camera) {
-        activePlayerCamera = camera;
-        // A rig that arrives after the player's vehicle still gets it.
-        Kavo_CarController* vehicle = activePlayerVehicle.get();
-        if (camera && vehicle && camera->cameraTarget.playerVehicle.get() != vehicle) camera->SetTarget(vehicle);
-    });
+    // The camera takes the active vehicle itself when it is enabled and on OnVehicleChanged.
+    cameraSpawned_ = Kavo_Events::OnKavoCameraSpawned().Subscribe(
+        [this](Kavo_PlayerCamera* camera) { activePlayerCamera = camera; });
     spawned_ = Kavo_Events::OnKavoSpawned().Subscribe([this](Kavo_CarController* vehicle) {
         if (!vehicle) return;
         if (std::find(allVehicles.begin(), allVehicles.end(), vehicle) == allVehicles.end()) {
@@ -111,10 +107,8 @@ Routine Kavo_SceneManager::BuildTerrainTable() {
     terrainsInitialized = true;
 }
 
-void Kavo_SceneManager::RegisterPlayer(Kavo_CarController* vehicle) {
-    activePlayerVehicle = vehicle;
-    if (Kavo_Camera* camera = activePlayerCamera.get()) camera->SetTarget(vehicle);
-}
+// The camera follows through OnVehicleChanged, raised by the next frame step.
+void Kavo_SceneManager::RegisterPlayer(Kavo_CarController* vehicle) { activePlayerVehicle = vehicle; }
 
 void Kavo_SceneManager::RegisterPlayer(Kavo_CarController* vehicle, bool isControllable) {
     if (vehicle) vehicle->canControl = isControllable;
@@ -132,7 +126,10 @@ void Kavo_SceneManager::RegisterPlayer(Kavo_CarController* vehicle, bool isContr
 void Kavo_SceneManager::DeRegisterPlayer() {
     if (Kavo_CarController* vehicle = activePlayerVehicle.get()) vehicle->canControl = false;
     activePlayerVehicle = nullptr;
-    if (Kavo_Camera* camera = activePlayerCamera.get()) camera->RemoveTarget();
+    // The camera let go of the vehicle: registering it again is a change for the camera even
+    // before the next frame step has seen the registry empty.
+    lastActivePlayerVehicle = nullptr;
+    if (Kavo_PlayerCamera* camera = activePlayerCamera.get()) camera->RemoveTarget();
 }
 
 void Kavo_SceneManager::SetBehavior(int behaviorIndex) {
@@ -144,7 +141,7 @@ void Kavo_SceneManager::SetBehavior(int behaviorIndex) {
 }
 
 void Kavo_SceneManager::ChangeCamera() {
-    if (Kavo_Camera* camera = activePlayerCamera.get()) camera->ChangeCamera();
+    if (Kavo_PlayerCamera* camera = activePlayerCamera.get()) camera->ChangeCamera();
 }
 
 void Kavo_SceneManager::Transport(const Vector3& position, const Quaternion& rotation) {

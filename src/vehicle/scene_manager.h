@@ -12,10 +12,10 @@
 #include "platform/physics/physics_material.h"
 #include "platform/physics/terrain.h"
 #include "platform/render/camera.h"
+#include "vehicle/player_camera.h"
 #include "vehicle/singleton.h"
 
 class Kavo_CarController;
-class Kavo_Camera;
 class Kavo_UIManager;
 
 // The surface record of one terrain (read by the wheels).
@@ -35,7 +35,7 @@ public:
     static constexpr const char* kSingletonName = "Kavo_SceneManager";
 
     platform::Ref<Kavo_CarController> activePlayerVehicle;
-    platform::Ref<Kavo_Camera> activePlayerCamera;
+    platform::Ref<Kavo_PlayerCamera> activePlayerCamera;  ///< the vehicle camera, once announced
     platform::Ref<Kavo_UIManager> activePlayerCanvas;
     platform::Ref<platform::Camera> activeMainCamera;  ///< the scene's main camera, refreshed every frame
     platform::Ref<Kavo_CarController> lastActivePlayerVehicle;
@@ -46,8 +46,11 @@ public:
     std::vector<Terrains> terrains;
     bool terrainsInitialized = false;
 
-    // Raised by SetBehavior, and in the frame after the active player vehicle changes.
+    // Raised by SetBehavior.
     static platform::Event<>& OnBehaviorChanged();
+    // Raised in the registry's frame step after the active player vehicle changed (the camera
+    // takes its target from it). A vehicle registered again after DeRegisterPlayer counts as
+    // a change even within the same frame.
     static platform::Event<>& OnVehicleChanged();
 
     void RegisterPlayer(Kavo_CarController* vehicle);

@@ -27,22 +27,7 @@ constexpr float kABSMinimumSpeed = 5.0f;
 
 }  // namespace
 
-Kavo_CarController* Kavo_Stability::CarController() {
-    if (!lookedUp_ || !_carController) {
-        _carController = GetComponentInParent<Kavo_CarController>(true);
-        lookedUp_ = true;
-    }
-    return _carController.get();
-}
-
-void Kavo_Stability::OnEnable() {
-    Kavo_CarController* car = CarController();
-    if (!car) {
-        Log::Warning("Kavo_Stability of '", name(), "' has no vehicle controller above it; disabled");
-        enabled = false;
-        return;
-    }
-    car->SetStability(this);
+void Kavo_Stability::OnEnableOnVehicle(Kavo_CarController& /*car*/) {
     ABSEngaged = ESPEngaged = TCSEngaged = false;
     velocityAngle = oldRotation = angle = angularVelo = 0.0f;
 }

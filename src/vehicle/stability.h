@@ -5,14 +5,12 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
+#include "vehicle/vehicle_part.h"
 
-class Kavo_CarController;
 class Kavo_Axle;
 
-class Kavo_Stability final : public platform::Behaviour {
+class Kavo_Stability final : public Kavo_VehiclePart<Kavo_Stability> {
 public:
-    Kavo_CarController* CarController();
-
     bool ABS = true;
     bool ESP = true;
     bool TCS = true;
@@ -40,7 +38,7 @@ public:
     float angle = 0.0f;          ///< traction helper: signed angle between heading and travel (radians)
     float angularVelo = 0.0f;    ///< traction helper: body yaw rate (rad/s)
 
-    void OnEnable() override;
+    void OnEnableOnVehicle(Kavo_CarController& car) override;
     void FixedUpdate() override;
 
     void UpdateESP();
@@ -69,7 +67,4 @@ private:
     void SteerHelper(StepView& view);
     void TractionHelper(StepView& view);
     void TurnHelper(StepView& view);
-
-    platform::Ref<Kavo_CarController> _carController;
-    bool lookedUp_ = false;
 };

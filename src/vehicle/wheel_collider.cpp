@@ -57,12 +57,6 @@ float UniformMinusOneToOne() {
 
 }  // namespace
 
-Kavo_CarController* Kavo_WheelCollider::CarController() {
-    if (Kavo_CarController* car = _carController.get()) return car;
-    _carController = GetComponentInParent<Kavo_CarController>(true);
-    return _carController.get();
-}
-
 platform::WheelCollider* Kavo_WheelCollider::WheelCollider() {
     if (platform::WheelCollider* physics = _wheelCollider.get()) return physics;
     _wheelCollider = GetComponent<platform::WheelCollider>();
@@ -139,13 +133,7 @@ void Kavo_WheelCollider::MakeModelPivot() {
     wheelModel = &pivot->transform();
 }
 
-void Kavo_WheelCollider::OnEnable() {
-    if (!CarController()) {
-        Log::Warning("Kavo_WheelCollider on '", gameObject().path(),
-                     "' has no Kavo_CarController above it; the wheel disables itself");
-        enabled = false;
-        return;
-    }
+void Kavo_WheelCollider::OnEnableOnVehicle(Kavo_CarController& /*car*/) {
     cutTractionESP = cutTractionTCS = cutBrakeABS = 0.0f;
     bumpForce = oldForce = 0.0f;
     wheelRotation = 0.0f;

@@ -20,17 +20,14 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "platform/physics/wheel_collider.h"
+#include "vehicle/vehicle_part.h"
 
-class Kavo_CarController;
 class Kavo_Axle;
 struct GroundMaterialFrictions;
 class Kavo_GroundMaterials;
 
-class Kavo_WheelCollider final : public platform::Behaviour {
+class Kavo_WheelCollider final : public Kavo_VehiclePart<Kavo_WheelCollider> {
 public:
-    // The vehicle this wheel belongs to: the nearest controller among the object's ancestors
-    // (inactive ones included), looked up on first use and cached.
-    Kavo_CarController* CarController();
     // The physics wheel on this object, looked up on first use and cached.
     platform::WheelCollider* WheelCollider();
 
@@ -115,7 +112,7 @@ public:
     platform::Vector3 PositionInVehicle();
 
     void Awake() override;
-    void OnEnable() override;
+    void OnEnableOnVehicle(Kavo_CarController& car) override;
     void Update() override;
     void FixedUpdate() override;
 
@@ -138,7 +135,6 @@ private:
     void WheelAlign();
     void MakeModelPivot();
 
-    platform::Ref<Kavo_CarController> _carController;
     platform::Ref<platform::WheelCollider> _wheelCollider;
 
     // PositionInVehicle's last answer and what it was worked out from.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -17,12 +18,29 @@
 #include "platform/input/headless_input_devices.h"
 #include "platform/input/input_system.h"
 #include "platform/input/sdl_input_devices.h"
+#include "platform/physics/wheel_collider.h"
+#include "vehicle/axle.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/engine.h"
 #include "vehicle/settings.h"
+#include "vehicle/wheel_collider.h"
 
 namespace {
 
 using namespace platform;
+
+// What the controller and its engine held during the last physics step.
+class StepProbe : public Behaviour {
+public:
+    Kavo_CarController* car = nullptr;
+    float steerInStep = 0.0f;
+    float fuelInStep = 0.0f;  ///< the engine's fuel input, [0, 1]
+    void FixedUpdate() override {
+        steerInStep = car ? car->steerInput_P : 0.0f;
+        Kavo_Engine* engine = car ? car->Engine() : nullptr;
+        fuelInStep = engine ? engine->fuelInput : 0.0f;
+    }
+};
 
 class ControlsDrive : public ::testing::Test {
 protected:
@@ -48,15 +66,78 @@ protected:
         float slowest = 1e9f;
         for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
             const float dt = SimulatedFrameDelta();
-            InputSystem::Main().Update(dt);
             world->loop->Tick(dt);
             slowest = std::min(slowest, std::abs(world->car->speed));
         }
         return slowest;
     }
+    // One frame exactly a physics step long: it runs exactly one step (what is carried over
+    // from earlier frames is always less than a step).
+    void OneStepFrame() {
+        world->loop->Tick(Time::fixedDeltaTime);
+        ASSERT_EQ(world->loop->stepsLastFrame(), 1);
+    }
     std::shared_ptr<SdlInputDevices> devices;
     std::unique_ptr<app::GameWorld> world;
 };
+
+// The path of a key, all within the frame after it went down: the frame reads SDL's queue
+// (SdlInputDevices::Poll), the action map and the input manager fill the record, the manager
+// hands it to the car's Kavo_Input, which hands it to the controller, which hands it to the
+// axles; then the frame's first physics step turns the axle and the wheels.
+TEST_F(ControlsDrive, AKeyPressedBeforeAFrameTurnsTheWheelsInThatFramesFirstPhysicsStep) {
+    Run(1.0f);
+    Kavo_Axle* front = world->car->FrontAxle();
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(front->leftWheelCollider.get(), nullptr);
+    const WheelCollider* wheel = front->leftWheelCollider->WheelCollider();
+    ASSERT_NE(wheel, nullptr);
+    // At rest the counter-steering aid leaves no more than a trace of steering.
+    ASSERT_NEAR(front->steerAngle, 0.0f, 0.01f);
+    ASSERT_NEAR(wheel->steerAngle, 0.0f, 0.01f);
+
+    devices->PushKey(Key::D, true);
+    OneStepFrame();
+    std::printf("[Latency] key D: steerInput_P %.3f, axle steer angle %.2f deg, wheel %.2f after one step\n",
+                world->car->steerInput_P, front->steerAngle, wheel->steerAngle);
+    EXPECT_GT(world->car->steerInput_P, 0.05f) << "the controller has the key";
+    EXPECT_EQ(front->steerInput, world->car->steerInput_P) << "the axle has the key";
+    EXPECT_GT(front->steerAngle, 1.0f) << "the first physics step moved the steer angle";
+    EXPECT_GT(wheel->steerAngle, 0.1f) << "and turned the physics wheel to the right";
+
+    // Let go: the same path straightens the wheels again, from the next frame's first step.
+    Run(1.0f);
+    const float turned = front->steerAngle;
+    devices->PushKey(Key::D, false);
+    OneStepFrame();
+    EXPECT_LT(front->steerAngle, turned);
+}
+
+// The throttle goes the same way and on from the controller to the engine: the first physics
+// step after the frame in which W went down burns the fuel the key asks for and sends the
+// torque it makes down the drivetrain.
+TEST_F(ControlsDrive, AThrottleKeyPressedBeforeAFrameGivesEngineTorqueInThatFramesFirstPhysicsStep) {
+    auto* probe = world->scene->CreateObject("Probe")->AddComponent<StepProbe>();
+    probe->car = world->car;
+    Run(1.0f);
+    Kavo_Engine* engine = world->car->Engine();
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(engine->engineRunning);
+    const float idleFuel = probe->fuelInStep;
+    const float idleTorque = engine->producedTorqueAsNM;
+    ASSERT_GT(idleTorque, 1.0f) << "the idle throttle alone makes some torque";
+
+    devices->PushKey(Key::W, true);
+    OneStepFrame();
+    const float throttle = world->car->throttleInput_P;
+    std::printf("[Latency] key W: throttleInput_P %.3f, fuel in the step %.3f (idle %.3f), engine torque %.1f N*m "
+                "(idle %.1f)\n",
+                throttle, probe->fuelInStep, idleFuel, engine->producedTorqueAsNM, idleTorque);
+    ASSERT_GT(throttle, 0.05f) << "the controller has the key";
+    EXPECT_NEAR(probe->fuelInStep, std::min(1.0f, throttle + engine->idleInput), 0.02f)
+        << "the step burned the key's fuel";
+    EXPECT_GT(engine->producedTorqueAsNM, 3.0f * idleTorque) << "and made the torque of it";
+}
 
 TEST_F(ControlsDrive, ThrottleSteerAndBrakeKeysDriveTheCar) {
     Run(1.0f);
@@ -150,6 +231,24 @@ TEST_F(ControlsDrive, AG920sPedalsReadTheirTravelAndTheBrakePedalStopsTheCar) {
     RecordProperty("speedsKmh", std::to_string(cruising) + " " + std::to_string(halfBraked) + " " +
                                     std::to_string(slowest));
     devices->DetachVirtualJoystick(0);
+}
+
+// A scenario scripts its inputs on a headless gamepad before each frame (scenario_run.cpp):
+// the steering it sets reaches the controller before that frame's first physics step.
+TEST_F(ControlsDrive, AScriptedSteeringInputReachesTheControllerBeforeItsFramesFirstStep) {
+    auto scripted = std::make_shared<HeadlessInputDevices>();
+    const int pad = scripted->AddGamepad("Scenario Gamepad");
+    InputSystem::Main().SetDevices(scripted);
+    auto* probe = world->scene->CreateObject("Probe")->AddComponent<StepProbe>();
+    probe->car = world->car;
+    Run(1.0f);
+    EXPECT_NEAR(probe->steerInStep, 0.0f, 1e-3f);
+    scripted->SetGamepadAxis(pad, GamepadAxis::LeftX, -0.6f);
+    OneStepFrame();
+    std::printf("[Latency] scripted steer -0.6: steerInput_P in the frame's step %.3f, axle %.2f deg\n",
+                probe->steerInStep, world->car->FrontAxle()->steerAngle);
+    EXPECT_LT(probe->steerInStep, -0.3f) << "the step saw the steering of its own frame";
+    EXPECT_LT(world->car->FrontAxle()->steerAngle, -1.0f);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The vehicle camera rig on the shipped car: how the registry hands it the car, the switching
+// The vehicle camera rig on the shipped car: how it takes the car from the registry, the switching
 // cycle, the chase view behind the car, look-back, auto-reverse and occlusion.
 
 #include <cmath>
@@ -39,7 +39,16 @@ TEST_F(CameraOnCar, TheRegistryHandsTheRigThePlayerVehicleAndTakesItBack) {
     Run(0.2f);
     EXPECT_EQ(rig->transform().position(), parked) << "a rig without a target stays put";
 
+    // The rig takes a newly registered vehicle from the registry's next frame step.
     registry->RegisterPlayer(car);
+    Frame();
+    EXPECT_EQ(rig->cameraTarget.playerVehicle.get(), car);
+
+    // Released and registered again before the registry's frame step: still a change.
+    registry->DeRegisterPlayer();
+    registry->RegisterPlayer(car);
+    EXPECT_EQ(rig->cameraTarget.playerVehicle.get(), nullptr);
+    Frame();
     EXPECT_EQ(rig->cameraTarget.playerVehicle.get(), car);
 }
 

@@ -174,4 +174,45 @@ TEST_F(MobileInputsTest, ManagerCopiesTheMobileValuesAndKeepsTheClutch) {
     EXPECT_FLOAT_EQ(r.clutchInput, 0.4f);
 }
 
+// The manager runs the mobile step itself before it copies, so the record each frame's push
+// hands on holds what the stick and the accelerometer read before that frame, and the buttons'
+// ramp up to the last frame, whichever of the buttons and the mobile inputs runs first.
+TEST_F(MobileInputsTest, ManagerCopiesThisFramesValuesWhicheverRunsFirst) {
+    const Kavo_Inputs& r = *Kavo_InputManager::Instance()->inputs;
+    settings()->mobileController = MobileController::Joystick;
+    for (bool mobileAfterButtons : {false, true}) {
+        SCOPED_TRACE(mobileAfterButtons ? "mobile inputs enabled after the buttons" : "before the buttons");
+        if (mobileAfterButtons) {
+            mobile->enabled = false;
+            mobile->enabled = true;
+        }
+        mobile->throttle->OnPointerDown();
+        mobile->joystick->inputVector = {0.4f, 0.0f};  // where a drag puts the stick
+        Frames(1);
+        EXPECT_FLOAT_EQ(r.steerInput, 0.4f) << "the stick of this frame";
+        EXPECT_FLOAT_EQ(r.throttleInput, 0.0f) << "the button ramps in the frame's Update";
+        Frames(2);
+        EXPECT_NEAR(r.throttleInput, 0.2f, 1e-5f) << "two frames of ramp";
+        mobile->throttle->OnPointerUp();
+        mobile->joystick->inputVector = {0.0f, 0.0f};
+        Frames(15);
+    }
+
+    settings()->mobileController = MobileController::Gyro;
+    devices->SetAccelerometer({0.1f, 0.0f, -1.0f});
+    Frames(1);
+    EXPECT_NEAR(r.steerInput, 0.1f * settings()->gyroSensitivity, 1e-5f) << "the tilt of this frame";
+
+    // Asked by the manager and run by its own Update, the step still runs once a frame.
+    devices->SetAccelerometer({0.0f, 0.0f, -1.0f});
+    mobile->left = nullptr;
+    settings()->mobileController = MobileController::Joystick;
+    Frames(1);  // shows the stick again, which centres it
+    mobile->steerInput = 0.0f;
+    mobile->joystick->inputVector = {0.25f, 0.0f};
+    Frames(2);
+    EXPECT_FLOAT_EQ(mobile->steerInput, 0.5f);
+    EXPECT_FLOAT_EQ(r.steerInput, 0.5f);
+}
+
 }  // namespace

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
+#include "../vehicle/vehicle_part_test.h"
+
+#include "input/camera_exterior.h"
 #include "input/input_manager.h"
 #include "input/vehicle_input.h"
 #include "platform/core/frame_loop.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/physics/wheel_collider.h"
 #include "vehicle/axle.h"
@@ -12,6 +19,7 @@
 #include "vehicle/car_controller.h"
 #include "vehicle/engine.h"
 #include "vehicle/gearbox.h"
+#include "vehicle/scene_manager.h"
 #include "vehicle/settings.h"
 #include "vehicle/wheel_collider.h"
 
@@ -58,7 +66,7 @@ protected:
     // values go in after the manager and before the vehicle input reads them.
     void Drive(const Kavo_Inputs& values) {
         *record = values;
-        input->Update();
+        input->ReadInputs(record);
     }
     void Frame() { loop.Tick(0.02f); }
     void SetSideSlip(float slip) {
@@ -91,15 +99,64 @@ TEST_F(VehicleInputTest, AVehicleWithoutControlHoldsItsHandbrake) {
     EXPECT_EQ(input->nosInput, 0.0f);
 }
 
-TEST_F(VehicleInputTest, TheRecordIsClampedAndReachesTheController) {
+TEST_F(VehicleInputTest, TheRecordIsClampedAndReachesTheControllerAndItsAxlesAtOnce) {
     Drive({2.0f, -1.0f, -3.0f, 0.5f, 0.2f, 0.0f, {}});
     EXPECT_EQ(input->throttleInput, 1.0f);
     EXPECT_EQ(input->brakeInput, 0.0f);
     EXPECT_EQ(input->steerInput, -1.0f);
-    car->Update();
+    // Handed over in the same call: no frame step of the controller or the axles in between.
     EXPECT_EQ(car->throttleInput_P, 1.0f);
+    EXPECT_EQ(car->steerInput_P, -1.0f);
     EXPECT_EQ(car->handbrakeInput_P, 0.5f);
-    EXPECT_EQ(car->Inputs(), input);
+    EXPECT_EQ(car->clutchInput_P, 0.2f);
+    for (const Kavo_Axle* axle : {front, rear}) {
+        EXPECT_EQ(axle->throttleInput, 1.0f);
+        EXPECT_EQ(axle->steerInput, -1.0f);
+        EXPECT_EQ(axle->brakeInput, 0.0f);
+        EXPECT_EQ(axle->handbrakeInput, 0.5f);
+    }
+}
+
+TEST_F(VehicleInputTest, AnInputThatIsNotANumberReadsAsZeroWithOneWarning) {
+    LogCapture log;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Drive({nan, 0.5f, std::numeric_limits<float>::infinity(), 0, 0, 0, {}});
+    Drive({nan, 0.5f, 0, 0, 0, 0, {}});
+    EXPECT_EQ(input->throttleInput, 0.0f);
+    EXPECT_EQ(input->brakeInput, 0.5f);
+    EXPECT_EQ(car->steerInput_P, 0.0f);
+    EXPECT_EQ(front->steerInput, 0.0f);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "throttleInput"));
+    Frame();
+    EXPECT_TRUE(std::isfinite(front->steerAngle));
+}
+
+// The preset's steering values reach the input through the registry's event, one physics
+// step later like the rest of the vehicle, and never for a vehicle that ignores presets.
+TEST_F(VehicleInputTest, APresetChangeReachesTheInputOnePhysicsStepLater) {
+    const BehaviorType& drift = Kavo_Settings::Instance()->behaviorTypes[1];
+    ASSERT_FALSE(drift.limitSteering);
+    input->counterSteering = false;
+    input->steeringLimiter = true;
+    input->counterSteerFactor = 0.5f;
+
+    car->ineffectiveBehavior = true;
+    Kavo_SceneManager::SetBehavior(1);
+    Frame();
+    Frame();
+    EXPECT_TRUE(input->steeringLimiter) << "an ineffective vehicle keeps its own values";
+
+    car->ineffectiveBehavior = false;
+    Kavo_SceneManager::SetBehavior(1);
+    loop.Tick(0.01f);  // a frame without a physics step: not yet
+    EXPECT_TRUE(input->steeringLimiter);
+    loop.Tick(0.01f);  // the step
+    EXPECT_EQ(input->steeringLimiter, drift.limitSteering);
+    EXPECT_EQ(input->counterSteering, drift.counterSteering);
+    // Clamped into the preset's range.
+    EXPECT_FLOAT_EQ(input->counterSteerFactor, drift.counterSteeringMinimum);
+    EXPECT_FLOAT_EQ(input->steeringCurve.Evaluate(0.0f), 1.0f) << "full lock stays full lock at rest";
 }
 
 TEST_F(VehicleInputTest, HoldingTheBrakeAtAStandstillEngagesReverse) {
@@ -198,3 +255,9 @@ TEST_F(VehicleInputTest, EventsReachOnlyVehiclesUnderControl) {
 }
 
 }  // namespace
+
+// The input folder's parts share the vehicle parts' base and its checks.
+namespace vehicle_part_test {
+using InputParts = ::testing::Types<Kavo_Input, Kavo_Exterior_Cameras>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Input, VehiclePartTest, InputParts);
+}  // namespace vehicle_part_test

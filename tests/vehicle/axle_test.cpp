@@ -366,15 +366,14 @@ TEST_F(AxleTest, AnAxleFindsOrMakesItsManagerAndMovesUnderIt) {
     EXPECT_EQ(made->Axles(), (std::vector<Kavo_Axle*>{loose, second}));
 }
 
-TEST_F(AxleTest, AxleOrManagerWithoutAVehicleDisablesItself) {
+// (Disabling without a vehicle is the parts' common test, vehicle_part_test.cpp.)
+TEST_F(AxleTest, WithoutAVehicleThereIsNoManagerToFindOrMakeAndNoAxleList) {
     LogCapture log;
     auto* axle = scene.CreateObject("axle")->AddComponent<Kavo_Axle>();
-    EXPECT_FALSE(axle->enabled);
     EXPECT_EQ(axle->AxleManager(), nullptr);
     auto* axles = scene.CreateObject("axles")->AddComponent<Kavo_Axles>();
-    EXPECT_FALSE(axles->enabled);
     EXPECT_TRUE(axles->Axles().empty());
-    EXPECT_EQ(log.Count(LogLevel::Warning), 2);
+    EXPECT_EQ(scene.Find("Kavo_Axles"), nullptr) << "no manager is made for a loose axle";
 }
 
 TEST_F(AxleTest, ManagerListsTheActiveAxlesInSceneTreeOrder) {

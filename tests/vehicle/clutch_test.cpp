@@ -64,14 +64,6 @@ TEST_F(ClutchTest, EnablingRegistersWithTheControllerAndOpensTheClutch) {
     EXPECT_FLOAT_EQ(v.clutch->producedTorqueAsNM, 0.0f);
 }
 
-TEST(ClutchWithoutVehicle, DisablesItself) {
-    Scene scene;
-    LogCapture log;
-    auto* clutch = scene.CreateObject("Loose")->AddComponent<Kavo_Clutch>();
-    EXPECT_FALSE(clutch->enabled);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Loose"));
-}
-
 // Above engageRPM the throttle closes the clutch: to half at standstill, fully at 20 km/h.
 // The target is eased in by 40 % of the gap per frame (0.02 s steps × 20).
 TEST_F(ClutchTest, AutomaticClutchEngagesWithThrottleAndRoadSpeed) {
@@ -151,6 +143,40 @@ TEST_F(ClutchTest, ManualClutchFollowsThePedalThroughTheSmoothing) {
         previous = v.clutch->clutchInput;
     }
     EXPECT_NEAR(v.clutch->clutchInput, 0.3f, 1e-3f);
+}
+
+// The controller's push of the driver's inputs moves a manual clutch's target to the pedal at
+// once, so the next physics step passes the torque of it; the smoothed position waits for the
+// frame step, and the automatic or overridden clutch is not touched.
+TEST_F(ClutchTest, TheDriversPedalSetsAManualClutchsTargetWhenTheControllerTakesIt) {
+    struct Case {
+        bool automatic, overridden, shifting;
+        float handbrake;
+        float raw;
+    };
+    const Case cases[] = {
+        {false, false, false, 0.0f, 0.3f},   // the pedal
+        {false, false, true, 0.0f, 1.0f},    // held open while shifting
+        {false, false, false, 0.75f, 1.0f},  // and with the handbrake pulled
+        {true, false, false, 0.0f, 0.6f},    // the automatic clutch keeps its target
+        {false, true, false, 0.0f, 0.6f},    // so does an overridden one
+    };
+    for (const Case& c : cases) {
+        Vehicle v = Build();
+        v.clutch->automaticClutch = c.automatic;
+        v.clutch->overrideClutch = c.overridden;
+        v.clutch->clutchInput = v.clutch->clutchInputRaw = 0.6f;
+        v.car->shiftingNow = c.shifting;
+        v.car->handbrakeInput_V = c.handbrake;
+        Kavo_PlayerInputs driver;
+        driver.clutchInput = 0.3f;
+        v.car->SetPlayerInputs(driver);
+        EXPECT_FLOAT_EQ(v.clutch->clutchInputRaw, c.raw)
+            << "automatic " << c.automatic << " overridden " << c.overridden << " shifting " << c.shifting
+            << " handbrake " << c.handbrake;
+        EXPECT_FLOAT_EQ(v.clutch->clutchInput, 0.6f) << "the smoothing is the frame step's";
+        v.car->gameObject().SetActive(false);
+    }
 }
 
 TEST_F(ClutchTest, TorqueIsScaledByTheTargetPositionNotTheSmoothedOne) {

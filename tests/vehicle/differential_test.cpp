@@ -188,12 +188,4 @@ TEST_F(DifferentialTest, EnablingRegistersWithTheVehicleAndClearsTheOutputs) {
     EXPECT_FLOAT_EQ(differential->receivedTorqueAsNM, kReceived);  // kept
 }
 
-TEST_F(DifferentialTest, DifferentialWithoutAVehicleDisablesItself) {
-    LogCapture log;
-    SceneObject* loose = scene.CreateObject("loose");
-    auto* alone = loose->AddComponent<Kavo_Differential>();
-    EXPECT_FALSE(alone->enabled);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "no Kavo_CarController"));
-}
-
 }  // namespace

@@ -82,15 +82,6 @@ TEST_F(EngineTest, EnablingRegistersWithTheControllerAndStartsAtIdle) {
     EXPECT_FLOAT_EQ(engine->wantedEngineRPMRaw, 0.0f);
 }
 
-TEST(EngineWithoutVehicle, DisablesItself) {
-    Scene scene;
-    LogCapture log;
-    auto* engine = scene.CreateObject("Loose")->AddComponent<Kavo_Engine>();
-    EXPECT_FALSE(engine->enabled);
-    EXPECT_FALSE(engine->isActiveAndEnabled());
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Loose"));
-}
-
 TEST_F(EngineTest, FuelInputCombinesThrottleAndIdleEachFrame) {
     struct Case {
         float rpm, throttle;
@@ -126,6 +117,31 @@ TEST_F(EngineTest, FuelInputCombinesThrottleAndIdleEachFrame) {
     engine->fuelInput = 0.4f;
     loop.Tick(0.001f);
     EXPECT_FLOAT_EQ(engine->fuelInput, 0.4f);
+}
+
+// The controller's push of the driver's inputs sets the fuel at once, before any frame step,
+// by the same rule; an overridden or disabled engine keeps its fuel.
+TEST_F(EngineTest, TheDriversThrottleSetsTheFuelWhenTheControllerTakesIt) {
+    Activate();
+    Kavo_PlayerInputs driver;
+    driver.throttleInput = 0.6f;
+    engine->engineRPM = 450.0f;  // half the idle threshold: idle throttle 0.5
+    car->SetPlayerInputs(driver);
+    EXPECT_FLOAT_EQ(engine->idleInput, 0.5f);
+    EXPECT_FLOAT_EQ(engine->fuelInput, 1.0f);
+    engine->engineRPM = 1500.0f;
+    car->SetPlayerInputs(driver);
+    EXPECT_FLOAT_EQ(engine->fuelInput, 0.6f);
+
+    driver.throttleInput = 0.2f;
+    engine->overrideEngineRPM = true;
+    car->SetPlayerInputs(driver);
+    EXPECT_FLOAT_EQ(engine->fuelInput, 0.6f) << "overridden";
+    engine->overrideEngineRPM = false;
+    engine->enabled = false;
+    engine->fuelInput = 0.6f;
+    car->SetPlayerInputs(driver);
+    EXPECT_FLOAT_EQ(engine->fuelInput, 0.6f) << "disabled";
 }
 
 TEST_F(EngineTest, RevLimiterCutsFuelFrom99_5PercentAndRestoresItBelow) {

@@ -90,14 +90,6 @@ TEST_F(GearboxTest, EnablingRegistersAndResetsTheShiftState) {
     EXPECT_FLOAT_EQ(gearbox->gearInput, 1.0f);
 }
 
-TEST(GearboxWithoutVehicle, DisablesItself) {
-    Scene scene;
-    LogCapture log;
-    auto* gearbox = scene.CreateObject("Loose")->AddComponent<Kavo_Gearbox>();
-    EXPECT_FALSE(gearbox->enabled);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Loose"));
-}
-
 TEST_F(GearboxTest, TorqueIsMultipliedAndSplitOverTheReceivers) {
     struct Case {
         int receivers;

@@ -5,10 +5,14 @@
 //   Awake            once, when its object is first active in the scene
 //   OnEnable         each time it becomes enabled on an active object
 //   Start            once, before the first frame (or physics step) it is enabled in
+//   EarlyUpdate      each frame, after the devices are read and before the frame's physics steps
 //   FixedUpdate      each physics step;   Update each frame;   LateUpdate after every Update
 //   OnDisable        each time it stops being enabled or its object is deactivated
 //   OnDestroy        once, when it (or its object) is destroyed, if Awake ran
-// Within one phase the order among behaviours is not fixed.
+// Within one phase the order among behaviours is not fixed. EarlyUpdate is for the sources of
+// a frame's input: each reads what the devices hold and pushes it down its own path (the
+// driver's inputs to the vehicles), so nothing in that phase may read what another of its
+// behaviours writes there.
 
 #include "platform/core/routine.h"
 #include "platform/core/scene_object.h"
@@ -47,6 +51,7 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
+    virtual void EarlyUpdate() {}
     virtual void FixedUpdate() {}
     virtual void Update() {}
     virtual void LateUpdate() {}

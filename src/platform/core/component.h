@@ -25,7 +25,13 @@ struct TypeInfo;
 // The per-frame hooks a behaviour's type overrides, as bits; the scene walks only the
 // behaviours with the hook of the phase it runs. A type whose hook is Behaviour's own (empty)
 // one lacks it; one whose hook cannot be named from outside (declared private) has it.
-enum FrameHook : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kAllFrameHooks = 7 };
+enum FrameHook : std::uint8_t {
+    kFixedUpdateHook = 1,
+    kUpdateHook = 2,
+    kLateUpdateHook = 4,
+    kEarlyUpdateHook = 8,
+    kAllFrameHooks = 15
+};
 
 namespace detail {
 using InheritedHook = void (Behaviour::*)();
@@ -37,6 +43,8 @@ constexpr std::uint8_t FrameHooksOf() {
     if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), InheritedHook>; }) hooks |= kUpdateHook;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), InheritedHook>; })
         hooks |= kLateUpdateHook;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::EarlyUpdate), InheritedHook>; })
+        hooks |= kEarlyUpdateHook;
     return hooks;
 }
 }  // namespace detail

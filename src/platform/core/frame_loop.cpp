@@ -5,6 +5,7 @@
 
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/input/input_system.h"
 
 namespace platform {
 
@@ -14,6 +15,8 @@ namespace {
 constexpr double kStepTolerance = 1e-6;
 constexpr float kDefaultFrameRate = 60.0f;
 }  // namespace
+
+FrameLoop::FrameLoop(Scene& scene) : input(&InputSystem::Main()), scene_(scene) {}
 
 template <typename Fn>
 void FrameLoop::Timed(double& slot, Fn&& fn) {
@@ -37,7 +40,14 @@ void FrameLoop::Tick(float unscaledDeltaTime) {
     Time::unscaledTimeAsDouble += raw;
     Time::unscaledTime = static_cast<float>(Time::unscaledTimeAsDouble);
 
+    Timed(profile.devicesUs, [&] {
+        if (input) input->Update(raw);
+    });
     Timed(profile.startsUs, [&] { scene_.RunPendingStarts(); });
+    // The input phase sees the frame's length; the clock still reads the frame's start.
+    Time::deltaTime = scaled;
+    Time::inFixedTimeStep = false;
+    Timed(profile.earlyUpdateUs, [&] { scene_.RunEarlyUpdate(); });
 
     accumulator_ += scaled;
     stepsLastFrame_ = 0;

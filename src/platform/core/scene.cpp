@@ -182,6 +182,10 @@ void Scene::RunPendingStarts() {
     }
 }
 
+void Scene::RunEarlyUpdate() {
+    ForEachStarted(kEarlyUpdateHook, [](Behaviour& b) { b.EarlyUpdate(); });
+}
+
 void Scene::RunFixedUpdate() {
     ForEachStarted(kFixedUpdateHook, [](Behaviour& b) { b.FixedUpdate(); });
 }

@@ -92,6 +92,7 @@ public:
 
     // Frame phases, in the order the frame loop runs them.
     void RunPendingStarts();
+    void RunEarlyUpdate();
     void RunFixedUpdate();
     void RunPhysicsRoutines() { routines_.ResumePhysicsPhase(); }
     void RunSystemsPhysicsStep(float dt);

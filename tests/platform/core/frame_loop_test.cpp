@@ -8,6 +8,8 @@
 #include "platform/core/frame_loop.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/input/headless_input_devices.h"
+#include "platform/input/input_system.h"
 
 namespace {
 
@@ -91,6 +93,44 @@ TEST_F(FrameLoopTest, SimulatedClockFollowsTheTargetFrameRate) {
     Time::targetFrameRate = 60;
     for (int i = 0; i < 3600; ++i) loop.Tick(SimulatedFrameDelta());
     EXPECT_EQ(counter->steps, 3000);
+}
+
+// What the input phase and the first physics step of a frame see of a key.
+class KeyWatcher : public Behaviour {
+public:
+    bool downInEarlyUpdate = false;
+    bool heldInFirstStep = false;
+    int stepsThisFrame = 0;
+    void EarlyUpdate() override {
+        downInEarlyUpdate = InputSystem::Main().GetKeyDown(Key::D);
+        stepsThisFrame = 0;
+    }
+    void FixedUpdate() override {
+        if (stepsThisFrame++ == 0) heldInFirstStep = InputSystem::Main().GetKey(Key::D);
+    }
+};
+
+TEST(FrameLoopInput, TheDevicesAreReadAtTheStartOfEveryFrameBeforeItsInputPhaseAndSteps) {
+    auto devices = std::make_shared<HeadlessInputDevices>();
+    InputSystem::Main().SetDevices(devices);
+    Scene scene;
+    FrameLoop loop{scene};
+    auto* watcher = scene.CreateObject("watcher")->AddComponent<KeyWatcher>();
+    loop.Tick(0.02f);
+    EXPECT_FALSE(watcher->downInEarlyUpdate);
+    devices->SetKey(Key::D, true);  // goes down between two frames
+    loop.Tick(0.02f);
+    EXPECT_TRUE(watcher->downInEarlyUpdate) << "the frame's input phase sees the key go down";
+    EXPECT_TRUE(watcher->heldInFirstStep) << "and so does its first physics step";
+    loop.Tick(0.02f);
+    EXPECT_FALSE(watcher->downInEarlyUpdate) << "went down once, read once";
+
+    // A loop told to read no devices leaves the input system alone.
+    loop.input = nullptr;
+    devices->SetKey(Key::D, false);
+    loop.Tick(0.02f);
+    EXPECT_TRUE(InputSystem::Main().GetKey(Key::D));
+    InputSystem::Main().SetDevices(std::make_shared<HeadlessInputDevices>());
 }
 
 }  // namespace

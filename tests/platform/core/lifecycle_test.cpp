@@ -61,6 +61,23 @@ TEST_F(Lifecycle, FirstFrameRunsStartBeforeStepsThenUpdateThenLateUpdate) {
     EXPECT_EQ(Take(), (Calls{"r.Update", "r.LateUpdate"}));
 }
 
+// A source of a frame's input: its EarlyUpdate comes before the frame's physics steps.
+class EarlySource : public Recorder {
+public:
+    void EarlyUpdate() override { gCalls.push_back(label + ".EarlyUpdate"); }
+};
+
+TEST_F(Lifecycle, EarlyUpdateRunsEveryFrameAfterStartAndBeforeThePhysicsSteps) {
+    SceneObject* o = scene.CreateObject("o");
+    o->AddComponent<EarlySource>()->label = "e";
+    Take();
+    loop.Tick(0.04f);  // two physics steps
+    EXPECT_EQ(Take(),
+              (Calls{"e.Start", "e.EarlyUpdate", "e.FixedUpdate", "e.FixedUpdate", "e.Update", "e.LateUpdate"}));
+    loop.Tick(0.01f);  // no step: the input phase still runs
+    EXPECT_EQ(Take(), (Calls{"e.EarlyUpdate", "e.Update", "e.LateUpdate"}));
+}
+
 // Types with only some of the frame hooks: the scene walks each phase over the behaviours
 // that have its hook; the others are passed over and the order of the rest is kept.
 class StepOnly : public Behaviour {
@@ -80,7 +97,8 @@ class PrivateHook : public Behaviour {
 };
 
 TEST(FrameHooks, ATypeHasTheHooksItOrABaseBelowBehaviourOverrides) {
-    EXPECT_EQ(detail::FrameHooksOf<Recorder>(), kAllFrameHooks);
+    EXPECT_EQ(detail::FrameHooksOf<Recorder>(), kFixedUpdateHook | kUpdateHook | kLateUpdateHook);
+    EXPECT_EQ(detail::FrameHooksOf<EarlySource>(), kAllFrameHooks);
     EXPECT_EQ(detail::FrameHooksOf<StepOnly>(), kFixedUpdateHook);
     EXPECT_EQ(detail::FrameHooksOf<FrameOnly>(), kUpdateHook);
     EXPECT_EQ(detail::FrameHooksOf<FrameOnlyChild>(), kUpdateHook);
