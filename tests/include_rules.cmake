@@ -6,8 +6,12 @@
 #      Bullet or Box2D type, nor includes a detail/ header.
 #   3. A detail/ header is included only as "detail/name.h", and only from its own folder of
 #      src/platform: the one whose PRIVATE include directory resolves it.
+#   4. The game's folders depend one way: src/platform includes only src/platform, src/vehicle
+#      only src/platform and src/vehicle, and nothing but src/app includes src/game or src/app.
 # Tests and benchmarks may include the libraries they compare with or decode with.
 # Each broken rule prints the file, the line and the rule; any break fails the test.
+
+cmake_policy(SET CMP0057 NEW)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "include_rules: set SOURCE_DIR to the project's top folder")
@@ -16,6 +20,7 @@ endif()
 set(library_headers "SDL|SDL2/|GL/|GLES[0-9]*/|EGL/|KHR/|epoxy/|stb|bt[A-Z]|Bullet|LinearMath/|box2d/|AL/|sqlite3")
 set(include_library "^[ \t]*#[ \t]*include[ \t]*[<\"](${library_headers})")
 set(include_detail "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*/)?detail/")
+set(include_project "^[ \t]*#[ \t]*include[ \t]*\"([a-z_]+)/")
 set(failures 0)
 
 function(report file line_number rule)
@@ -55,6 +60,22 @@ foreach(file IN LISTS sources)
     endif()
     if(public_platform_header AND line MATCHES "^[^/]*[^A-Za-z0-9_/](bt|b2)[A-Z][A-Za-z0-9_]*")
       report(${file} ${line_number} "a Bullet or Box2D type in a public platform header: ${line}")
+    endif()
+    if(in_src AND line MATCHES "${include_project}" AND NOT CMAKE_MATCH_1 STREQUAL "detail")
+      set(included "${CMAKE_MATCH_1}")
+      string(REGEX MATCH "^src/([a-z_]+)/" unused "${relative}")
+      set(own "${CMAKE_MATCH_1}")
+      set(allowed "")
+      if(own STREQUAL "platform")
+        set(allowed platform)
+      elseif(own STREQUAL "vehicle")
+        set(allowed platform vehicle)
+      endif()
+      if(allowed AND NOT included IN_LIST allowed)
+        report(${file} ${line_number} "src/${own} may include only ${allowed}: ${line}")
+      elseif(NOT own STREQUAL "app" AND (included STREQUAL "game" OR included STREQUAL "app"))
+        report(${file} ${line_number} "only src/app includes src/${included}: ${line}")
+      endif()
     endif()
     if(line MATCHES "${include_detail}")
       if(public_platform_header)

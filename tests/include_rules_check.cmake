@@ -16,6 +16,10 @@ file(WRITE ${WORK_DIR}/src/platform/physics/body.h
   "#include <memory>\n// a btRigidBody is inside\nclass btRigidBody;\n#include \"detail/bullet_state.h\"\n")
 file(WRITE ${WORK_DIR}/src/platform/render/window.h "#include <SDL.h>\n")
 file(WRITE ${WORK_DIR}/src/platform/render/draw.cpp "#include \"detail/bullet_state.h\"\n")
+file(WRITE ${WORK_DIR}/src/vehicle/car.cpp "#include \"vehicle/engine.h\"\n#include \"platform/core/log.h\"\n#include \"input/vehicle_input.h\"\n")
+file(WRITE ${WORK_DIR}/src/platform/core/scene.cpp "#include \"vehicle/car.h\"\n")
+file(WRITE ${WORK_DIR}/src/input/menu.cpp "#include \"game/menu.h\"\n#include \"vehicle/car.h\"\n")
+file(WRITE ${WORK_DIR}/src/app/main.cpp "#include \"game/menu.h\"\n")
 file(WRITE ${WORK_DIR}/tests/platform/body_test.cpp "#include <btBulletDynamicsCommon.h>\n")
 
 execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${WORK_DIR} -P ${RULES}
@@ -31,7 +35,10 @@ set(expected
   "src/platform/physics/body.h:4: a detail header in a public platform header"
   "src/platform/render/window.h:1: a library header in a public platform header"
   "src/platform/render/draw.cpp:1: a detail header from outside its platform folder"
-  "include_rules: 7 broken")
+  "src/vehicle/car.cpp:3: src/vehicle may include only platform;vehicle"
+  "src/platform/core/scene.cpp:1: src/platform may include only platform"
+  "src/input/menu.cpp:1: only src/app includes src/game"
+  "include_rules: 10 broken")
 foreach(line IN LISTS expected)
   string(FIND "${output}" "${line}" at)
   if(at EQUAL -1)
