@@ -38,7 +38,7 @@ constexpr float kGroundSize = 512.0f;
 constexpr int kGroundResolution = 257;
 constexpr float kSpacing = 24.0f;  // m between cars, wider than the circles they drive
 constexpr float kThrottle = 0.15f;
-constexpr float kSteer = 0.5f;      // to the right
+constexpr float kSteer = 0.5f;  // to the right
 
 struct Fleet {
     std::unique_ptr<Scene> scene = std::make_unique<Scene>();

@@ -39,8 +39,8 @@ void BM_PhysicsStepBehaviours(benchmark::State& state) {
     for (auto _ : state) loop.Tick(Time::fixedDeltaTime);
     state.counters["behaviours"] = count;
     state.counters["per_behaviour_ns"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(count),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PhysicsStepBehaviours)->Arg(1000);
 

@@ -24,7 +24,8 @@ inline std::unique_ptr<platform::GraphicsContext> MakeContext(benchmark::State& 
     return std::move(c.context);
 }
 
-inline std::unique_ptr<platform::Renderer> MakeRenderer(benchmark::State& state, platform::GraphicsContext& context) {
+inline std::unique_ptr<platform::Renderer> MakeRenderer(benchmark::State& state,
+                                                        platform::GraphicsContext& context) {
     platform::RendererResult r = platform::Renderer::Create(context);
     if (!r) state.SkipWithError(r.error.c_str());
     return std::move(r.renderer);

@@ -43,22 +43,24 @@ void BuildScene(Scene& scene) {
     for (int z = 0; z < 257; ++z) {
         for (int x = 0; x < 257; ++x) {
             data->heights[static_cast<std::size_t>(z) * 257 + x] =
-                0.5f + 0.25f * std::sin(static_cast<float>(x) * 0.05f) * std::cos(static_cast<float>(z) * 0.04f);
+                0.5f +
+                0.25f * std::sin(static_cast<float>(x) * 0.05f) * std::cos(static_cast<float>(z) * 0.04f);
         }
     }
     SceneObject* ground = scene.CreateObject("Terrain");
     ground->transform().SetPosition({-100.0f, -7.0f, -60.0f});
     ground->AddComponent<Terrain>()->terrainData = data;
     ground->AddComponent<TerrainRenderer>()->layers = {{{0.3f, 0.6f, 0.25f, 1.0f}, nullptr, 10.0f},
-                                                      {{0.6f, 0.5f, 0.35f, 1.0f}, nullptr, 10.0f}};
+                                                       {{0.6f, 0.5f, 0.35f, 1.0f}, nullptr, 10.0f}};
 
     auto box = Mesh::Box();
     std::shared_ptr<Material> materials[8];
-    for (int i = 0; i < 8; ++i) materials[i] = Material::Lit({0.3f + 0.08f * i, 0.5f, 0.9f - 0.08f * i, 1.0f});
+    for (int i = 0; i < 8; ++i)
+        materials[i] = Material::Lit({0.3f + 0.08f * i, 0.5f, 0.9f - 0.08f * i, 1.0f});
     for (int i = 0; i < kBoxesPerSide * kBoxesPerSide; ++i) {
         SceneObject* o = scene.CreateObject("Box");
-        o->transform().SetPosition({(static_cast<float>(i % kBoxesPerSide) - kBoxesPerSide / 2) * kSpacingM, 0.5f,
-                                    static_cast<float>(i / kBoxesPerSide) * kSpacingM});
+        o->transform().SetPosition({(static_cast<float>(i % kBoxesPerSide) - kBoxesPerSide / 2) * kSpacingM,
+                                    0.5f, static_cast<float>(i / kBoxesPerSide) * kSpacingM});
         o->transform().SetRotation(Euler(0.0f, static_cast<float>(i * 17 % 90), 0.0f));
         auto* r = o->AddComponent<MeshRenderer>();
         r->mesh = box;

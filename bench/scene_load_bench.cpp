@@ -23,7 +23,8 @@ Json FlatScene(int count) {
 
 Json DeepScene(int depth) {
     Json object = {{"name", "Leaf"}};
-    for (int i = 1; i < depth; ++i) object = Json{{"name", "Level"}, {"children", Json::array({std::move(object)})}};
+    for (int i = 1; i < depth; ++i)
+        object = Json{{"name", "Level"}, {"children", Json::array({std::move(object)})}};
     return Json{{"objects", Json::array({std::move(object)})}};
 }
 
@@ -36,8 +37,8 @@ void Load(benchmark::State& state, const Json& document, int objects) {
     }
     state.counters["objects"] = objects;
     state.counters["per_object_ns"] =
-        benchmark::Counter(static_cast<double>(objects), benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(objects),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_LoadFlatScene(benchmark::State& state) {

@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include "wheel_rig.h"
 
@@ -40,7 +40,8 @@ public:
         : dispatcher_(&configuration_),
           world_(&dispatcher_, &broadphase_, &solver_, &configuration_),
           heights_(static_cast<std::size_t>(kGroundResolution) * kGroundResolution, 0.0f),
-          terrain_(kGroundResolution, kGroundResolution, heights_.data(), 1.0f, 0.0f, 0.0f, 1, PHY_FLOAT, false),
+          terrain_(kGroundResolution, kGroundResolution, heights_.data(), 1.0f, 0.0f, 0.0f, 1, PHY_FLOAT,
+                   false),
           ground_(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &terrain_)),
           box_(btVector3(kBodySize.x / 2, kBodySize.y / 2, kBodySize.z / 2)),
           raycaster_(&world_) {
@@ -63,14 +64,17 @@ public:
         tuning_.m_frictionSlip = 1.0f;
         for (int i = 0; i < count; ++i) {
             const Vector3 at = Slot(i, count);
-            auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(kMass, nullptr, &chassisShape_, inertia));
-            body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, Rig::RestHeight(), at.z)));
+            auto body = std::make_unique<btRigidBody>(
+                btRigidBody::btRigidBodyConstructionInfo(kMass, nullptr, &chassisShape_, inertia));
+            body->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(at.x, Rig::RestHeight(), at.z)));
             body->setActivationState(DISABLE_DEACTIVATION);
             world_.addRigidBody(body.get());
             auto vehicle = std::make_unique<btRaycastVehicle>(tuning_, body.get(), &raycaster_);
             vehicle->setCoordinateSystem(0, 1, 2);
             for (int w = 0; w < 4; ++w) {
-                const btVector3 connection((w % 2 == 0) ? -kHalfTrack : kHalfTrack, kWheelTop, (w < 2) ? kHalfBase : -kHalfBase);
+                const btVector3 connection((w % 2 == 0) ? -kHalfTrack : kHalfTrack, kWheelTop,
+                                           (w < 2) ? kHalfBase : -kHalfBase);
                 vehicle->addWheel(connection, btVector3(0, -1, 0), btVector3(-1, 0, 0),
                                   (1.0f - spring.targetPosition) * travel, kWheelRadius, tuning_, w < 2);
             }
@@ -85,7 +89,9 @@ public:
         world_.removeRigidBody(&ground_);
     }
     void Step() { world_.stepSimulation(kStep, 0, kStep); }
-    float Height(int i) const { return bodies_[static_cast<std::size_t>(i)]->getWorldTransform().getOrigin().y(); }
+    float Height(int i) const {
+        return bodies_[static_cast<std::size_t>(i)]->getWorldTransform().getOrigin().y();
+    }
 
 private:
     btDefaultCollisionConfiguration configuration_;
@@ -143,7 +149,13 @@ void BM_PhysicsStepPerRig(benchmark::State& state) {
     state.counters["bullet_us_per_vehicle"] = bulletPerVehicle;
     state.counters["ratio"] = oursPerRig / bulletPerVehicle;
 }
-BENCHMARK(BM_PhysicsStepPerRig)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepPerRig)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -14,7 +14,8 @@ namespace {
 std::optional<long long> Digits(std::string_view text) {
     long long value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || text.front() == '-') return {};
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || text.front() == '-')
+        return {};
     return value;
 }
 
@@ -23,10 +24,12 @@ std::string ParseSize(const std::string& text, int& width, int& height) {
     const std::size_t x = text.find('x');
     const std::optional<long long> w = x == std::string::npos ? std::nullopt : Digits(text.substr(0, x));
     const std::optional<long long> h = x == std::string::npos ? std::nullopt : Digits(text.substr(x + 1));
-    if (!w || !h || *w <= 0 || *h <= 0) return "expected WxH with two positive whole numbers, got '" + text + "'";
+    if (!w || !h || *w <= 0 || *h <= 0)
+        return "expected WxH with two positive whole numbers, got '" + text + "'";
     if (*w > kMaxSizeSide || *h > kMaxSizeSide || *w * *h > kMaxSizePixels) {
-        return text + " is larger than allowed: at most " + std::to_string(kMaxSizeSide) + " pixels a side and " +
-               std::to_string(kMaxSizePixels / (1024 * 1024)) + " Mpixel in all (e.g. 8192x4096)";
+        return text + " is larger than allowed: at most " + std::to_string(kMaxSizeSide) +
+               " pixels a side and " + std::to_string(kMaxSizePixels / (1024 * 1024)) +
+               " Mpixel in all (e.g. 8192x4096)";
     }
     width = static_cast<int>(*w);
     height = static_cast<int>(*h);
@@ -67,16 +70,20 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
 
     cli.add_flag("--headless", o.headless, "Run without a window or sound, as fast as the CPU allows");
     cli.add_flag("--realtime", o.realtime, "With --headless: keep to real time");
-    auto* sceneOpt = cli.add_option("--scene", o.scene, "Scene to load: a name under assets/scenes or a .json file");
+    auto* sceneOpt =
+        cli.add_option("--scene", o.scene, "Scene to load: a name under assets/scenes or a .json file");
     auto* scenarioOpt = cli.add_option("--scenario", o.scenario, "Scripted drive (JSON)");
     auto* secondsOpt = cli.add_option("--seconds", seconds, "Simulated seconds to run (at most 86400)");
-    auto* telemetryOpt = cli.add_option("--telemetry", o.telemetry, "Write one CSV row per physics step to this file");
+    auto* telemetryOpt =
+        cli.add_option("--telemetry", o.telemetry, "Write one CSV row per physics step to this file");
     auto* screenshotOpt = cli.add_option("--screenshot", o.screenshot, "Render and write a PNG to this file");
-    cli.add_option("--frames", o.frames, "Frames to render before the screenshot")->check(CLI::Range(1, 100000));
+    cli.add_option("--frames", o.frames, "Frames to render before the screenshot")
+        ->check(CLI::Range(1, 100000));
     cli.add_option("--size", size, "Window or screenshot size, WxH (at most 8192 a side, 32 Mpixel)");
     auto* cameraOpt = cli.add_option("--camera", camera, "Camera mode 0-5")->check(CLI::Range(0, 5));
     cli.add_option("--zone", o.zone, "Start zone")->check(CLI::IsMember({"drift", "village", "highway"}));
-    auto* qualityOpt = cli.add_option("--quality", quality, "Graphics quality level 0-5")->check(CLI::Range(0, 5));
+    auto* qualityOpt =
+        cli.add_option("--quality", quality, "Graphics quality level 0-5")->check(CLI::Range(0, 5));
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -90,12 +97,16 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
         return Refuse(e.what());
     }
     // An empty name would quietly mean "not given" and run another mode than the one asked for.
-    for (const auto& [opt, value] : {std::pair{sceneOpt, &o.scene}, {scenarioOpt, &o.scenario},
-                                     {telemetryOpt, &o.telemetry}, {screenshotOpt, &o.screenshot}}) {
-        if (opt->count() > 0 && value->empty()) return Refuse(opt->get_name() + ": expected a name, got nothing");
+    for (const auto& [opt, value] : {std::pair{sceneOpt, &o.scene},
+                                     {scenarioOpt, &o.scenario},
+                                     {telemetryOpt, &o.telemetry},
+                                     {screenshotOpt, &o.screenshot}}) {
+        if (opt->count() > 0 && value->empty())
+            return Refuse(opt->get_name() + ": expected a name, got nothing");
     }
     if (!size.empty()) {
-        if (std::string why = ParseSize(size, o.width, o.height); !why.empty()) return Refuse("--size: " + why);
+        if (std::string why = ParseSize(size, o.width, o.height); !why.empty())
+            return Refuse("--size: " + why);
     }
     if (secondsOpt->count() > 0) {
         double s = 0.0;

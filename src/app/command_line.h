@@ -17,23 +17,23 @@ inline constexpr long long kMaxSizePixels = 32LL * 1024 * 1024;
 struct Options {
     bool headless = false;
     bool realtime = false;
-    std::string scene;            ///< scene name under assets/scenes, or a .json file
-    std::string scenario;         ///< scripted drive (JSON)
+    std::string scene;              ///< scene name under assets/scenes, or a .json file
+    std::string scenario;           ///< scripted drive (JSON)
     std::optional<double> seconds;  ///< simulated seconds to run, (0, kMaxSimulatedSeconds] (s)
-    std::string telemetry;        ///< CSV output
-    std::string screenshot;       ///< PNG output
-    int frames = 1;               ///< frames to render before the screenshot, [1, 100000]
-    int width = 1280;             ///< window or screenshot width, [1, kMaxSizeSide] (pixels)
-    int height = 720;             ///< window or screenshot height, [1, kMaxSizeSide] (pixels)
-    std::optional<int> camera;    ///< camera mode 0-5
-    std::string zone;             ///< drift, village or highway
-    std::optional<int> quality;   ///< graphics quality level 0-5
+    std::string telemetry;          ///< CSV output
+    std::string screenshot;         ///< PNG output
+    int frames = 1;                 ///< frames to render before the screenshot, [1, 100000]
+    int width = 1280;               ///< window or screenshot width, [1, kMaxSizeSide] (pixels)
+    int height = 720;               ///< window or screenshot height, [1, kMaxSizeSide] (pixels)
+    std::optional<int> camera;      ///< camera mode 0-5
+    std::string zone;               ///< drift, village or highway
+    std::optional<int> quality;     ///< graphics quality level 0-5
 };
 
 struct ParseOutcome {
     enum class Kind { Run, Exit } kind = Kind::Run;
-    int exitCode = 0;      ///< for Exit: 0 after --help, 2 after a bad argument
-    std::string message;   ///< the help text or the one error line
+    int exitCode = 0;     ///< for Exit: 0 after --help, 2 after a bad argument
+    std::string message;  ///< the help text or the one error line
     Options options;
 };
 

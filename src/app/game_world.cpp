@@ -52,7 +52,8 @@ void EnsureSun(Scene& scene) {
 // rig leaves it out of its switching (the top view, by default).
 Kavo_Camera* AttachVehicleCamera(GameWorld& world, std::optional<int> mode) {
     auto prefab = Prefab::Load(kCameraRig);
-    SceneObject* rig = prefab ? Instantiate(*prefab, world.car->transform().position(), kQuaternionIdentity) : nullptr;
+    SceneObject* rig =
+        prefab ? Instantiate(*prefab, world.car->transform().position(), kQuaternionIdentity) : nullptr;
     Kavo_Camera* camera = rig ? rig->GetComponent<Kavo_Camera>() : nullptr;
     if (!camera) return nullptr;
     if (mode) {
@@ -121,7 +122,8 @@ std::vector<Vector3> DriverRoute(const GameWorld& world) {
         const float lane = map->laneWidth * (static_cast<float>(map->lanesPerDirection) - 0.5f);
         const Transform& frame = map->transform();
         for (std::size_t i = 0; i < centre.size(); ++i) {
-            const Vector3 d = centre[(i + 1) % centre.size()] - centre[(i + centre.size() - 1) % centre.size()];
+            const Vector3 d =
+                centre[(i + 1) % centre.size()] - centre[(i + centre.size() - 1) % centre.size()];
             const Vector3 right = glm::normalize(Vector3{d.z, 0.0f, -d.x});
             route.push_back(frame.TransformPoint(centre[i] + right * lane));
         }
@@ -129,7 +131,8 @@ std::vector<Vector3> DriverRoute(const GameWorld& world) {
     }
     route.clear();
     const Transform& car = world.car->transform();
-    for (int i = 0; i < 300; ++i) route.push_back(car.position() + car.forward() * (10.0f * static_cast<float>(i)));
+    for (int i = 0; i < 300; ++i)
+        route.push_back(car.position() + car.forward() * (10.0f * static_cast<float>(i)));
     return route;
 }
 

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <vector>
 
-#include "app/broken_assets.h"
 #include "app/assets_folder.h"
+#include "app/broken_assets.h"
 #include "app/scene_file.h"
 #include "app/state_guard.h"
 #include "platform/core/application.h"

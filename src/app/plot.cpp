@@ -118,7 +118,8 @@ Image PlotSpeedAndRpm(const std::vector<TelemetryRecorder::Sample>& samples, int
         canvas.Fill(left, y, right, y + 1, kGrid);
         const std::string v = Number(vStep * static_cast<float>(i));
         canvas.Text(left - 10 - static_cast<int>(v.size()) * 12, y - 6, v, kSpeed);
-        canvas.Text(right + 8, y - 6, Number(rpmMax * static_cast<float>(i) / static_cast<float>(rows)), kRpm);
+        canvas.Text(right + 8, y - 6, Number(rpmMax * static_cast<float>(i) / static_cast<float>(rows)),
+                    kRpm);
     }
     for (float t = 0.0f; t <= tMax + 1e-3f; t += tStep) {
         const int x = static_cast<int>(std::lround(X(t)));

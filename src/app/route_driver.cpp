@@ -106,9 +106,10 @@ void RouteDriver::Update() {
     const Vector3 heading = transform().InverseTransformDirection(tangent);
     const float headingError = std::atan2(heading.x, heading.z);
     const float lookAhead = std::clamp(0.5f * speed, 4.0f, 25.0f);
-    const Vector3 u = Ahead(last_, lookAhead) - Ahead(last_, 0.0f), w = Ahead(last_, lookAhead + 10.0f) - Ahead(last_, lookAhead);
+    const Vector3 u = Ahead(last_, lookAhead) - Ahead(last_, 0.0f),
+                  w = Ahead(last_, lookAhead + 10.0f) - Ahead(last_, lookAhead);
     const float turn = std::atan2(u.x * w.z - u.z * w.x, u.x * w.x + u.z * w.z);  // positive left
-    const float curvature = -turn / 10.0f;                                          // 1/m, positive right
+    const float curvature = -turn / 10.0f;                                        // 1/m, positive right
     offsetIntegral_ = std::clamp(offsetIntegral_ + offset * Time::deltaTime, -20.0f, 20.0f);
     const float wheelAngle = (std::atan(wheelbase * curvature) + headingError -
                               std::atan2(1.2f * offset + 0.08f * offsetIntegral_, speed + 2.0f)) *
@@ -117,7 +118,8 @@ void RouteDriver::Update() {
     // the wheels turn as far as the bend needs.
     float scale = 1.0f;
     if (auto* input = GetComponentInChildren<Kavo_Input>(); input && !input->overrideExternalInputs) {
-        if (!input->steeringCurve.keys.empty()) scale = std::max(input->steeringCurve.Evaluate(std::abs(car->speed)), 0.05f);
+        if (!input->steeringCurve.keys.empty())
+            scale = std::max(input->steeringCurve.Evaluate(std::abs(car->speed)), 0.05f);
     }
     pedals->steerInput = std::clamp(wheelAngle / maxSteerAngle / scale, -1.0f, 1.0f);
 

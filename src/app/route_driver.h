@@ -16,13 +16,13 @@
 class RouteDriver final : public platform::Behaviour {
 public:
     std::vector<platform::Vector3> route;  ///< closed loop of points along the lane's centre (m)
-    float cruiseSpeed = 120.0f;   ///< km/h on the straights
-    float lateralGrip = 4.5f;     ///< m/s² of sideways acceleration it allows in bends
-    float wheelbase = 2.5f;       ///< m
-    float maxSteerAngle = 40.0f;  ///< degrees at full steering input
+    float cruiseSpeed = 120.0f;            ///< km/h on the straights
+    float lateralGrip = 4.5f;              ///< m/s² of sideways acceleration it allows in bends
+    float wheelbase = 2.5f;                ///< m
+    float maxSteerAngle = 40.0f;           ///< degrees at full steering input
 
     std::shared_ptr<Kavo_Inputs> pedals = std::make_shared<Kavo_Inputs>();
-    float targetSpeed = 0.0f;  ///< km/h it is aiming for this frame
+    float targetSpeed = 0.0f;     ///< km/h it is aiming for this frame
     float distanceDriven = 0.0f;  ///< m along the route since the start
 
     void Start() override;

@@ -68,11 +68,13 @@ void ReadSpawn(const Json& sp, const std::string& where, Scenario& s) {
         if (!p.is_array() || p.size() != 3) throw Fail{where + ".position: expected [x, y, z]"};
         for (int i = 0; i < 3; ++i) {
             const std::string at = where + ".position[" + std::to_string(i) + "]";
-            s.spawnPosition[i] = static_cast<float>(InRange(p[i], at, -kMaxSpawnDistance, kMaxSpawnDistance, " m"));
+            s.spawnPosition[i] =
+                static_cast<float>(InRange(p[i], at, -kMaxSpawnDistance, kMaxSpawnDistance, " m"));
         }
     }
     if (sp.contains("yaw")) {
-        s.spawnYaw = static_cast<float>(InRange(sp["yaw"], where + ".yaw", -kMaxSpawnYaw, kMaxSpawnYaw, " degrees"));
+        s.spawnYaw =
+            static_cast<float>(InRange(sp["yaw"], where + ".yaw", -kMaxSpawnYaw, kMaxSpawnYaw, " degrees"));
     }
 }
 

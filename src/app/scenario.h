@@ -24,7 +24,7 @@ struct ScenarioInput {
 };
 
 struct ScenarioCommand {
-    double t = 0.0;     ///< s
+    double t = 0.0;  ///< s
     std::string action;
     double hold = 0.0;  ///< how long the action is held; 0 lets go on the next frame (s)
 };

@@ -72,17 +72,14 @@ std::map<std::string, PressableControl> CommandControls(const Kavo_InputActions&
 
 std::string CommandNames(const std::map<std::string, PressableControl>& controls) {
     std::string names;
-    for (const auto& [name, control] : controls)
-        names += (names.empty() ? "" : ", ") + name;
+    for (const auto& [name, control] : controls) names += (names.empty() ? "" : ", ") + name;
     return names;
 }
 
 void SetControl(HeadlessInputDevices& devices, int pad, int wheel, const PressableControl& control,
                 bool down) {
     switch (control.device) {
-        case PressableControl::Device::Key:
-            devices.SetKey(static_cast<Key>(control.index), down);
-            break;
+        case PressableControl::Device::Key: devices.SetKey(static_cast<Key>(control.index), down); break;
         case PressableControl::Device::PadButton:
             devices.SetGamepadButton(pad, static_cast<GamepadButton>(control.index), down);
             break;

@@ -5,8 +5,8 @@
 #include <ostream>
 #include <vector>
 
-#include "app/broken_assets.h"
 #include "app/assets_folder.h"
+#include "app/broken_assets.h"
 #include "app/find_object.h"
 #include "app/player_car.h"
 #include "app/scenario.h"
@@ -74,8 +74,8 @@ std::string CheckAgainstGame(const Scenario& s, const std::string& label,
     }
     for (std::size_t i = 0; i < s.commands.size(); ++i) {
         if (!commands.count(s.commands[i].action)) {
-            return label + ".commands[" + std::to_string(i) + "].do: no action named '" + s.commands[i].action +
-                   "'; known: " + CommandNames(commands);
+            return label + ".commands[" + std::to_string(i) + "].do: no action named '" +
+                   s.commands[i].action + "'; known: " + CommandNames(commands);
         }
     }
     return {};
@@ -157,9 +157,10 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
     InputSystem::Main().SetDevices(script.devices);
     // The action map is made before the first frame, so that a command at 0 s is heard.
     const Kavo_InputActions* actions = Kavo_InputManager::ActionMap();
-    const std::map<std::string, PressableControl> commands = actions ? CommandControls(*actions)
-                                                                     : std::map<std::string, PressableControl>{};
-    if (std::string why = CheckAgainstGame(s, options.scenario, commands); !why.empty()) return Fail(err, why);
+    const std::map<std::string, PressableControl> commands =
+        actions ? CommandControls(*actions) : std::map<std::string, PressableControl>{};
+    if (std::string why = CheckAgainstGame(s, options.scenario, commands); !why.empty())
+        return Fail(err, why);
 
     Scene scene;
     const LoadResult sceneLoad = LoadSceneByName(scene, s.scene);
@@ -167,12 +168,14 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
     Kavo_CarController* car = PlaceCar(scene, s, options.scenario, error);
     if (!car) return Fail(err, error);
     auto* recorder = car->GetComponent<TelemetryRecorder>();
-    if (!options.telemetry.empty() && !recorder->StreamTo(options.telemetry)) return Fail(err, recorder->error());
+    if (!options.telemetry.empty() && !recorder->StreamTo(options.telemetry))
+        return Fail(err, recorder->error());
     if (s.preset) Kavo_SceneManager::SetBehavior(static_cast<int>(*s.preset));
 
     if (std::string why = BrokenAssetsMessage(); !why.empty()) return Fail(err, why);
     FrameLoop loop(scene);
-    if (std::string why = Drive(s, loop, script, commands, *car->GetComponent<StateGuard>(), *recorder); !why.empty()) {
+    if (std::string why = Drive(s, loop, script, commands, *car->GetComponent<StateGuard>(), *recorder);
+        !why.empty()) {
         return Fail(err, why);
     }
     std::string written;
@@ -182,10 +185,11 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
     }
     const Vector3 at = car->transform().position();
     char summary[256];
-    std::snprintf(summary, sizeof summary,
-                  "kavodrive: scenario ran %.2f s: top speed %.1f km/h, final speed %.1f km/h, highest gear %d, "
-                  "at (%.1f, %.1f, %.1f)",
-                  Time::unscaledTimeAsDouble, recorder->topSpeed, car->speed, recorder->topGear + 1, at.x, at.y, at.z);
+    std::snprintf(
+        summary, sizeof summary,
+        "kavodrive: scenario ran %.2f s: top speed %.1f km/h, final speed %.1f km/h, highest gear %d, "
+        "at (%.1f, %.1f, %.1f)",
+        Time::unscaledTimeAsDouble, recorder->topSpeed, car->speed, recorder->topGear + 1, at.x, at.y, at.z);
     out << summary << written << '\n';
     InputSystem::Main().SetDevices(std::make_shared<HeadlessInputDevices>());
     return 0;

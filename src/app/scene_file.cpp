@@ -20,8 +20,7 @@ LoadResult LoadSceneByName(Scene& scene, const std::string& name) {
         said = quiet.entries();
     }
     if (loaded.ok) {
-        for (LogEntry& line : said)
-            Log::Write(line.level, std::move(line.message));
+        for (LogEntry& line : said) Log::Write(line.level, std::move(line.message));
     }
     return loaded;
 }

@@ -92,8 +92,7 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
     };
     const int asked = options.frames < 1 ? 1 : options.frames;
     int frames = 0;
-    for (; frames < asked; ++frames)
-        frame();
+    for (; frames < asked; ++frames) frame();
     for (View last = ViewOf(world->camera); frames < asked + kMaxSettleFrames;) {
         frame();
         ++frames;
@@ -107,12 +106,13 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
     }
     const RenderStats& stats = renderer.renderer->stats();
     char line[512];
-    std::snprintf(line, sizeof line,
-                  "kavodrive: %dx%d picture of '%s' at '%s' after %d frames: %d draw calls, %d triangles, %.2f ms "
-                  "to prepare; saved %s",
-                  context.context->width(), context.context->height(), world->sceneName.c_str(), world->zone.c_str(),
-                  frames, stats.drawCalls, stats.triangles, stats.prepareMicroseconds / 1000.0,
-                  options.screenshot.c_str());
+    std::snprintf(
+        line, sizeof line,
+        "kavodrive: %dx%d picture of '%s' at '%s' after %d frames: %d draw calls, %d triangles, %.2f ms "
+        "to prepare; saved %s",
+        context.context->width(), context.context->height(), world->sceneName.c_str(), world->zone.c_str(),
+        frames, stats.drawCalls, stats.triangles, stats.prepareMicroseconds / 1000.0,
+        options.screenshot.c_str());
     out << line << '\n';
     world.reset();
     renderer.renderer.reset();

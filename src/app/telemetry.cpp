@@ -13,8 +13,10 @@ namespace app {
 using namespace platform;
 
 const char* const kTelemetryHeader =
-    "t,x,y,z,yaw,speed,engineRPM,currentGear,direction,shiftingNow,engineRunning,throttleInput_V,brakeInput_V,"
-    "steerInput_V,handbrakeInput_V,clutchInput_V,steerAngle,wheelRPM2Speed,producedEngineTorque,clutchInput_P";
+    "t,x,y,z,yaw,speed,engineRPM,currentGear,direction,shiftingNow,engineRunning,throttleInput_V,brakeInput_"
+    "V,"
+    "steerInput_V,handbrakeInput_V,clutchInput_V,steerAngle,wheelRPM2Speed,producedEngineTorque,clutchInput_"
+    "P";
 
 void ThinnedSeries::Add(const TelemetrySample& sample) {
     if (offered_++ % stride_ != 0) return;
@@ -42,17 +44,18 @@ void TelemetryRecorder::FixedUpdate() {
     ++rowCount;
     topSpeed = std::max(topSpeed, std::abs(c->speed));
     topGear = std::max(topGear, c->currentGear);
-    if (keepSamples) series.Add({static_cast<float>(Time::fixedTime), c->speed, c->engineRPM, c->currentGear});
+    if (keepSamples)
+        series.Add({static_cast<float>(Time::fixedTime), c->speed, c->engineRPM, c->currentGear});
     if (!file_ || !file_->isOpen()) return;
     const Vector3 p = transform().position();
     char line[512];
     const int n = std::snprintf(
         line, sizeof line,
         "%.2f,%.4f,%.4f,%.4f,%.3f,%.4f,%.2f,%d,%d,%d,%d,%.4f,%.4f,%.4f,%.4f,%.4f,%.3f,%.4f,%.3f,%.4f\n",
-        Time::fixedTime, p.x, p.y, p.z, transform().eulerAngles().y, c->speed, c->engineRPM, c->currentGear, c->direction,
-        c->shiftingNow ? 1 : 0, c->engineRunning ? 1 : 0, c->throttleInput_V, c->brakeInput_V, c->steerInput_V,
-        c->handbrakeInput_V, c->clutchInput_V, c->steerAngle, c->wheelRPM2Speed, c->producedEngineTorque,
-        c->clutchInput_P);
+        Time::fixedTime, p.x, p.y, p.z, transform().eulerAngles().y, c->speed, c->engineRPM, c->currentGear,
+        c->direction, c->shiftingNow ? 1 : 0, c->engineRunning ? 1 : 0, c->throttleInput_V, c->brakeInput_V,
+        c->steerInput_V, c->handbrakeInput_V, c->clutchInput_V, c->steerAngle, c->wheelRPM2Speed,
+        c->producedEngineTorque, c->clutchInput_P);
     file_->Write(line, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1)));
 }
 

@@ -42,12 +42,8 @@ void ParentAtOrigin(Transform& child, Transform& parent) {
 
 }  // namespace
 
-Kavo_FixedCamera* Kavo_Camera::FixedCamera() {
-    return Kavo_FixedCamera::Instance();
-}
-Kavo_CinematicCamera* Kavo_Camera::CinematicCamera() {
-    return Kavo_CinematicCamera::Instance();
-}
+Kavo_FixedCamera* Kavo_Camera::FixedCamera() { return Kavo_FixedCamera::Instance(); }
+Kavo_CinematicCamera* Kavo_Camera::CinematicCamera() { return Kavo_CinematicCamera::Instance(); }
 
 // --- life cycle ---------------------------------------------------------------------------
 
@@ -109,18 +105,12 @@ void Kavo_Camera::RemoveTarget() {
 
 bool Kavo_Camera::ModeAvailable(CameraMode mode) {
     switch (mode) {
-        case CameraMode::TPS:
-            return true;
-        case CameraMode::FPS:
-            return useHoodCameraMode && cameraTarget.HoodCamera();
-        case CameraMode::WHEEL:
-            return useWheelCameraMode && cameraTarget.WheelCamera();
-        case CameraMode::FIXED:
-            return useFixedCameraMode && FixedCamera();
-        case CameraMode::CINEMATIC:
-            return useCinematicCameraMode && CinematicCamera();
-        case CameraMode::TOP:
-            return useTopCameraMode;
+        case CameraMode::TPS: return true;
+        case CameraMode::FPS: return useHoodCameraMode && cameraTarget.HoodCamera();
+        case CameraMode::WHEEL: return useWheelCameraMode && cameraTarget.WheelCamera();
+        case CameraMode::FIXED: return useFixedCameraMode && FixedCamera();
+        case CameraMode::CINEMATIC: return useCinematicCameraMode && CinematicCamera();
+        case CameraMode::TOP: return useTopCameraMode;
     }
     return false;
 }
@@ -301,15 +291,9 @@ void Kavo_Camera::LateUpdate() {
         case CameraMode::WHEEL:
             if (settled && useOcclusion && occluded) ChangeCamera(CameraMode::TPS);
             break;
-        case CameraMode::FIXED:
-            FixedStep(settled);
-            break;
-        case CameraMode::CINEMATIC:
-            CinematicStep(settled);
-            break;
-        case CameraMode::TOP:
-            TopStep();
-            break;
+        case CameraMode::FIXED: FixedStep(settled); break;
+        case CameraMode::CINEMATIC: CinematicStep(settled); break;
+        case CameraMode::TOP: TopStep(); break;
     }
 
     if (cameraMode != lastCameraMode) ResetCamera();

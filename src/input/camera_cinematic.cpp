@@ -33,9 +33,7 @@ void Kavo_CinematicCamera::Update() {
     if (vehicle) Follow(*vehicle, Time::deltaTime * kTurnRate);
 }
 
-void Kavo_CinematicCamera::PlaceAt(const Kavo_CarController& vehicle) {
-    Follow(vehicle, 1.0f);
-}
+void Kavo_CinematicCamera::PlaceAt(const Kavo_CarController& vehicle) { Follow(vehicle, 1.0f); }
 
 void Kavo_CinematicCamera::Follow(const Kavo_CarController& vehicle, float turn) {
     const Vector3 own = transform().eulerAngles();
@@ -58,6 +56,4 @@ KAVO_REGISTER_COMPONENT(Kavo_CinematicCamera) {
     KAVO_FIELD_WITHIN(targetFOV, 0, 180);
 }
 
-KAVO_REGISTER_COMPONENT(Kavo_FOVForCinematicCamera) {
-    KAVO_FIELD_WITHIN(FOV, 0, 180);
-}
+KAVO_REGISTER_COMPONENT(Kavo_FOVForCinematicCamera) { KAVO_FIELD_WITHIN(FOV, 0, 180); }

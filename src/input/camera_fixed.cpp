@@ -21,7 +21,7 @@ namespace {
 constexpr float kCloseFieldOfView = 70.0f;    // degrees while the car is within a tenth of maxDistance
 constexpr float kMaxSideAngle = 15.0f;        // degrees off the car's heading for a new spot
 constexpr float kStepIn = 5.0f;               // m from an obstacle toward the car
-constexpr float kLeadPerKmh = 0.05f;         // the view aims 0.05 m ahead of the car per km/h
+constexpr float kLeadPerKmh = 0.05f;          // the view aims 0.05 m ahead of the car per km/h
 constexpr float kDriftPerKmh = 1.0f / 50.0f;  // m/s of drift per km/h of the car's speed
 
 Kavo_CarController* TrackedVehicle() {

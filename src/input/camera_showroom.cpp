@@ -16,9 +16,7 @@ constexpr float kSmoothRate = 10.0f;  // 1/s
 
 }  // namespace
 
-void Kavo_ShowroomCamera::Update() {
-    Kavo_InputManager::Instance();
-}
+void Kavo_ShowroomCamera::Update() { Kavo_InputManager::Instance(); }
 
 void Kavo_ShowroomCamera::OnDrag(const Vector2& pointerDelta) {
     orbitX += pointerDelta.x * dragSpeed * kDragScale;

@@ -198,13 +198,9 @@ void Kavo_Camera::AutoFocus() {
         StartFocus(CameraTargetSize(vehicle->transform()));
 }
 
-void Kavo_Camera::AutoFocus(Transform* a) {
-    AutoFocus(a, nullptr, nullptr);
-}
+void Kavo_Camera::AutoFocus(Transform* a) { AutoFocus(a, nullptr, nullptr); }
 
-void Kavo_Camera::AutoFocus(Transform* a, Transform* b) {
-    AutoFocus(a, b, nullptr);
-}
+void Kavo_Camera::AutoFocus(Transform* a, Transform* b) { AutoFocus(a, b, nullptr); }
 
 void Kavo_Camera::AutoFocus(Transform* a, Transform* b, Transform* c) {
     float size = 0.0f;

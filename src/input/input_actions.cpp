@@ -251,9 +251,29 @@ constexpr Slot<O> kOptionalSlots[] = {
 
 // Document names of the actions, in the same order as the slots.
 constexpr std::string_view kVehicleNames[] = {
-    "Throttle", "Brake", "Steering", "Handbrake", "Start/Stop Engine", "Low Beam Lights", "High Beam Lights",
-    "Indicator Right", "Indicator Left", "Indicator Hazard", "Gear Shift Up", "Gear Shift Down", "NOS",
-    "Trailer Detach", "N Gear", "1stGear", "2ndGear", "3rdGear", "4thGear", "5thGear", "6thGear", "RGear", "Clutch",
+    "Throttle",
+    "Brake",
+    "Steering",
+    "Handbrake",
+    "Start/Stop Engine",
+    "Low Beam Lights",
+    "High Beam Lights",
+    "Indicator Right",
+    "Indicator Left",
+    "Indicator Hazard",
+    "Gear Shift Up",
+    "Gear Shift Down",
+    "NOS",
+    "Trailer Detach",
+    "N Gear",
+    "1stGear",
+    "2ndGear",
+    "3rdGear",
+    "4thGear",
+    "5thGear",
+    "6thGear",
+    "RGear",
+    "Clutch",
 };
 constexpr std::string_view kCameraNames[] = {"Orbit", "Change Camera", "Look Back", "Zoom"};
 constexpr std::string_view kOptionalNames[] = {"Record", "Replay"};
@@ -266,7 +286,8 @@ static_assert(std::size(kOptionalNames) == std::size(kOptionalSlots));
 // The listener bookkeeping shared by the three views.
 struct Kavo_InputActionsCallbacks {
     template <typename Listener, std::size_t N>
-    static void Add(W& w, int map, std::vector<Listener*>& list, const Slot<Listener> (&slots)[N], Listener* instance) {
+    static void Add(W& w, int map, std::vector<Listener*>& list, const Slot<Listener> (&slots)[N],
+                    Listener* instance) {
         if (!instance || std::find(list.begin(), list.end(), instance) != list.end()) return;
         list.push_back(instance);
         std::vector<platform::Subscription>& subs = w.subscriptions_[{map, instance}];
@@ -291,14 +312,16 @@ struct Kavo_InputActionsCallbacks {
     }
 
     template <typename Listener, std::size_t N>
-    static void Set(W& w, int map, std::vector<Listener*>& list, const Slot<Listener> (&slots)[N], Listener* instance) {
+    static void Set(W& w, int map, std::vector<Listener*>& list, const Slot<Listener> (&slots)[N],
+                    Listener* instance) {
         for (Listener* old : list) Unregister(w, map, old);
         list.clear();
         Add(w, map, list, slots, instance);
     }
 
     template <typename Listener, std::size_t N>
-    static void Look(W& w, InputActionMap* map, const Slot<Listener> (&slots)[N], const std::string_view (&names)[N]) {
+    static void Look(W& w, InputActionMap* map, const Slot<Listener> (&slots)[N],
+                     const std::string_view (&names)[N]) {
         for (std::size_t i = 0; i < N; ++i) {
             InputAction* action = map ? map->FindAction(names[i]) : nullptr;
             if (!action) {
@@ -420,7 +443,9 @@ const InputControlScheme& Kavo_InputActions::Scheme(std::int32_t& index, std::st
 const InputControlScheme& Kavo_InputActions::KeyboardMouseScheme() {
     return Scheme(m_KeyboardMouseSchemeIndex, "Keyboard Mouse");
 }
-const InputControlScheme& Kavo_InputActions::GamepadScheme() { return Scheme(m_GamepadSchemeIndex, "Gamepad"); }
+const InputControlScheme& Kavo_InputActions::GamepadScheme() {
+    return Scheme(m_GamepadSchemeIndex, "Gamepad");
+}
 const InputControlScheme& Kavo_InputActions::G920Scheme() { return Scheme(m_G920SchemeIndex, "G920"); }
 const InputControlScheme& Kavo_InputActions::OculusQuestScheme() {
     return Scheme(m_OculusQuestSchemeIndex, "Oculus Quest");

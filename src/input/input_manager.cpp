@@ -26,10 +26,10 @@ std::vector<Subscription>& ActionSubscriptions() {
 
 }  // namespace
 
-#define KAVO_INPUT_EVENT(name, ...)                     \
-    Event<__VA_ARGS__>& Kavo_InputManager::name() {     \
-        static Event<__VA_ARGS__> event;                \
-        return event;                                   \
+#define KAVO_INPUT_EVENT(name, ...)                 \
+    Event<__VA_ARGS__>& Kavo_InputManager::name() { \
+        static Event<__VA_ARGS__> event;            \
+        return event;                               \
     }
 KAVO_INPUT_EVENT(OnGearShiftedUp)
 KAVO_INPUT_EVENT(OnGearShiftedDown)
@@ -119,7 +119,8 @@ Kavo_InputActions* Kavo_InputManager::ActionMap() {
             auto call = [op](const InputAction::CallbackContext&) {
                 if (Kavo_InputManager* m = Instance()) (m->*op)();
             };
-            ActionSubscriptions().push_back(canceled ? act->canceled.Subscribe(call) : act->performed.Subscribe(call));
+            ActionSubscriptions().push_back(canceled ? act->canceled.Subscribe(call)
+                                                     : act->performed.Subscribe(call));
         };
         on("Start/Stop Engine", &Kavo_InputManager::StartEngine);
         on("Low Beam Lights", &Kavo_InputManager::LowBeamHeadlights);

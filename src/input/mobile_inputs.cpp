@@ -83,7 +83,8 @@ void Kavo_MobileInputs::ShowSteeringControls() {
         case MobileController::TouchScreen: buttons = true; break;
         case MobileController::Gyro: {
             InputDevices& devices = InputSystem::Main().devices();
-            if (devices.HasAccelerometer() && !devices.AccelerometerEnabled()) devices.SetAccelerometerEnabled(true);
+            if (devices.HasAccelerometer() && !devices.AccelerometerEnabled())
+                devices.SetAccelerometerEnabled(true);
             break;
         }
         case MobileController::SteeringWheel: wheel = true; break;

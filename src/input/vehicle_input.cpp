@@ -21,9 +21,9 @@ using namespace platform;
 
 namespace {
 
-constexpr float kReverseBrake = 0.75f;   // brake record value that asks for reverse at a standstill
-constexpr float kReverseSpeed = 1.0f;    // km/h: "at a standstill" for reverse engagement
-constexpr float kLimiterSpeed = 5.0f;    // km/h: below this the limiter and the curve rest
+constexpr float kReverseBrake = 0.75f;  // brake record value that asks for reverse at a standstill
+constexpr float kReverseSpeed = 1.0f;   // km/h: "at a standstill" for reverse engagement
+constexpr float kLimiterSpeed = 5.0f;   // km/h: below this the limiter and the curve rest
 
 const char* Flag(bool value) { return value ? "True" : "False"; }
 
@@ -164,11 +164,14 @@ void Kavo_Input::Subscribe() {
         toggle(&Kavo_Stability::tractionHelper, "Switched Traction Helper To ")));
     subscriptions_.push_back(Kavo_InputManager::OnAngularDragHelper().Subscribe(
         toggle(&Kavo_Stability::angularDragHelper, "Switched Angular Drag Helper To ")));
+    subscriptions_.push_back(Kavo_InputManager::OnTurnHelper().Subscribe(
+        toggle(&Kavo_Stability::turnHelper, "Switched Turn Helper To ")));
     subscriptions_.push_back(
-        Kavo_InputManager::OnTurnHelper().Subscribe(toggle(&Kavo_Stability::turnHelper, "Switched Turn Helper To ")));
-    subscriptions_.push_back(Kavo_InputManager::OnABS().Subscribe(toggle(&Kavo_Stability::ABS, "Switched ABS To ")));
-    subscriptions_.push_back(Kavo_InputManager::OnESP().Subscribe(toggle(&Kavo_Stability::ESP, "Switched ESP To ")));
-    subscriptions_.push_back(Kavo_InputManager::OnTCS().Subscribe(toggle(&Kavo_Stability::TCS, "Switched TCS To ")));
+        Kavo_InputManager::OnABS().Subscribe(toggle(&Kavo_Stability::ABS, "Switched ABS To ")));
+    subscriptions_.push_back(
+        Kavo_InputManager::OnESP().Subscribe(toggle(&Kavo_Stability::ESP, "Switched ESP To ")));
+    subscriptions_.push_back(
+        Kavo_InputManager::OnTCS().Subscribe(toggle(&Kavo_Stability::TCS, "Switched TCS To ")));
     subscriptions_.push_back(Kavo_InputManager::OnGearShiftedUp().Subscribe([this, gearboxOf] {
         if (Kavo_Gearbox* g = gearboxOf()) {
             Inform("Shifted Up");

@@ -28,8 +28,8 @@ public:
     bool overrideInternalInputs = false;  ///< follow `inputs` as given, not the manager's record
     bool overrideExternalInputs = false;  ///< skip the driving aids
     std::shared_ptr<Kavo_Inputs> inputs = std::make_shared<Kavo_Inputs>();
-    float throttleInput = 0.0f, steerInput = 0.0f, brakeInput = 0.0f, handbrakeInput = 0.0f, clutchInput = 0.0f,
-          nosInput = 0.0f;
+    float throttleInput = 0.0f, steerInput = 0.0f, brakeInput = 0.0f, handbrakeInput = 0.0f,
+          clutchInput = 0.0f, nosInput = 0.0f;
     // x: |speed| (km/h), y: steering scale.
     platform::AnimationCurve steeringCurve{{0.0f, 1.0f}, {100.0f, 0.2f}, {200.0f, 0.15f}};
     bool steeringLimiter = true;

@@ -16,7 +16,7 @@ namespace {
 constexpr float kResetSpeed = 5.0f;     // km/h: only a car this slow is put back upright
 constexpr float kResetRollLow = 60.0f;  // degrees: rolled further than this counts as overturned
 constexpr float kResetRollHigh = 300.0f;
-constexpr float kResetLift = 3.0f;      // m
+constexpr float kResetLift = 3.0f;  // m
 
 }  // namespace
 
@@ -26,9 +26,7 @@ void Kavo_AeroDynamics::Awake() {
     if (body && COM) body->SetCenterOfMass(transform().InverseTransformPoint(COM->position()));
 }
 
-void Kavo_AeroDynamics::OnEnableOnVehicle(Kavo_CarController& /*car*/) {
-    autoResetTimer = 0.0f;
-}
+void Kavo_AeroDynamics::OnEnableOnVehicle(Kavo_CarController& /*car*/) { autoResetTimer = 0.0f; }
 
 void Kavo_AeroDynamics::FixedUpdate() {
     Kavo_CarController* car = CarController();

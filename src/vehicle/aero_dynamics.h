@@ -9,10 +9,10 @@
 class Kavo_AeroDynamics final : public Kavo_VehiclePart<Kavo_AeroDynamics> {
 public:
     platform::Ref<platform::Transform> COM;  ///< marker whose position becomes the centre of mass
-    float downForce = 10.0f;     ///< N per km/h of speed
-    bool autoReset = true;       ///< put an overturned car back upright
-    float autoResetTime = 3.0f;  ///< s a car must lie overturned before the reset
-    float autoResetTimer = 0.0f; ///< s overturned so far
+    float downForce = 10.0f;                 ///< N per km/h of speed
+    bool autoReset = true;                   ///< put an overturned car back upright
+    float autoResetTime = 3.0f;              ///< s a car must lie overturned before the reset
+    float autoResetTimer = 0.0f;             ///< s overturned so far
 
     void Awake() override;
     void OnEnableOnVehicle(Kavo_CarController& car) override;

@@ -30,9 +30,7 @@ WheelCollider* EnabledPhysicsWheel(Kavo_WheelCollider* wheel) {
     return physics && physics->enabled ? physics : nullptr;
 }
 
-bool TouchesGround(Kavo_WheelCollider* wheel) {
-    return EnabledPhysicsWheel(wheel) && wheel->isGrounded;
-}
+bool TouchesGround(Kavo_WheelCollider* wheel) { return EnabledPhysicsWheel(wheel) && wheel->isGrounded; }
 
 // Share of the suspension travel that is extended: 0 fully compressed, 1 fully extended
 // (also in the air).

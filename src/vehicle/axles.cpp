@@ -25,8 +25,7 @@ const std::vector<Kavo_Axle*>& Kavo_Axles::Axles() {
     const std::uint64_t version = scene().structureVersion();
     if (version == searchedVersion_ && car == searchedFor_) return _axles;
     _axles.clear();
-    for (Kavo_Axle* axle : car->GetComponentsInChildren<Kavo_Axle>(false))
-        AddAxle(axle);
+    for (Kavo_Axle* axle : car->GetComponentsInChildren<Kavo_Axle>(false)) AddAxle(axle);
     searchedVersion_ = version;
     searchedFor_ = car;
     return _axles;
@@ -36,9 +35,7 @@ void Kavo_Axles::AddAxle(Kavo_Axle* axle) {
     if (axle && std::find(_axles.begin(), _axles.end(), axle) == _axles.end()) _axles.push_back(axle);
 }
 
-void Kavo_Axles::RemoveAxle(Kavo_Axle* axle) {
-    std::erase(_axles, axle);
-}
+void Kavo_Axles::RemoveAxle(Kavo_Axle* axle) { std::erase(_axles, axle); }
 
 void Kavo_Axles::CreateDefaultAxles() {
     if (!GetComponentsInChildren<Kavo_Axle>(true).empty()) return;

@@ -29,7 +29,7 @@ public:
     void CreateDefaultAxles();
 
 private:
-    std::vector<Kavo_Axle*> _axles;  ///< the axles, in scene-tree order after each Axles()
+    std::vector<Kavo_Axle*> _axles;          ///< the axles, in scene-tree order after each Axles()
     std::uint64_t searchedVersion_ = ~0ull;  ///< scene structure the list was searched at
     Kavo_CarController* searchedFor_ = nullptr;
 };

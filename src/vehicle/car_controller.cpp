@@ -8,6 +8,7 @@
 #include "platform/math/mathf.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/wheel_collider.h"
+#include "vehicle/aero_dynamics.h"
 #include "vehicle/axle.h"
 #include "vehicle/axles.h"
 #include "vehicle/clutch.h"
@@ -18,7 +19,6 @@
 #include "vehicle/scene_manager.h"
 #include "vehicle/settings.h"
 #include "vehicle/stability.h"
-#include "vehicle/aero_dynamics.h"
 #include "vehicle/wheel_collider.h"
 
 using namespace platform;
@@ -155,14 +155,16 @@ void Kavo_CarController::ResetRunTimeValues() {
     direction = 1;
     engineRPM = 0.0f;
     currentGear = 0;
-    speed = wheelRPM2Speed = maximumSpeed = tractionWheelRPM2EngineRPM = targetWheelSpeedForCurrentGear = 0.0f;
+    speed = wheelRPM2Speed = maximumSpeed = tractionWheelRPM2EngineRPM = targetWheelSpeedForCurrentGear =
+        0.0f;
     producedEngineTorque = producedGearboxTorque = producedDifferentialTorque = 0.0f;
     engineStarting = engineRunning = shiftingNow = reversingNow = false;
     steerAngle = 0.0f;
     fuelInput_V = throttleInput_V = brakeInput_V = handbrakeInput_V = steerInput_V = clutchInput_V = 0.0f;
     gearInput_V = nosInput_V = 0.0f;
     throttleInput_P = brakeInput_P = steerInput_P = handbrakeInput_P = clutchInput_P = nosInput_P = 0.0f;
-    lowBeamLights = highBeamLights = indicatorsLeftLights = indicatorsRightLights = indicatorsAllLights = false;
+    lowBeamLights = highBeamLights = indicatorsLeftLights = indicatorsRightLights = indicatorsAllLights =
+        false;
 }
 
 void Kavo_CarController::OnEnable() {
@@ -337,7 +339,8 @@ void Kavo_CarController::MirrorDrivetrain() {
         speed = local.z * 3.6f;
     }
     wheelRPM2Speed = R * r * kRpmToKmh;
-    tractionWheelRPM2EngineRPM = gearInput_V * (R * differentialRatio * currentGearRatio * (1.0f - clutchInput_V));
+    tractionWheelRPM2EngineRPM =
+        gearInput_V * (R * differentialRatio * currentGearRatio * (1.0f - clutchInput_V));
     targetWheelSpeedForCurrentGear =
         r * kRpmToKmh * DivideOrZero(engineRPM, currentGearRatio * differentialRatio);
     maximumSpeed =
@@ -384,11 +387,12 @@ void Kavo_CarController::ApplyBehavior() {
         s->turnHelper = p->turnHelper;
         s->steerHelperStrength =
             Clamp(s->steerHelperStrength, p->steeringHelperStrengthMinimum, p->steeringHelperStrengthMaximum);
-        s->tractionHelperStrength =
-            Clamp(s->tractionHelperStrength, p->tractionHelperStrengthMinimum, p->tractionHelperStrengthMaximum);
+        s->tractionHelperStrength = Clamp(s->tractionHelperStrength, p->tractionHelperStrengthMinimum,
+                                          p->tractionHelperStrengthMaximum);
         s->angularDragHelperStrength =
             Clamp(s->angularDragHelperStrength, p->angularDragHelperMinimum, p->angularDragHelperMaximum);
-        s->turnHelperStrength = Clamp(s->turnHelperStrength, p->turnHelperStrengthMinimum, p->turnHelperStrengthMaximum);
+        s->turnHelperStrength =
+            Clamp(s->turnHelperStrength, p->turnHelperStrengthMinimum, p->turnHelperStrengthMaximum);
     }
     ApplyBehaviorToAxles(*p);
     if (Kavo_Gearbox* gearbox = Gearbox()) {
@@ -396,7 +400,8 @@ void Kavo_CarController::ApplyBehavior() {
         gearbox->shiftingTime =
             Clamp(gearbox->shiftingTime, p->gearShiftingDelayMinimum, p->gearShiftingDelayMaximum);
     }
-    if (Kavo_Differential* differential = Differential()) differential->differentialType = p->differentialType;
+    if (Kavo_Differential* differential = Differential())
+        differential->differentialType = p->differentialType;
 }
 
 // Only a vehicle with more than one axle takes the preset's axle and tyre values: front

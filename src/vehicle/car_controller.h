@@ -62,8 +62,9 @@ public:
     Kavo_OtherAddons* OtherAddonsManager();
     // Every wheel on the vehicle, inactive ones included; searched for again while empty.
     const std::vector<platform::Ref<Kavo_WheelCollider>>& AllWheelColliders();
-    Kavo_Axle* FrontAxle();  ///< the axle whose left wheel is furthest forward; none with fewer than two axles
-    Kavo_Axle* RearAxle();   ///< the axle whose left wheel is furthest back; none with fewer than two axles
+    Kavo_Axle*
+    FrontAxle();            ///< the axle whose left wheel is furthest forward; none with fewer than two axles
+    Kavo_Axle* RearAxle();  ///< the axle whose left wheel is furthest back; none with fewer than two axles
 
     void SetRigid(platform::RigidBody* v) { _rigid = v; }
     void SetStability(Kavo_Stability* v);
@@ -86,40 +87,40 @@ public:
     void RegisterPart(Kavo_AeroDynamics* part) { SetAeroDynamics(part); }
 
     // Configuration and look-up state.
-    bool canControl = true;           ///< player input drives this vehicle
-    bool ineffectiveBehavior = false; ///< never take a behaviour preset
-    bool componentsTaken = false;     ///< the look-up window has closed
+    bool canControl = true;            ///< player input drives this vehicle
+    bool ineffectiveBehavior = false;  ///< never take a behaviour preset
+    bool componentsTaken = false;      ///< the look-up window has closed
 
     // Mirrored state, refreshed every rendered frame.
-    float engineRPM = 0.0f;           ///< RPM
-    float minEngineRPM = 800.0f;      ///< RPM
-    float maxEngineRPM = 8000.0f;     ///< RPM
-    int currentGear = 0;              ///< 0 is first forward gear; reverse is `direction`
+    float engineRPM = 0.0f;        ///< RPM
+    float minEngineRPM = 800.0f;   ///< RPM
+    float maxEngineRPM = 8000.0f;  ///< RPM
+    int currentGear = 0;           ///< 0 is first forward gear; reverse is `direction`
     float currentGearRatio = 1.0f;
     float lastGearRatio = 1.0f;
     float differentialRatio = 1.0f;
-    float speed = 0.0f;               ///< km/h along the body's forward axis, negative backwards
-    float wheelRPM2Speed = 0.0f;      ///< km/h implied by the driven wheels
-    float maximumSpeed = 0.0f;        ///< km/h at maxEngineRPM in the highest gear
-    float tractionWheelRPM2EngineRPM = 0.0f;     ///< RPM the driven wheels impose on the engine
-    float targetWheelSpeedForCurrentGear = 0.0f; ///< km/h the engine speed gives in this gear
-    float producedEngineTorque = 0.0f;           ///< N·m
-    float producedGearboxTorque = 0.0f;          ///< N·m
-    float producedDifferentialTorque = 0.0f;     ///< N·m
+    float speed = 0.0f;                           ///< km/h along the body's forward axis, negative backwards
+    float wheelRPM2Speed = 0.0f;                  ///< km/h implied by the driven wheels
+    float maximumSpeed = 0.0f;                    ///< km/h at maxEngineRPM in the highest gear
+    float tractionWheelRPM2EngineRPM = 0.0f;      ///< RPM the driven wheels impose on the engine
+    float targetWheelSpeedForCurrentGear = 0.0f;  ///< km/h the engine speed gives in this gear
+    float producedEngineTorque = 0.0f;            ///< N·m
+    float producedGearboxTorque = 0.0f;           ///< N·m
+    float producedDifferentialTorque = 0.0f;      ///< N·m
     // Axles by role, in the axle manager's order.
     std::vector<platform::Ref<Kavo_Axle>> poweredAxles, brakedAxles, steeredAxles, handbrakedAxles;
-    int direction = 1;                ///< −1 in reverse gear, else 1
+    int direction = 1;  ///< −1 in reverse gear, else 1
     bool engineStarting = false;
     bool engineRunning = false;
     bool shiftingNow = false;
     bool reversingNow = false;
-    float steerAngle = 0.0f;          ///< degrees, front axle
-    float fuelInput_V = 0.0f;         ///< [0, 1]
+    float steerAngle = 0.0f;                                                     ///< degrees, front axle
+    float fuelInput_V = 0.0f;                                                    ///< [0, 1]
     float throttleInput_V = 0.0f, brakeInput_V = 0.0f, handbrakeInput_V = 0.0f;  ///< [0, 1]
-    float steerInput_V = 0.0f;        ///< [−1, 1], negative left
-    float clutchInput_V = 0.0f;       ///< [0, 1], 1 fully disengaged
-    float gearInput_V = 1.0f;         ///< [0, 1], 0 in neutral
-    float nosInput_V = 0.0f;          ///< 0 or 1
+    float steerInput_V = 0.0f;                                                   ///< [−1, 1], negative left
+    float clutchInput_V = 0.0f;  ///< [0, 1], 1 fully disengaged
+    float gearInput_V = 1.0f;    ///< [0, 1], 0 in neutral
+    float nosInput_V = 0.0f;     ///< 0 or 1
     // The player's inputs as the vehicle input component last handed them over (steer −1
     // left … +1 right); unchanged without one.
     float throttleInput_P = 0.0f, brakeInput_P = 0.0f, steerInput_P = 0.0f, handbrakeInput_P = 0.0f,

@@ -31,13 +31,9 @@ constexpr float kHandbrakeOpensClutch = 0.75f;
 
 }  // namespace
 
-void Kavo_Clutch::ReceiveOutput(const Kavo_Output& received) {
-    receivedTorqueAsNM = received.NM;
-}
+void Kavo_Clutch::ReceiveOutput(const Kavo_Output& received) { receivedTorqueAsNM = received.NM; }
 
-void Kavo_Clutch::OverrideInput(float targetInput) {
-    clutchInput = targetInput;
-}
+void Kavo_Clutch::OverrideInput(float targetInput) { clutchInput = targetInput; }
 
 void Kavo_Clutch::OnEnableOnVehicle(Kavo_CarController& /*car*/) {
     clutchInput = clutchInputRaw = 1.0f;

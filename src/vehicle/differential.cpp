@@ -91,12 +91,8 @@ void Kavo_Differential::SplitShares(float difference) {
             left = difference < 0.0f ? -s : s;
             break;
         }
-        case DifferentialType::FullLocked:
-            left = difference < 0.0f ? -kMaxShare : kMaxShare;
-            break;
-        case DifferentialType::Direct:
-            left = 0.0f;
-            break;
+        case DifferentialType::FullLocked: left = difference < 0.0f ? -kMaxShare : kMaxShare; break;
+        case DifferentialType::Direct: left = 0.0f; break;
     }
     leftWheelSlipRatio = left;
     rightWheelSlipRatio = -left;

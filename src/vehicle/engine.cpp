@@ -42,17 +42,11 @@ Routine Kavo_Engine::StartEngineDelayed() {
     engineStarting = false;
 }
 
-void Kavo_Engine::StopEngine() {
-    engineRunning = false;
-}
+void Kavo_Engine::StopEngine() { engineRunning = false; }
 
-void Kavo_Engine::OverrideRPM(float targetRPM) {
-    engineRPM = targetRPM;
-}
+void Kavo_Engine::OverrideRPM(float targetRPM) { engineRPM = targetRPM; }
 
-void Kavo_Engine::Multiply(float value) {
-    multiplier = value;
-}
+void Kavo_Engine::Multiply(float value) { multiplier = value; }
 
 // --- life cycle ---------------------------------------------------------------------------
 

@@ -2,10 +2,10 @@
 
 // Function-local statics: the events exist before any component's static initialiser
 // could subscribe, whatever the link order.
-#define KAVO_EVENT(name, ...)                                 \
-    platform::Event<__VA_ARGS__>& Kavo_Events::name() {       \
-        static platform::Event<__VA_ARGS__> event;            \
-        return event;                                         \
+#define KAVO_EVENT(name, ...)                           \
+    platform::Event<__VA_ARGS__>& Kavo_Events::name() { \
+        static platform::Event<__VA_ARGS__> event;      \
+        return event;                                   \
     }
 
 KAVO_EVENT(OnKavoSpawned, Kavo_CarController*)

@@ -28,22 +28,14 @@ constexpr int kNeutralGear = -2;
 
 std::vector<float> DefaultRatios(int totalGears) {
     switch (totalGears) {
-        case 1:
-            return {1.0f};
-        case 2:
-            return {2.0f, 1.0f};
-        case 3:
-            return {2.0f, 1.5f, 1.0f};
-        case 4:
-            return {2.86f, 1.62f, 1.0f, 0.72f};
-        case 5:
-            return {4.23f, 2.52f, 1.66f, 1.22f, 1.0f};
-        case 6:
-            return {4.35f, 2.5f, 1.66f, 1.23f, 1.0f, 0.85f};
-        case 7:
-            return {4.5f, 2.5f, 1.66f, 1.23f, 1.0f, 0.9f, 0.8f};
-        case 8:
-            return {4.6f, 2.5f, 1.86f, 1.43f, 1.23f, 1.05f, 0.9f, 0.72f};
+        case 1: return {1.0f};
+        case 2: return {2.0f, 1.0f};
+        case 3: return {2.0f, 1.5f, 1.0f};
+        case 4: return {2.86f, 1.62f, 1.0f, 0.72f};
+        case 5: return {4.23f, 2.52f, 1.66f, 1.22f, 1.0f};
+        case 6: return {4.35f, 2.5f, 1.66f, 1.23f, 1.0f, 0.85f};
+        case 7: return {4.5f, 2.5f, 1.66f, 1.23f, 1.0f, 0.9f, 0.8f};
+        case 8: return {4.6f, 2.5f, 1.86f, 1.43f, 1.23f, 1.05f, 0.9f, 0.72f};
         default:
             // No default set: as many gears as asked for, all of ratio 0 (they transmit nothing).
             return std::vector<float>(static_cast<std::size_t>(std::max(totalGears, 0)), 0.0f);
@@ -52,9 +44,7 @@ std::vector<float> DefaultRatios(int totalGears) {
 
 }  // namespace
 
-void Kavo_Gearbox::ReceiveOutput(const Kavo_Output& received) {
-    receivedTorqueAsNM = received.NM;
-}
+void Kavo_Gearbox::ReceiveOutput(const Kavo_Output& received) { receivedTorqueAsNM = received.NM; }
 
 // --- commands -----------------------------------------------------------------------------
 
@@ -94,9 +84,7 @@ void Kavo_Gearbox::OverrideGear(int targetGear, bool targetReverseGear) {
     reverseGearEngaged = targetReverseGear;
 }
 
-void Kavo_Gearbox::InitGears(int totalGears) {
-    gearRatios = DefaultRatios(totalGears);
-}
+void Kavo_Gearbox::InitGears(int totalGears) { gearRatios = DefaultRatios(totalGears); }
 
 const std::vector<float>& Kavo_Gearbox::GearRPMs() {
     Kavo_CarController* car = CarController();

@@ -39,9 +39,7 @@ KAVO_REGISTER_RECORD(GroundMaterialFrictions) {
     KAVO_FIELD(skidmark);
 }
 
-KAVO_REGISTER_RECORD(SplatmapIndexes) {
-    KAVO_FIELD(index);
-}
+KAVO_REGISTER_RECORD(SplatmapIndexes) { KAVO_FIELD(index); }
 
 KAVO_REGISTER_RECORD(TerrainFrictions) {
     KAVO_FIELD(groundMaterial);

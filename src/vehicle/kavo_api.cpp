@@ -9,8 +9,9 @@
 
 using namespace platform;
 
-Kavo_CarController* Kavo::SpawnOrvi(const Prefab& vehicleTemplate, const Vector3& position, const Quaternion& rotation,
-                                    bool registerAsPlayerVehicle, bool isControllable, bool isEngineRunning) {
+Kavo_CarController* Kavo::SpawnOrvi(const Prefab& vehicleTemplate, const Vector3& position,
+                                    const Quaternion& rotation, bool registerAsPlayerVehicle,
+                                    bool isControllable, bool isEngineRunning) {
     SceneObject* object = Instantiate(vehicleTemplate, position, rotation);
     if (!object) return nullptr;
     object->SetActive(true);
@@ -29,7 +30,9 @@ Kavo_CarController* Kavo::SpawnOrvi(const Prefab& vehicleTemplate, const Vector3
     return vehicle;
 }
 
-void Kavo::RegisterPlayerVehicle(Kavo_CarController* vehicle) { Kavo_SceneManager::Instance()->RegisterPlayer(vehicle); }
+void Kavo::RegisterPlayerVehicle(Kavo_CarController* vehicle) {
+    Kavo_SceneManager::Instance()->RegisterPlayer(vehicle);
+}
 void Kavo::RegisterPlayerVehicle(Kavo_CarController* vehicle, bool isControllable) {
     Kavo_SceneManager::Instance()->RegisterPlayer(vehicle, isControllable);
 }

@@ -12,7 +12,8 @@ class Prefab;
 struct Kavo {
     // Creates a copy of the vehicle template at the pose, activates it, sets canControl,
     // registers it as the player's vehicle when asked and starts or kills its engine.
-    static Kavo_CarController* SpawnOrvi(const platform::Prefab& vehicleTemplate, const platform::Vector3& position,
+    static Kavo_CarController* SpawnOrvi(const platform::Prefab& vehicleTemplate,
+                                         const platform::Vector3& position,
                                          const platform::Quaternion& rotation, bool registerAsPlayerVehicle,
                                          bool isControllable, bool isEngineRunning);
     static void RegisterPlayerVehicle(Kavo_CarController* vehicle);

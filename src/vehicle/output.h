@@ -31,7 +31,9 @@ public:
     int GetPersistentEventCount() const { return static_cast<int>(persistentReceivers.size()); }
     // Calls every configured receiver still alive, then any listener added at run time.
     void Invoke(const Kavo_Output& output) const;
-    void AddListener(std::function<void(const Kavo_Output&)> listener) { listeners_.push_back(std::move(listener)); }
+    void AddListener(std::function<void(const Kavo_Output&)> listener) {
+        listeners_.push_back(std::move(listener));
+    }
     void RemoveAllListeners() { listeners_.clear(); }
 
 private:

@@ -5,10 +5,10 @@
 #include "platform/core/log.h"
 #include "platform/core/prefab.h"
 #include "platform/core/time.h"
-#include "platform/render/camera.h"
 #include "platform/core/type_registry.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/render/camera.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/events.h"
 #include "vehicle/settings.h"
@@ -18,7 +18,8 @@ using namespace platform;
 
 float Terrains::Weight(int z, int x, int layer) const {
     const int layers = static_cast<int>(mNumTextures);
-    if (z < 0 || x < 0 || layer < 0 || z >= alphamapHeight || x >= alphamapWidth || layer >= layers) return 0.0f;
+    if (z < 0 || x < 0 || layer < 0 || z >= alphamapHeight || x >= alphamapWidth || layer >= layers)
+        return 0.0f;
     return mSplatmapData[(static_cast<std::size_t>(z) * alphamapWidth + x) * layers + layer];
 }
 
@@ -51,7 +52,8 @@ void Kavo_SceneManager::Awake() {
     Kavo_Settings* settings = Kavo_Settings::Instance();
     if (!settings) return;
     if (settings->useTelemetry && !settings->KavoTelemetry.empty()) {
-        if (auto telemetry = Prefab::Load(settings->KavoTelemetry)) Instantiate(*telemetry, kVectorZero, kQuaternionIdentity);
+        if (auto telemetry = Prefab::Load(settings->KavoTelemetry))
+            Instantiate(*telemetry, kVectorZero, kQuaternionIdentity);
     }
     if (settings->overrideFixedTimeStep) Time::fixedDeltaTime = settings->fixedTimeStep;
     if (settings->overrideFPS) Time::targetFrameRate = settings->maxFPS;
@@ -84,7 +86,8 @@ Routine Kavo_SceneManager::BuildTerrainTable() {
     bool complete = true;
     for (Terrain* t : allTerrains) {
         if (!t || !t->terrainData) {
-            Log::Error("Terrain data of the ", t ? t->name() : std::string("?"), " is missing! Check the terrain data...");
+            Log::Error("Terrain data of the ", t ? t->name() : std::string("?"),
+                       " is missing! Check the terrain data...");
             complete = false;
             co_await NextFrame{};
         }
@@ -97,7 +100,8 @@ Routine Kavo_SceneManager::BuildTerrainTable() {
         Terrains& record = terrains[i];
         record.terrain = t;
         record.mTerrainData = t->terrainData;
-        if (auto* collider = t->GetComponent<TerrainCollider>()) record.terrainCollider = collider->sharedMaterial;
+        if (auto* collider = t->GetComponent<TerrainCollider>())
+            record.terrainCollider = collider->sharedMaterial;
         record.alphamapWidth = t->terrainData->alphamapWidth;
         record.alphamapHeight = t->terrainData->alphamapHeight;
         record.mSplatmapData = t->terrainData->alphamaps;
@@ -148,7 +152,8 @@ void Kavo_SceneManager::Transport(const Vector3& position, const Quaternion& rot
     Transport(activePlayerVehicle.get(), position, rotation);
 }
 
-void Kavo_SceneManager::Transport(Kavo_CarController* vehicle, const Vector3& position, const Quaternion& rotation) {
+void Kavo_SceneManager::Transport(Kavo_CarController* vehicle, const Vector3& position,
+                                  const Quaternion& rotation) {
     if (!vehicle) return;
     if (RigidBody* body = vehicle->Rigid()) {
         body->SetVelocity(kVectorZero);

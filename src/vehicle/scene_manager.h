@@ -61,7 +61,8 @@ public:
     void ChangeCamera();
     // Stops the vehicle and puts it at the pose: velocities zero, wheels' motor torque zero.
     void Transport(const platform::Vector3& position, const platform::Quaternion& rotation);
-    void Transport(Kavo_CarController* vehicle, const platform::Vector3& position, const platform::Quaternion& rotation);
+    void Transport(Kavo_CarController* vehicle, const platform::Vector3& position,
+                   const platform::Quaternion& rotation);
 
     void Awake() override;
     void Start() override;

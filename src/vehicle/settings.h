@@ -32,15 +32,16 @@ struct BehaviorType {
     bool counterSteering = true;
     bool limitSteering = true;
     DifferentialType differentialType = DifferentialType::Open;
-    float counterSteeringMinimum = 0.5f, counterSteeringMaximum = 1.0f;  ///< counter-steer factor bounds, [0, 1]
-    float steeringSpeedMinimum = 0.5f, steeringSpeedMaximum = 1.0f;      ///< axle steering speed bounds
+    float counterSteeringMinimum = 0.5f,
+          counterSteeringMaximum = 1.0f;                             ///< counter-steer factor bounds, [0, 1]
+    float steeringSpeedMinimum = 0.5f, steeringSpeedMaximum = 1.0f;  ///< axle steering speed bounds
     float steeringHelperStrengthMinimum = 0.1f, steeringHelperStrengthMaximum = 1.0f;
     float tractionHelperStrengthMinimum = 0.1f, tractionHelperStrengthMaximum = 1.0f;
     float turnHelperStrengthMinimum = 0.1f, turnHelperStrengthMaximum = 1.0f;
     float angularDrag = 0.1f;  ///< body angular drag (1/s)
     float angularDragHelperMinimum = 0.1f, angularDragHelperMaximum = 1.0f;
-    float antiRollMinimum = 1000.0f;       ///< N
-    float gearShiftingThreshold = 0.8f;    ///< fraction of the shift range, [0, 1]
+    float antiRollMinimum = 1000.0f;     ///< N
+    float gearShiftingThreshold = 0.8f;  ///< fraction of the shift range, [0, 1]
     float gearShiftingDelayMinimum = 0.15f, gearShiftingDelayMaximum = 0.5f;  ///< s
     // Tyre grip curves, front (_F) and rear (_R): slips dimensionless, values fractions of load.
     float forwardExtremumSlip_F = 0.4f, forwardExtremumValue_F = 1.0f, forwardAsymptoteSlip_F = 0.8f,
@@ -65,9 +66,9 @@ public:
     int behaviorSelectedIndex = 0;
     bool overrideFPS = true;
     bool overrideFixedTimeStep = true;
-    float fixedTimeStep = 0.02f;       ///< physics step length (s)
-    float maxAngularVelocity = 6.0f;   ///< rad/s, for vehicle bodies
-    int maxFPS = 60;                   ///< target frame rate (frames/s)
+    float fixedTimeStep = 0.02f;      ///< physics step length (s)
+    float maxAngularVelocity = 6.0f;  ///< rad/s, for vehicle bodies
+    int maxFPS = 60;                  ///< target frame rate (frames/s)
     bool overrideBehavior = true;
     std::vector<BehaviorType> behaviorTypes;
     bool useFixedWheelColliders = true;
@@ -89,23 +90,23 @@ public:
     bool useOtherLightsAsVertexLights = true;
 
     // Templates (prefab names).
-    std::string headLights_Low, headLights_High, brakeLights, reverseLights, indicatorLights_L, indicatorLights_R,
-        tailLights, lightBox;
+    std::string headLights_Low, headLights_High, brakeLights, reverseLights, indicatorLights_L,
+        indicatorLights_R, tailLights, lightBox;
     std::string KavoMainCamera, KavoHoodCamera, KavoWheelCamera, KavoCinematicCamera, KavoFixedCamera;
     std::string KavoCanvas, KavoTelemetry, KavoCustomizationCanvas;
     std::string audioMixer;
     // Sounds (clip names).
     std::string engineLowClipOn, engineLowClipOff, engineMedClipOn, engineMedClipOff, engineHighClipOn,
-        engineHighClipOff, engineStartClip, reversingClip, windClip, brakeClip, wheelDeflateClip, wheelInflateClip,
-        wheelFlatClip, indicatorClip, bumpClip, NOSClip, turboClip;
+        engineHighClipOff, engineStartClip, reversingClip, windClip, brakeClip, wheelDeflateClip,
+        wheelInflateClip, wheelFlatClip, indicatorClip, bumpClip, NOSClip, turboClip;
     std::vector<std::string> gearClips, crashClips, blowoutClip, exhaustFlameClips;
     // Effects (prefab names).
     std::string contactParticles, scratchParticles, wheelSparkleParticles, exhaustGas, skidmarksManager;
 
     // Authoring state of the settings editor; nothing reads it at run time.
     bool foldGeneralSettings = false, foldBehaviorSettings = false, foldControllerSettings = false,
-         foldUISettings = false, foldWheelPhysics = false, foldOptimization = false, foldTagsAndLayers = false,
-         resourcesSettings = false;
+         foldUISettings = false, foldWheelPhysics = false, foldOptimization = false,
+         foldTagsAndLayers = false, resourcesSettings = false;
 
     // Drops the cached asset so the next Instance() reads the file again (tests).
     static void Reset();

@@ -169,7 +169,8 @@ void Kavo_Stability::TractionHelper(StepView& view) {
     angularVelo = body->angularVelocity().y;
     // Steering against the slide: take sideways grip from the front as the car yaws.
     if (angle * front->steerAngle < 0.0f) {
-        front->tractionHelpedSidewaysStiffness = 1.0f - std::clamp(std::abs(angularVelo) * tractionHelperStrength, 0.0f, 1.0f);
+        front->tractionHelpedSidewaysStiffness =
+            1.0f - std::clamp(std::abs(angularVelo) * tractionHelperStrength, 0.0f, 1.0f);
     } else {
         front->tractionHelpedSidewaysStiffness = 1.0f;
     }
@@ -178,7 +179,8 @@ void Kavo_Stability::TractionHelper(StepView& view) {
 void Kavo_Stability::AngularDragHelper() {
     Kavo_CarController* car = CarController();
     if (RigidBody* body = car->Rigid()) {
-        body->angularDrag = 10.0f * std::clamp(std::abs(car->speed) * angularDragHelperStrength / 1000.0f, 0.0f, 1.0f);
+        body->angularDrag =
+            10.0f * std::clamp(std::abs(car->speed) * angularDragHelperStrength / 1000.0f, 0.0f, 1.0f);
     }
 }
 

@@ -27,16 +27,16 @@ public:
     bool tractionHelper = true;
     bool angularDragHelper = false;
     bool turnHelper = false;
-    float steerHelperStrength = 0.1f;        ///< [0, 1]
-    float tractionHelperStrength = 0.1f;     ///< [0, 1]
-    float angularDragHelperStrength = 0.1f;  ///< [0, 1]
-    float turnHelperStrength = 0.1f;         ///< [0, 1]
+    float steerHelperStrength = 0.1f;                      ///< [0, 1]
+    float tractionHelperStrength = 0.1f;                   ///< [0, 1]
+    float angularDragHelperStrength = 0.1f;                ///< [0, 1]
+    float turnHelperStrength = 0.1f;                       ///< [0, 1]
     platform::Ref<platform::Transform> velocityDirection;  ///< turn helper: marker of the travel direction
     platform::Ref<platform::Transform> steeringDirection;  ///< turn helper: marker of the steering direction
-    float velocityAngle = 0.0f;  ///< turn helper: signed yaw rate (degrees/s)
-    float oldRotation = 0.0f;    ///< steering helper: yaw of the last grounded step (degrees)
-    float angle = 0.0f;          ///< traction helper: signed angle between heading and travel (radians)
-    float angularVelo = 0.0f;    ///< traction helper: body yaw rate (rad/s)
+    float velocityAngle = 0.0f;                            ///< turn helper: signed yaw rate (degrees/s)
+    float oldRotation = 0.0f;  ///< steering helper: yaw of the last grounded step (degrees)
+    float angle = 0.0f;        ///< traction helper: signed angle between heading and travel (radians)
+    float angularVelo = 0.0f;  ///< traction helper: body yaw rate (rad/s)
 
     void OnEnableOnVehicle(Kavo_CarController& car) override;
     void FixedUpdate() override;

@@ -103,7 +103,8 @@ void Kavo_WheelCollider::ApplyFixedWheelMass(platform::WheelCollider& physics) {
     const Kavo_Settings* settings = Kavo_Settings::Instance();
     Kavo_CarController* car = CarController();
     RigidBody* body = car ? car->Rigid() : nullptr;
-    if (settings && settings->useFixedWheelColliders && body) physics.SetMass(body->mass() / kWheelMassDivisor);
+    if (settings && settings->useFixedWheelColliders && body)
+        physics.SetMass(body->mass() / kWheelMassDivisor);
 }
 
 void Kavo_WheelCollider::Awake() {
@@ -146,9 +147,7 @@ void Kavo_WheelCollider::OnEnableOnVehicle(Kavo_CarController& /*car*/) {
 // --- requests -----------------------------------------------------------------------------
 
 namespace {
-bool Accepts(platform::WheelCollider* physics) {
-    return physics && physics->enabled;
-}
+bool Accepts(platform::WheelCollider* physics) { return physics && physics->enabled; }
 }  // namespace
 
 void Kavo_WheelCollider::AddMotorTorque(float torque) {
@@ -232,9 +231,7 @@ void Kavo_WheelCollider::Inflate() {
 
 // --- per frame ----------------------------------------------------------------------------
 
-void Kavo_WheelCollider::Update() {
-    WheelAlign();
-}
+void Kavo_WheelCollider::Update() { WheelAlign(); }
 
 void Kavo_WheelCollider::WheelAlign() {
     Transform* model = wheelModel.get();
@@ -250,7 +247,8 @@ void Kavo_WheelCollider::WheelAlign() {
     // The pose is composed first and set once: each setter re-marks the model's subtree.
     const Transform& t = transform();
     // Steered about the wheel's up axis, spun about its axle (Euler(spin, steer, 0)).
-    Quaternion rotation = t.rotation() * AngleAxis(physics->steerAngle, kVectorUp) * AngleAxis(wheelRotation, kVectorRight);
+    Quaternion rotation =
+        t.rotation() * AngleAxis(physics->steerAngle, kVectorUp) * AngleAxis(wheelRotation, kVectorRight);
     const float side = PositionInVehicle().x >= 0.0f ? 1.0f : -1.0f;  // +1 right, −1 left
     const Vector3 right = t.right();
     // Camber about the car's forward axis, then caster about its right axis, both through

@@ -34,9 +34,7 @@ constexpr float kDriftSpeedScale = 50.0f;
 // The body counts as moving above this speed for skid marks and skid sound (m/s).
 constexpr float kMovingSpeed = 0.1f;
 
-bool IsZero(const Vector3& v) {
-    return glm::dot(v, v) < kZeroVectorSq;
-}
+bool IsZero(const Vector3& v) { return glm::dot(v, v) < kZeroVectorSq; }
 
 // The registry's record of the terrain whose collider the wheel touches (a terrain and its
 // collider share an object).

@@ -289,8 +289,7 @@ std::vector<CarLens> BuildCarLenses(const CarShape& s) {
             lens.mesh = m.Build();
             lens.rear = at.rear;
             lens.centre = lens.mesh->bounds().center;
-            for (Vector3& v : lens.mesh->vertices)
-                v -= lens.centre;
+            for (Vector3& v : lens.mesh->vertices) v -= lens.centre;
             lens.mesh->MarkChanged();
             const std::string base = at.name;
             if (base.back() == 'F' || base.back() == 'R') {

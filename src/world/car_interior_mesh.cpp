@@ -53,8 +53,7 @@ std::shared_ptr<Mesh> BuildCarInterior(const CarShape& s, const CarInteriorLook&
     const float inner = d.width * 0.5f - 0.09f;
     m.Block({0.0f, yb + 0.07f, (cabinRear + cabinFront) * 0.5f},
             {inner, 0.02f, (cabinFront - cabinRear) * 0.5f}, kQuaternionIdentity, look.trim);
-    for (const float side : {-1.0f, 1.0f})
-        Seat(m, {side * seatX, yb + 0.27f, seatZ}, 0.5f, look.seats, true);
+    for (const float side : {-1.0f, 1.0f}) Seat(m, {side * seatX, yb + 0.27f, seatZ}, 0.5f, look.seats, true);
     Seat(m, {0.0f, yb + 0.27f, rearZ}, 2.0f * inner - 0.16f, look.seats, false);
     // Dashboard under the windscreen's base, the binnacle before the driver, the console.
     const float dashZ = s.zCowl() - 0.28f;

@@ -73,8 +73,7 @@ void CarLook::Awake() {
     Dress(Part("Hood"), body.hood, paint);
     Dress(Part("Trunk"), body.trunk, paint);
     const char* doors[] = {"Door_FL", "Door_FR", "Door_RL", "Door_RR"};
-    for (int i = 0; i < 4; ++i)
-        Dress(Part(doors[i]), body.doors[i], paint);
+    for (int i = 0; i < 4; ++i) Dress(Part(doors[i]), body.doors[i], paint);
     Dress(Part("Bumper_Front"), body.bumperFront, trim);
     Dress(Part("Bumper_Rear"), body.bumperRear, trim);
     Dress(Part("Windows"), body.windows, Paint(glassColor, kGlassSmoothness, false));

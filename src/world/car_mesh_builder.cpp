@@ -44,8 +44,7 @@ void CarMeshBuilder::Patch(const Surface& surface, const std::vector<float>& as,
     if (na < 2 || nb < 2) return;
     std::vector<Vector3> grid(static_cast<std::size_t>(na * nb));
     for (int i = 0; i < na; ++i) {
-        for (int j = 0; j < nb; ++j)
-            grid[static_cast<std::size_t>(i * nb + j)] = surface(as[i], bs[j]);
+        for (int j = 0; j < nb; ++j) grid[static_cast<std::size_t>(i * nb + j)] = surface(as[i], bs[j]);
     }
     const auto at = [&](int i, int j) { return grid[static_cast<std::size_t>(i * nb + j)]; };
     // One winding for the whole patch: the one whose faces look away from `inside` overall.
@@ -62,8 +61,7 @@ void CarMeshBuilder::Patch(const Surface& surface, const std::vector<float>& as,
                            [&](const Hole& h) { return a > h.a0 && a < h.a1 && b > h.b0 && b < h.b1; });
     };
     const std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
-    for (const Vector3& p : grid)
-        Add(p, color);
+    for (const Vector3& p : grid) Add(p, color);
     const auto index = [&](int i, int j) { return base + static_cast<std::uint32_t>(i * nb + j); };
     for (int i = 0; i + 1 < na; ++i) {
         for (int j = 0; j + 1 < nb; ++j) {

@@ -98,15 +98,12 @@ CarShape::CarShape(const CarDimensions& d) : d_(d) {
     zCabinRear_ = hi;
 }
 
-float CarShape::archRadius() const {
-    return d_.wheelRadius + kArchGap;
-}
+float CarShape::archRadius() const { return d_.wheelRadius + kArchGap; }
 
 float CarShape::Top(float z) const {
     z = std::clamp(z, knots_.front().x, knots_.back().x);
     std::size_t i = 0;
-    while (i + 2 < knots_.size() && z > knots_[i + 1].x)
-        ++i;
+    while (i + 2 < knots_.size() && z > knots_[i + 1].x) ++i;
     const Vector2 a = knots_[i], b = knots_[i + 1];
     const float h = b.x - a.x, t = (z - a.x) / h;
     const float t2 = t * t, t3 = t2 * t;
@@ -151,9 +148,7 @@ float CarShape::SideHalfWidth(float z, float y) const {
     return PlanHalfWidth(z) * (1.0f - tuck);
 }
 
-float CarShape::ColumnTop(float z) const {
-    return std::min(Top(z), Belt(z));
-}
+float CarShape::ColumnTop(float z) const { return std::min(Top(z), Belt(z)); }
 
 float CarShape::EdgeHalfWidth(float z) const {
     const float share = Clamp01((Top(z) - Belt(z)) / (yTop() - Belt(z)));
@@ -212,8 +207,7 @@ std::vector<float> CarShape::Stations(std::vector<float> extra) const {
     std::size_t k = 0;
     for (int i = 0; i <= count; ++i) {
         const float s = along.back() * static_cast<float>(i) / static_cast<float>(count);
-        while (k + 1 < along.size() && along[k + 1] < s)
-            ++k;
+        while (k + 1 < along.size() && along[k + 1] < s) ++k;
         const float f = k + 1 < along.size() ? InverseLerp(along[k], along[k + 1], s) : 0.0f;
         const float z = k + 1 < samples.size() ? Lerp(samples[k].x, samples[k + 1].x, f) : samples[k].x;
         // Even lines near a forced one would make slivers: the forced one wins.

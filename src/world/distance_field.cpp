@@ -38,8 +38,7 @@ void DistanceField::AddSegment(const Vector3& a, const Vector3& b, float halfWid
 void DistanceField::AddPath(const RoadPath& path) {
     const std::size_t n = path.points.size();
     const float half = path.width * 0.5f;
-    for (std::size_t k = 0; k + 1 < n; ++k)
-        AddSegment(path.points[k], path.points[k + 1], half);
+    for (std::size_t k = 0; k + 1 < n; ++k) AddSegment(path.points[k], path.points[k + 1], half);
     if (path.closed && n > 2) AddSegment(path.points.back(), path.points.front(), half);
     if (n == 1) AddSegment(path.points[0], path.points[0], half);
 }

@@ -21,8 +21,7 @@ float SegmentDistance(const Vector3& a, const Vector3& b, float x, float z) {
 
 void AddStraight(std::vector<Vector3>& out, const Vector3& from, const Vector3& to, float step) {
     const int n = std::max(1, static_cast<int>(std::ceil(glm::length(to - from) / step)));
-    for (int k = 0; k < n; ++k)
-        out.push_back(Lerp(from, to, static_cast<float>(k) / n));
+    for (int k = 0; k < n; ++k) out.push_back(Lerp(from, to, static_cast<float>(k) / n));
 }
 
 void AddArc(std::vector<Vector3>& out, const Vector3& centre, float radius, float fromDeg, float step) {
@@ -72,8 +71,7 @@ std::vector<Vector3> RoundedLoop(float sizeX, float sizeZ, float cornerRadius, f
 
 float PathLength(const std::vector<Vector3>& points, bool closed) {
     float length = 0.0f;
-    for (std::size_t i = 1; i < points.size(); ++i)
-        length += glm::length(points[i] - points[i - 1]);
+    for (std::size_t i = 1; i < points.size(); ++i) length += glm::length(points[i] - points[i - 1]);
     if (closed && points.size() > 2) length += glm::length(points.front() - points.back());
     return length;
 }

@@ -133,8 +133,7 @@ void AddSurface(Transform& parent, const std::string& name, const MeshBatch& top
         drawn->vertices.insert(drawn->vertices.end(), sides->vertices.begin(), sides->vertices.end());
         drawn->normals.insert(drawn->normals.end(), sides->normals.begin(), sides->normals.end());
         drawn->colors.insert(drawn->colors.end(), sides->colors.begin(), sides->colors.end());
-        for (std::uint32_t index : sides->indices)
-            drawn->indices.push_back(base + index);
+        for (std::uint32_t index : sides->indices) drawn->indices.push_back(base + index);
         drawn->MarkChanged();
     }
     AddDrawn(o->transform(), name + " Surface", drawn, MapMaterials::Get().asphalt, false);
@@ -224,11 +223,9 @@ void WorldMap::BuildRoads(const MapLayout& layout) {
                                    {s[1].point - along * trim, s[1].right}};
         const std::vector<Station> fine = Resample(inner, kDashLength);
         AddStrip(paint, fine, -kLineWidth * 0.5f, kLineWidth * 0.5f, kPaintLift, 3, 1);
-        for (float side : {-1.0f, 1.0f})
-            AddLine(paint, inner, side * (road.width * 0.5f - 0.6f), kLineWidth);
+        for (float side : {-1.0f, 1.0f}) AddLine(paint, inner, side * (road.width * 0.5f - 0.6f), kLineWidth);
     }
-    for (const Area& pad : layout.pads)
-        AddArea(top, skirt, pad);
+    for (const Area& pad : layout.pads) AddArea(top, skirt, pad);
     AddSurface(transform(), "Streets", top, skirt, surface);
     AddBatch(transform(), "Street Lines", paint, look.markings, false);
 }

@@ -68,12 +68,9 @@ void WorldMap::BuildTerrain(const MapLayout& layout) {
     DistanceField flat(n, -half, -half, cell, margin + kHillBlend);
     flat.AddPath(layout.highway);
     flat.AddPath(layout.dirtTrack);
-    for (const RoadPath& road : layout.roads)
-        flat.AddPath(road);
-    for (const Area& pad : layout.pads)
-        flat.AddArea(pad);
-    for (const Area& sand : layout.sand)
-        flat.AddArea(sand);
+    for (const RoadPath& road : layout.roads) flat.AddPath(road);
+    for (const Area& pad : layout.pads) flat.AddArea(pad);
+    for (const Area& sand : layout.sand) flat.AddArea(sand);
     flat.AddArea(layout.village);
 
     auto data = std::make_shared<TerrainData>();
@@ -104,8 +101,7 @@ void WorldMap::BuildTerrain(const MapLayout& layout) {
     DistanceField verge(a, -half + texel * 0.5f, -half + texel * 0.5f, texel, 20.0f);
     verge.AddPath(layout.highway);
     DistanceField sand(a, -half + texel * 0.5f, -half + texel * 0.5f, texel, 20.0f);
-    for (const Area& s : layout.sand)
-        sand.AddArea(s);
+    for (const Area& s : layout.sand) sand.AddArea(s);
     for (int j = 0; j < a; ++j) {
         for (int i = 0; i < a; ++i) {
             const float wSand = 1.0f - Smooth(0.0f, 12.0f, sand.At(i, j));

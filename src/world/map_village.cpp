@@ -51,8 +51,7 @@ float NearestRoad(const MapLayout& l, float x, float z, const RoadPath* except =
     for (const RoadPath& r : l.roads) {
         if (&r != except) best = std::min(best, DistanceToPath(r, x, z) - r.width * 0.5f);
     }
-    for (const Area& a : l.pads)
-        best = std::min(best, a.Distance(x, z));
+    for (const Area& a : l.pads) best = std::min(best, a.Distance(x, z));
     return best;
 }
 

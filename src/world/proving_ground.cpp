@@ -41,8 +41,8 @@ float ProvingGround::RampHeight(int ramp, float along) const {
 void ProvingGround::Awake() {
     const float half = apronWidth * 0.5f;
     BuildQuad("Apron", -half, half, -apronMargin, apronLength - apronMargin, 0.0f, apronSurface);
-    BuildQuad("Outfield", -outfieldSize * 0.5f, outfieldSize * 0.5f, -outfieldSize * 0.5f, outfieldSize * 0.5f,
-              -kOutfieldDrop, outfieldSurface);
+    BuildQuad("Outfield", -outfieldSize * 0.5f, outfieldSize * 0.5f, -outfieldSize * 0.5f,
+              outfieldSize * 0.5f, -kOutfieldDrop, outfieldSurface);
     for (std::size_t i = 0; i < laneSurfaces.size(); ++i) {
         const float x0 = half + laneWidth * static_cast<float>(i);
         const std::string name = LaneName(laneSurfaces[i]);
@@ -76,8 +76,8 @@ void ProvingGround::BuildRamp(int ramp) {
     SceneObject* o = scene().CreateObject("Ramp " + std::to_string(static_cast<int>(angle)), &transform());
     o->SetActive(false);
     auto* mesh = o->AddComponent<MeshCollider>();
-    mesh->vertices = {{x0, 0, z0}, {x1, 0, z0}, {x1, h, z1}, {x0, h, z1}, {x1, h, z2}, {x0, h, z2},
-                      {x1, 0, z2}, {x0, 0, z2}, {x1, 0, z1}, {x0, 0, z1}};
+    mesh->vertices = {{x0, 0, z0}, {x1, 0, z0}, {x1, h, z1}, {x0, h, z1}, {x1, h, z2},
+                      {x0, h, z2}, {x1, 0, z2}, {x0, 0, z2}, {x1, 0, z1}, {x0, 0, z1}};
     mesh->indices = {0, 2, 1, 0, 3, 2,   // slope
                      3, 4, 2, 3, 5, 4,   // top
                      5, 6, 4, 5, 7, 6,   // back
@@ -89,7 +89,8 @@ void ProvingGround::BuildRamp(int ramp) {
     const float along = rampLength * 0.5f;
     const Quaternion uphill = Euler(-angle, 0.0f, 0.0f);
     const Vector3 surface{cx, RampHeight(ramp, along), z0 + along};
-    Spawn("ramp" + std::to_string(static_cast<int>(angle)), surface + uphill * Vector3(0, kSpawnHeight, 0), uphill);
+    Spawn("ramp" + std::to_string(static_cast<int>(angle)), surface + uphill * Vector3(0, kSpawnHeight, 0),
+          uphill);
 }
 
 void ProvingGround::BuildSkidpad() {

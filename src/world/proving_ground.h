@@ -19,23 +19,24 @@
 
 class ProvingGround final : public platform::Behaviour {
 public:
-    float apronWidth = 200.0f;    ///< m along x
-    float apronLength = 2100.0f;  ///< m along z
-    float apronMargin = 100.0f;   ///< m of apron behind the start line
-    float ramp1Angle = 10.0f;     ///< degrees
-    float ramp2Angle = 20.0f;     ///< degrees
-    float rampLength = 60.0f;     ///< horizontal run of the slope (m)
-    float rampWidth = 20.0f;      ///< m
-    float rampTop = 15.0f;        ///< flat top after the slope (m)
-    float rampStart = 1000.0f;    ///< z of the foot of the ramps (m)
-    float skidpadRadius = 40.0f;  ///< m
+    float apronWidth = 200.0f;      ///< m along x
+    float apronLength = 2100.0f;    ///< m along z
+    float apronMargin = 100.0f;     ///< m of apron behind the start line
+    float ramp1Angle = 10.0f;       ///< degrees
+    float ramp2Angle = 20.0f;       ///< degrees
+    float rampLength = 60.0f;       ///< horizontal run of the slope (m)
+    float rampWidth = 20.0f;        ///< m
+    float rampTop = 15.0f;          ///< flat top after the slope (m)
+    float rampStart = 1000.0f;      ///< z of the foot of the ramps (m)
+    float skidpadRadius = 40.0f;    ///< m
     float skidpadCenterZ = 400.0f;  ///< m
-    float laneLength = 300.0f;    ///< m
-    float laneWidth = 20.0f;      ///< m
-    float outfieldSize = 5000.0f; ///< m, square
+    float laneLength = 300.0f;      ///< m
+    float laneWidth = 20.0f;        ///< m
+    float outfieldSize = 5000.0f;   ///< m, square
     std::string apronSurface = "Surfaces/Asphalt";
     std::string outfieldSurface = "Surfaces/Grass";
-    std::vector<std::string> laneSurfaces{"Surfaces/Grass", "Surfaces/Gravel", "Surfaces/Sand", "Surfaces/Mud"};
+    std::vector<std::string> laneSurfaces{"Surfaces/Grass", "Surfaces/Gravel", "Surfaces/Sand",
+                                          "Surfaces/Mud"};
 
     void Awake() override;
 
@@ -50,5 +51,6 @@ private:
                    const std::string& surface);
     void BuildRamp(int ramp);
     void BuildSkidpad();
-    void Spawn(const std::string& name, const platform::Vector3& position, const platform::Quaternion& rotation);
+    void Spawn(const std::string& name, const platform::Vector3& position,
+               const platform::Quaternion& rotation);
 };

@@ -22,9 +22,7 @@ std::vector<Vector3> WorldMap::HighwayCentreLine() const {
     return RoundedLoop(highwaySizeX, highwaySizeZ, highwayCornerRadius, kCentreLineStep);
 }
 
-float WorldMap::HighwayLength() const {
-    return PathLength(HighwayCentreLine(), true);
-}
+float WorldMap::HighwayLength() const { return PathLength(HighwayCentreLine(), true); }
 
 void WorldMap::Awake() {
     const MapLayout layout = PlanMap(*this);

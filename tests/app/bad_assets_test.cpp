@@ -27,7 +27,8 @@ protected:
         const char* shipped = std::getenv("KAVO_ASSETS_DIR");
         ASSERT_NE(shipped, nullptr);
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("kavo_bad_assets_" + std::to_string(::getpid()) + "_" + test->name());
+        dir_ = fs::temp_directory_path() /
+               ("kavo_bad_assets_" + std::to_string(::getpid()) + "_" + test->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         fs::copy(shipped, dir_ / "assets", fs::copy_options::recursive);
@@ -52,7 +53,8 @@ protected:
         return Write(file, s);
     }
     std::pair<int, std::string> Run(const std::string& arguments) const {
-        return RunKavodrive(arguments, "cd " + dir_.string() + " && KAVO_ASSETS_DIR=" + Asset("").string() + " ");
+        return RunKavodrive(arguments,
+                            "cd " + dir_.string() + " && KAVO_ASSETS_DIR=" + Asset("").string() + " ");
     }
 
     fs::path dir_;
@@ -79,8 +81,8 @@ std::string Problem(std::string line) {
 struct Case {
     const char* name;
     std::string arguments;
-    fs::path file;         // the file the error must name
-    std::string problem;   // and what it must say about it
+    fs::path file;        // the file the error must name
+    std::string problem;  // and what it must say about it
 };
 
 void ExpectNamedOnce(const Case& c, int code, const std::string& output) {
@@ -99,7 +101,8 @@ void ExpectNamedOnce(const Case& c, int code, const std::string& output) {
 }
 
 TEST_F(BadAssets, ABrokenResourceFileStopsTheRunsThatDriveNamingItOnce) {
-    const fs::path scenario = Write(dir_ / "drive.json", R"({"seconds": 2, "inputs": [{"t": 0, "throttle": 1}]})");
+    const fs::path scenario =
+        Write(dir_ / "drive.json", R"({"seconds": 2, "inputs": [{"t": 0, "throttle": 1}]})");
     struct Broken {
         const char* name;
         std::string arguments;
@@ -135,11 +138,17 @@ TEST_F(BadAssets, BadScenesAndScenariosStopNamingTheFileAndField) {
     for (int i = 0; i < 50000; ++i) deep += "]}";
     deep += "]}";
     const Case cases[] = {
-        {"huge number", "", Write(dir_ / "huge.json", "{\"objects\": [\n  {\"name\": \"Box\", \"transform\": {\"position\": [0, 1e400, 0]}}]}"),
+        {"huge number", "",
+         Write(dir_ / "huge.json",
+               "{\"objects\": [\n  {\"name\": \"Box\", \"transform\": {\"position\": [0, 1e400, 0]}}]}"),
          "not valid JSON at line 2, column 49: number overflow parsing '1e400'"},
-        {"float overflow", "", Write(dir_ / "yaw.json", R"({"objects": [{"name": "Box", "transform": {"rotation": [0, 1e39, 0]}}]})"),
+        {"float overflow", "",
+         Write(dir_ / "yaw.json",
+               R"({"objects": [{"name": "Box", "transform": {"rotation": [0, 1e39, 0]}}]})"),
          "object 'Box': transform.rotation[1]: expected a finite number that fits a float, found 1e+39"},
-        {"negative mass", "", Write(dir_ / "mass.json", R"({"objects": [{"name": "Crate", "components": [{"type": "RigidBody", "mass": -1}]}]})"),
+        {"negative mass", "",
+         Write(dir_ / "mass.json",
+               R"({"objects": [{"name": "Crate", "components": [{"type": "RigidBody", "mass": -1}]}]})"),
          "object 'Crate': RigidBody.mass: expected a number above 0 and at most 1e+07, found -1"},
         {"deep", "", Write(dir_ / "deep.json", deep), "nested deeper than 1024 levels of arrays and objects"},
     };

@@ -69,8 +69,7 @@ struct Row {
 };
 
 std::string Expand(std::string text, const Fixture& f) {
-    for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;)
-        text.replace(at, 5, f.dir.string());
+    for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, f.dir.string());
     return text;
 }
 

@@ -14,10 +14,11 @@ using app::ParseCommandLine;
 using app::ParseOutcome;
 
 TEST(CommandLine, ReadsEveryOption) {
-    const ParseOutcome r = ParseCommandLine({"--headless", "--realtime", "--scenario", "drive.json", "--seconds",
-                                             "12.5", "--telemetry", "out.csv", "--screenshot", "shot.png",
-                                             "--frames", "30", "--size", "800x600", "--camera", "4", "--zone",
-                                             "village", "--quality", "2"});
+    const ParseOutcome r =
+        ParseCommandLine({"--headless", "--realtime",  "--scenario", "drive.json",   "--seconds",
+                          "12.5",       "--telemetry", "out.csv",    "--screenshot", "shot.png",
+                          "--frames",   "30",          "--size",     "800x600",      "--camera",
+                          "4",          "--zone",      "village",    "--quality",    "2"});
     ASSERT_EQ(r.kind, ParseOutcome::Kind::Run) << r.message;
     const app::Options& o = r.options;
     EXPECT_TRUE(o.headless);

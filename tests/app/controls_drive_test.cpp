@@ -130,9 +130,10 @@ TEST_F(ControlsDrive, AThrottleKeyPressedBeforeAFrameGivesEngineTorqueInThatFram
     devices->PushKey(Key::W, true);
     OneStepFrame();
     const float throttle = world->car->throttleInput_P;
-    std::printf("[Latency] key W: throttleInput_P %.3f, fuel in the step %.3f (idle %.3f), engine torque %.1f N*m "
-                "(idle %.1f)\n",
-                throttle, probe->fuelInStep, idleFuel, engine->producedTorqueAsNM, idleTorque);
+    std::printf(
+        "[Latency] key W: throttleInput_P %.3f, fuel in the step %.3f (idle %.3f), engine torque %.1f N*m "
+        "(idle %.1f)\n",
+        throttle, probe->fuelInStep, idleFuel, engine->producedTorqueAsNM, idleTorque);
     ASSERT_GT(throttle, 0.05f) << "the controller has the key";
     EXPECT_NEAR(probe->fuelInStep, std::min(1.0f, throttle + engine->idleInput), 0.02f)
         << "the step burned the key's fuel";
@@ -186,8 +187,7 @@ TEST_F(ControlsDrive, AG920sPedalsReadTheirTravelAndTheBrakePedalStopsTheCar) {
         devices->AttachVirtualJoystick("Logitech G920 Driving Force Racing Wheel for Xbox One", 7, 16, 1));
     Run(0.05f);
     ASSERT_EQ(devices->JoystickCount(), 1);
-    for (int pedal : {kAccelerator, kBrake, kClutch})
-        devices->SetVirtualAxis(0, pedal, 1.0f);
+    for (int pedal : {kAccelerator, kBrake, kClutch}) devices->SetVirtualAxis(0, pedal, 1.0f);
     Run(1.0f);
     Kavo_InputManager* manager = Kavo_InputManager::Instance();
     ASSERT_NE(manager, nullptr);

@@ -85,8 +85,7 @@ double MeanDifference(const fs::path& a, const fs::path& b) {
     double sum = -1.0;
     if (pa && pb && wa == wb && ha == hb && wa > 0) {
         sum = 0.0;
-        for (int i = 0; i < 3 * wa * ha; ++i)
-            sum += std::abs(int(pa[i]) - int(pb[i]));
+        for (int i = 0; i < 3 * wa * ha; ++i) sum += std::abs(int(pa[i]) - int(pb[i]));
         sum /= 3.0 * wa * ha;
     }
     stbi_image_free(pa);
@@ -129,8 +128,8 @@ TEST(Windowed, RunsUnderAVirtualDisplayAndQuitsCleanly) {
 
 TEST(Windowed, WithoutADisplayFallsBackToTheDemoDrive) {
     const fs::path csv = Scratch("fallback.csv");
-    const auto [code, output] =
-        RunKavodrive("--seconds 2 --telemetry " + csv.string(), "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ");
+    const auto [code, output] = RunKavodrive("--seconds 2 --telemetry " + csv.string(),
+                                             "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ");
     EXPECT_EQ(code, 0) << output;
     EXPECT_NE(output.find("no display could be opened"), std::string::npos) << output;
     EXPECT_TRUE(fs::exists(csv));

@@ -45,8 +45,10 @@ TEST(HighwayLap, TheRobotDriverGoesRoundTheLoopOnAsphalt) {
         if (Time::unscaledTimeAsDouble - t0 < 20.0) continue;  // up to speed first
         slowest = std::min(slowest, world->car->speed);
         for (const auto& wheel : world->car->AllWheelColliders()) {
-            if (!wheel->isGrounded) ++airborne;
-            else if (wheel->groundIndex != 0) ++offAsphalt;
+            if (!wheel->isGrounded)
+                ++airborne;
+            else if (wheel->groundIndex != 0)
+                ++offAsphalt;
         }
     }
     EXPECT_GE(driver->distanceDriven, lap - 20.0f) << "no full lap";

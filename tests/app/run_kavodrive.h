@@ -9,7 +9,8 @@
 #include <string>
 #include <utility>
 
-inline std::pair<int, std::string> RunKavodrive(const std::string& arguments, const std::string& prefix = "") {
+inline std::pair<int, std::string> RunKavodrive(const std::string& arguments,
+                                                const std::string& prefix = "") {
     const std::string command = prefix + std::string(KAVODRIVE_EXE) + " " + arguments + " 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");
     std::string output;
@@ -37,8 +38,9 @@ struct KavodriveRun {
 // apart. The shell execs the program, so a crash shows as the signal, not as an exit code.
 inline KavodriveRun RunKavodriveApart(const std::string& arguments, const std::string& prefix = "") {
     static int runs = 0;
-    const std::filesystem::path errFile = std::filesystem::temp_directory_path() /
-                                          ("kavo_run_err_" + std::to_string(getpid()) + "_" + std::to_string(runs++));
+    const std::filesystem::path errFile =
+        std::filesystem::temp_directory_path() /
+        ("kavo_run_err_" + std::to_string(getpid()) + "_" + std::to_string(runs++));
     const std::string command =
         prefix + "exec " + std::string(KAVODRIVE_EXE) + " " + arguments + " 2>" + errFile.string();
     KavodriveRun run;

@@ -73,8 +73,7 @@ TEST_F(ScriptRig, AHoldKeepsTheActionDownThatLong) {
     EXPECT_EQ(log.find("Look Back+"), 0u) << log;
     // Let go at the first frame at or after 0.5 s: frame 30.
     std::size_t frame = 0;
-    for (std::size_t at = 0; at < log.find("Look Back-"); ++at)
-        frame += log[at] == '|';
+    for (std::size_t at = 0; at < log.find("Look Back-"); ++at) frame += log[at] == '|';
     EXPECT_EQ(frame, 30u) << log;
 }
 

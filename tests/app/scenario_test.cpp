@@ -20,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 fs::path Write(const std::string& name, const std::string& text) {
     const fs::path file = fs::temp_directory_path() / ("kavo_scenario_" + name + ".json");
     std::ofstream(file) << text;
@@ -66,7 +65,7 @@ Telemetry Read(const fs::path& csv) {
 TEST(Scenario, FullThrottleShiftsUpThroughTheGearsOnItsOwn) {
     const fs::path csv = fs::temp_directory_path() / "kavo_full_throttle.csv";
     const auto [code, output] = RunKavodrive("--headless --scenario " + std::string(KAVO_SCENARIOS) +
-                                          "/full_throttle.json --telemetry " + csv.string());
+                                             "/full_throttle.json --telemetry " + csv.string());
     ASSERT_EQ(code, 0) << output;
     const Telemetry t = Read(csv);
     ASSERT_EQ(t.rows.size(), 1500u);  // 30 s of 0.02 s steps
@@ -101,8 +100,8 @@ TEST(Scenario, FullBrakeStopsTheCarAndTheSameScriptGivesTheSameBytes) {
 
 TEST(Scenario, SteeringTurnsTheCar) {
     const fs::path csv = fs::temp_directory_path() / "kavo_turn.csv";
-    ASSERT_EQ(RunKavodrive("--headless --scenario " + std::string(KAVO_SCENARIOS) + "/turn.json --telemetry " +
-                        csv.string())
+    ASSERT_EQ(RunKavodrive("--headless --scenario " + std::string(KAVO_SCENARIOS) +
+                           "/turn.json --telemetry " + csv.string())
                   .first,
               0);
     const Telemetry t = Read(csv);
@@ -110,7 +109,7 @@ TEST(Scenario, SteeringTurnsTheCar) {
     EXPECT_TRUE(before < 1.0 || before > 359.0) << before;
     for (std::size_t i = 0; i < t.rows.size(); ++i) ASSERT_LE(std::abs(t.At(i, "steerInput_V")), 1.0) << i;
     const double yaw = t.At(t.rows.size() - 1, "yaw");
-    EXPECT_GT(yaw, 30.0);   // positive steer turns right: yaw grows
+    EXPECT_GT(yaw, 30.0);  // positive steer turns right: yaw grows
     EXPECT_LT(yaw, 330.0);
 }
 
@@ -118,7 +117,8 @@ TEST(Scenario, ClutchPedalReachesTheCar) {
     const fs::path file = Write("clutch", R"({"scene": "proving_ground", "spawn": "start", "seconds": 2,
         "inputs": [{"t": 0, "clutch": 0}, {"t": 1, "clutch": 1}, {"t": 1.5, "clutch": 0.5}]})");
     const fs::path csv = fs::temp_directory_path() / "kavo_clutch.csv";
-    ASSERT_EQ(RunKavodrive("--headless --scenario " + file.string() + " --telemetry " + csv.string()).first, 0);
+    ASSERT_EQ(RunKavodrive("--headless --scenario " + file.string() + " --telemetry " + csv.string()).first,
+              0);
     const Telemetry t = Read(csv);
     EXPECT_NEAR(t.At(40, "clutchInput_P"), 0.0, 1e-4);
     EXPECT_NEAR(t.At(70, "clutchInput_P"), 1.0, 1e-4);
@@ -130,7 +130,8 @@ TEST(Scenario, HandbrakeHoldsTheValueAsGiven) {
     const fs::path file = Write("handbrake", R"({"scene": "proving_ground", "spawn": "start", "seconds": 2,
         "inputs": [{"t": 0, "handbrake": 0.3, "nos": 0.4}, {"t": 1, "handbrake": 0.8}]})");
     const fs::path csv = fs::temp_directory_path() / "kavo_handbrake.csv";
-    ASSERT_EQ(RunKavodrive("--headless --scenario " + file.string() + " --telemetry " + csv.string()).first, 0);
+    ASSERT_EQ(RunKavodrive("--headless --scenario " + file.string() + " --telemetry " + csv.string()).first,
+              0);
     const Telemetry t = Read(csv);
     EXPECT_NEAR(t.At(25, "handbrakeInput_V"), 0.3, 1e-4);
     EXPECT_NEAR(t.At(75, "handbrakeInput_V"), 0.8, 1e-4);

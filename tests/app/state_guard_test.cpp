@@ -37,8 +37,7 @@ TEST(StateGuard, ANonFiniteSpeedIsCaughtAtItsStepWithTimeAndValue) {
     auto* spoiler = car->gameObject().AddComponent<Spoiler>();
     auto* guard = car->gameObject().AddComponent<app::StateGuard>();
     FrameLoop loop(scene);
-    for (int i = 0; i < 30; ++i)
-        loop.Tick(1.0f / 60.0f);
+    for (int i = 0; i < 30; ++i) loop.Tick(1.0f / 60.0f);
     EXPECT_EQ(guard->fault, "");
     EXPECT_FALSE(app::NonFiniteState(*car).has_value());
 

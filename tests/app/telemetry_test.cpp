@@ -9,8 +9,7 @@ namespace {
 TEST(ThinnedSeries, StaysWithinItsCapacityEvenlySpacedFromTheFirstSample) {
     for (const int offered : {5, 8, 9, 100, 1000, 4097}) {
         app::ThinnedSeries series(8);
-        for (int i = 0; i < offered; ++i)
-            series.Add({static_cast<float>(i), 0.0f, 0.0f, 0});
+        for (int i = 0; i < offered; ++i) series.Add({static_cast<float>(i), 0.0f, 0.0f, 0});
         const auto& s = series.samples();
         ASSERT_LE(s.size(), 8u) << offered;
         ASSERT_GE(s.size(), std::min<std::size_t>(offered, 4u)) << offered;

@@ -35,8 +35,8 @@ void PressOnceRunning(SDL_Scancode scancode, SDL_Keycode sym) {
 
 TEST(WindowRun, EscapeAndTheBackButtonLeaveTheGameCleanly) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    for (const auto& [scancode, sym] : {std::pair{SDL_SCANCODE_ESCAPE, SDLK_ESCAPE},
-                                        std::pair{SDL_SCANCODE_AC_BACK, SDLK_AC_BACK}}) {
+    for (const auto& [scancode, sym] :
+         {std::pair{SDL_SCANCODE_ESCAPE, SDLK_ESCAPE}, std::pair{SDL_SCANCODE_AC_BACK, SDLK_AC_BACK}}) {
         SCOPED_TRACE(SDL_GetScancodeName(scancode));
         app::Options options;
         options.seconds = 15.0;  // the game quits by itself after this long if the key did nothing

@@ -109,8 +109,7 @@ protected:
 
     void Frame() { loop_->Tick(kDt); }
     void Run(float seconds) {
-        for (float t = 0.0f; t < seconds - 1e-4f; t += kDt)
-            Frame();
+        for (float t = 0.0f; t < seconds - 1e-4f; t += kDt) Frame();
     }
 
     // Where the rig stands relative to the car, in the car's axes (m).

@@ -31,7 +31,8 @@ TEST_F(CameraOnCar, TheRegistryHandsTheRigThePlayerVehicleAndTakesItBack) {
     EXPECT_EQ(registry->activePlayerCamera.get(), rig);
     EXPECT_EQ(rig->cameraTarget.playerVehicle.get(), car);
     ASSERT_NE(registry->activeMainCamera.get(), nullptr);
-    EXPECT_EQ(registry->activeMainCamera.get(), &EngineCamera()) << "the rig's camera is the scene's main camera";
+    EXPECT_EQ(registry->activeMainCamera.get(), &EngineCamera())
+        << "the rig's camera is the scene's main camera";
 
     registry->DeRegisterPlayer();
     EXPECT_EQ(rig->cameraTarget.playerVehicle.get(), nullptr);

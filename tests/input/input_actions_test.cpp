@@ -101,8 +101,8 @@ TEST_F(KavoInputActions, PedalsReadZeroAtRestAndOneFullyPressed) {
     struct Case {
         InputAction* action;
         Key key;
-        GamepadAxis trigger;  ///< LeftX: none
-        GamepadButton button; ///< Count: none
+        GamepadAxis trigger;   ///< LeftX: none
+        GamepadButton button;  ///< Count: none
     };
     const Case cases[] = {
         {actions.m_Vehicle_Throttle, Key::W, GamepadAxis::RightTrigger, GamepadButton::Count},
@@ -174,11 +174,9 @@ TEST_F(KavoInputActions, TheG920PedalsReadTheirWholeTravel) {
     const Pedal pedals[] = {
         {actions.m_Vehicle_Throttle, 1}, {actions.m_Vehicle_Brake, 2}, {actions.m_Vehicle_Clutch, 3}};
     Frame();
-    for (const Pedal& p : pedals)
-        EXPECT_FLOAT_EQ(Value(p.action), 0.0f) << p.action->name() << ": no wheel";
+    for (const Pedal& p : pedals) EXPECT_FLOAT_EQ(Value(p.action), 0.0f) << p.action->name() << ": no wheel";
     const int wheel = devices->AddJoystick(kWheelName, 4, 20, 1);
-    for (const Pedal& p : pedals)
-        devices->SetJoystickAxis(wheel, p.axis, 1.0f);
+    for (const Pedal& p : pedals) devices->SetJoystickAxis(wheel, p.axis, 1.0f);
     for (const Pedal& p : pedals) {
         for (int eighth = 0; eighth <= 8; ++eighth) {
             devices->SetJoystickAxis(wheel, p.axis, 1.0f - 0.25f * static_cast<float>(eighth));
@@ -270,11 +268,13 @@ TEST_F(KavoInputActions, AMalformedDocumentIsRefusedWithOneLine) {
     LogCapture log;
     EXPECT_FALSE(InputActionAsset::FromJson(text, system));
     ASSERT_EQ(log.entries().size(), 1u);
-    EXPECT_EQ(log.entries()[0].message,
-              "Input action document \"Kavo_InputActions\": map \"Vehicle\", action \"Steering\", binding 43: "
-              "unknown processor \"Scael\"");
+    EXPECT_EQ(
+        log.entries()[0].message,
+        "Input action document \"Kavo_InputActions\": map \"Vehicle\", action \"Steering\", binding 43: "
+        "unknown processor \"Scael\"");
     log.Clear();
-    EXPECT_FALSE(InputActionAsset::FromJson(std::string(Kavo_InputActions::Document()).substr(0, 5000), system));
+    EXPECT_FALSE(
+        InputActionAsset::FromJson(std::string(Kavo_InputActions::Document()).substr(0, 5000), system));
     ASSERT_EQ(log.entries().size(), 1u);
     EXPECT_NE(log.entries()[0].message.find("does not parse"), std::string::npos);
 }
@@ -301,11 +301,13 @@ struct VehicleListener : Kavo_InputActions::IVehicleActions {
     }
 #define KAVO_ON(method) \
     void method(const Kavo_InputActions::Context& c) override { Note(#method, c); }
-    KAVO_ON(OnThrottle) KAVO_ON(OnBrake) KAVO_ON(OnSteering) KAVO_ON(OnHandbrake) KAVO_ON(OnStartStopEngine)
-    KAVO_ON(OnLowBeamLights) KAVO_ON(OnHighBeamLights) KAVO_ON(OnIndicatorRight) KAVO_ON(OnIndicatorLeft)
-    KAVO_ON(OnIndicatorHazard) KAVO_ON(OnGearShiftUp) KAVO_ON(OnGearShiftDown) KAVO_ON(OnNOS)
-    KAVO_ON(OnTrailerDetach) KAVO_ON(OnNGear) KAVO_ON(On_1stGear) KAVO_ON(On_2ndGear) KAVO_ON(On_3rdGear)
-    KAVO_ON(On_4thGear) KAVO_ON(On_5thGear) KAVO_ON(On_6thGear) KAVO_ON(OnRGear) KAVO_ON(OnClutch)
+    KAVO_ON(OnThrottle)
+    KAVO_ON(OnBrake) KAVO_ON(OnSteering) KAVO_ON(OnHandbrake) KAVO_ON(OnStartStopEngine)
+        KAVO_ON(OnLowBeamLights) KAVO_ON(OnHighBeamLights) KAVO_ON(OnIndicatorRight) KAVO_ON(OnIndicatorLeft)
+            KAVO_ON(OnIndicatorHazard) KAVO_ON(OnGearShiftUp) KAVO_ON(OnGearShiftDown) KAVO_ON(OnNOS)
+                KAVO_ON(OnTrailerDetach) KAVO_ON(OnNGear) KAVO_ON(On_1stGear) KAVO_ON(On_2ndGear)
+                    KAVO_ON(On_3rdGear) KAVO_ON(On_4thGear) KAVO_ON(On_5thGear) KAVO_ON(On_6thGear)
+                        KAVO_ON(OnRGear) KAVO_ON(OnClutch)
 #undef KAVO_ON
 };
 
@@ -324,7 +326,8 @@ TEST_F(KavoInputActions, CallbackListenersRegisterOnceAndCanBeCleared) {
     EXPECT_EQ(a.calls.back(), "OnStartStopEngine C");
 
     v.RemoveCallbacks(&b);
-    EXPECT_EQ(actions.m_VehicleActionsCallbackInterfaces, std::vector<Kavo_InputActions::IVehicleActions*>{&a});
+    EXPECT_EQ(actions.m_VehicleActionsCallbackInterfaces,
+              std::vector<Kavo_InputActions::IVehicleActions*>{&a});
     v.SetCallbacks(nullptr);
     EXPECT_TRUE(actions.m_VehicleActionsCallbackInterfaces.empty());
     a.calls.clear();

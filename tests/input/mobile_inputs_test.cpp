@@ -33,8 +33,10 @@ protected:
         mobile->right = Button("Right");
         mobile->ebrake = Button("Handbrake");
         mobile->nos = Button("Nos");
-        mobile->steeringWheel = scene.CreateObject("Wheel", &canvas->transform())->AddComponent<Kavo_UI_SteeringWheelController>();
-        mobile->joystick = scene.CreateObject("Stick", &canvas->transform())->AddComponent<Kavo_UI_Joystick>();
+        mobile->steeringWheel = scene.CreateObject("Wheel", &canvas->transform())
+                                    ->AddComponent<Kavo_UI_SteeringWheelController>();
+        mobile->joystick =
+            scene.CreateObject("Stick", &canvas->transform())->AddComponent<Kavo_UI_Joystick>();
     }
     void TearDown() override {
         InputSystem::Main().SetDevices(std::make_shared<HeadlessInputDevices>());

@@ -65,8 +65,7 @@ protected:
         car->Rigid()->useGravity = false;
     }
     void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            loop.Tick(kStep);
+        for (int i = 0; i < count; ++i) loop.Tick(kStep);
     }
     static WheelCollider& Physics(Kavo_Axle& axle, bool leftSide) {
         return *(leftSide ? axle.leftWheelCollider : axle.rightWheelCollider)->WheelCollider();
@@ -152,9 +151,7 @@ struct HandbrakeCase {
     float perWheel;  // N·m
 };
 
-std::ostream& operator<<(std::ostream& out, const HandbrakeCase& c) {
-    return out << "handbrake " << c.input;
-}
+std::ostream& operator<<(std::ostream& out, const HandbrakeCase& c) { return out << "handbrake " << c.input; }
 
 class AxleHandbrake : public AxleTest, public ::testing::WithParamInterface<HandbrakeCase> {};
 

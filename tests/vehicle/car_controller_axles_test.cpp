@@ -80,8 +80,7 @@ protected:
         Frames(60);
     }
     void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            loop.Tick(kStep);
+        for (int i = 0; i < count; ++i) loop.Tick(kStep);
     }
 
     Scene scene;
@@ -137,8 +136,7 @@ TEST_F(ControllerAxles, AxleListsHoldEachRoleInTheManagersOrder) {
     Frames(1);
     auto raw = [](const std::vector<Ref<Kavo_Axle>>& list) {
         std::vector<Kavo_Axle*> out;
-        for (const auto& r : list)
-            out.push_back(r.get());
+        for (const auto& r : list) out.push_back(r.get());
         return out;
     };
     EXPECT_EQ(raw(car->poweredAxles), (std::vector<Kavo_Axle*>{b, c}));
@@ -155,9 +153,7 @@ struct MeanCase {
     float expected;  // mean of an input of 0.4 taken by every axle
 };
 
-std::ostream& operator<<(std::ostream& out, const MeanCase& c) {
-    return out << c.axles << " axles";
-}
+std::ostream& operator<<(std::ostream& out, const MeanCase& c) { return out << c.axles << " axles"; }
 
 class ControllerMeans : public ControllerAxles, public ::testing::WithParamInterface<MeanCase> {};
 
@@ -190,17 +186,14 @@ struct WheelSpeedCase {
     float r;    // m
 };
 
-std::ostream& operator<<(std::ostream& out, const WheelSpeedCase& c) {
-    return out << c.what;
-}
+std::ostream& operator<<(std::ostream& out, const WheelSpeedCase& c) { return out << c.what; }
 
 class ControllerWheelSpeed : public ControllerAxles, public ::testing::WithParamInterface<WheelSpeedCase> {};
 
 TEST_P(ControllerWheelSpeed, DrivenWheelSumsAreAveragedOverTwoWheelsPerAxle) {
     const WheelSpeedCase& c = GetParam();
     Vehicle();
-    for (int i = 0; i < c.poweredAxles; ++i)
-        Axle(-0.1f * static_cast<float>(i))->isPower = true;
+    for (int i = 0; i < c.poweredAxles; ++i) Axle(-0.1f * static_cast<float>(i))->isPower = true;
     Axle(2.0f);  // not powered: not counted
     auto* differential =
         scene.CreateObject("Differential", &root->transform())->AddComponent<Kavo_Differential>();

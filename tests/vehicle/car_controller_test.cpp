@@ -210,7 +210,8 @@ TEST_F(VehicleScene, TerrainWithoutDataIsReportedAndTheTableStaysUnfinished) {
     Kavo_SceneManager* registry = Kavo_SceneManager::Instance();
     LogCapture log;
     for (int i = 0; i < 5; ++i) Frame();
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Terrain data of the Hills is missing! Check the terrain data..."));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "Terrain data of the Hills is missing! Check the terrain data..."));
     EXPECT_FALSE(registry->terrainsInitialized);
 }
 

@@ -44,8 +44,7 @@ protected:
         return {car, clutch, sink};
     }
     void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            loop.Tick(kStep);
+        for (int i = 0; i < count; ++i) loop.Tick(kStep);
     }
 
     Scene scene;

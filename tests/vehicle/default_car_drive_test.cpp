@@ -37,9 +37,10 @@ TEST_F(DefaultCarDrive, AcceleratesFromRestToHundredInSevenToElevenSecondsWithou
     });
     const float meanRearSlip = slipSum / static_cast<float>(steps);
     const Planar p1 = Flat();
-    std::printf("[DefaultCar] 0-100 km/h %.2f s, heading change %.2f deg, lateral drift %.2f m, gear %d, "
-                "rear forward slip mean %.3f peak %.3f\n",
-                t, HeadingDegrees() - heading0, p1.x - p0.x, car_->currentGear, meanRearSlip, peakRearSlip);
+    std::printf(
+        "[DefaultCar] 0-100 km/h %.2f s, heading change %.2f deg, lateral drift %.2f m, gear %d, "
+        "rear forward slip mean %.3f peak %.3f\n",
+        t, HeadingDegrees() - heading0, p1.x - p0.x, car_->currentGear, meanRearSlip, peakRearSlip);
     Report("zeroToHundredSeconds", t);
     EXPECT_GE(t, 7.0f);
     EXPECT_LE(t, 11.0f);
@@ -61,8 +62,8 @@ TEST_F(DefaultCarDrive, ReachesItsMaximumSpeedInTopGear) {
         return Position().z < 1800.0f;
     });
     const float maximum = car_->maximumSpeed;
-    std::printf("[DefaultCar] top speed %.1f km/h, maximumSpeed %.1f km/h (%.1f %%), gear %d, at z %.0f m\n", top,
-                maximum, 100.0f * top / maximum, car_->currentGear, Position().z);
+    std::printf("[DefaultCar] top speed %.1f km/h, maximumSpeed %.1f km/h (%.1f %%), gear %d, at z %.0f m\n",
+                top, maximum, 100.0f * top / maximum, car_->currentGear, Position().z);
     Report("topSpeedKmh", top);
     Report("maximumSpeedKmh", maximum);
     EXPECT_GT(maximum, 150.0f);
@@ -86,8 +87,8 @@ TEST_F(DefaultCarDrive, StopsFromHundredInThirtyFiveToFiftyMetresWithABS) {
         return SpeedKmh() > 0.5f;
     });
     const float distance = glm::length(Position() - p0);
-    std::printf("[DefaultCar] 100-0 km/h from %.1f km/h: %.1f m in %.2f s, heading change %.2f deg, ABS %s\n", v0,
-                distance, t, HeadingDegrees() - heading0, absActed ? "acted" : "idle");
+    std::printf("[DefaultCar] 100-0 km/h from %.1f km/h: %.1f m in %.2f s, heading change %.2f deg, ABS %s\n",
+                v0, distance, t, HeadingDegrees() - heading0, absActed ? "acted" : "idle");
     Report("hundredToZeroMetres", distance);
     EXPECT_GE(v0, 99.0f);
     EXPECT_GE(distance, 35.0f);
@@ -124,8 +125,7 @@ TEST_F(DefaultCarDrive, HandbrakePullAtSpeedKeepsAGearTheEngineCanTurn) {
         Throttle(1.0f);
         Run(4.0f, watch);
         std::string sequence;
-        for (int g : gears)
-            sequence += std::to_string(g + 1) + " ";
+        for (int g : gears) sequence += std::to_string(g + 1) + " ";
         const int lowest = *std::min_element(gears.begin(), gears.end());
         std::printf(
             "[DefaultCar] handbrake pull at %.0f km/h: gears %s, peak %.0f RPM (limiter %.0f), %.2f s on "
@@ -217,9 +217,10 @@ TEST_F(DefaultCarDrive, HoldsASteadyCircleOnTheSkidPad) {
         rMin = std::min(rMin, r);
         rMax = std::max(rMax, r);
     }
-    std::printf("[DefaultCar] skid pad lap: radius %.1f..%.1f m (spread %.2f m), centre (%.1f, %.1f), "
-                "speed %.1f..%.1f km/h, velocity angle %.1f..%.1f deg, turned %s\n",
-                rMin, rMax, rMax - rMin, c.x, c.z, vMin, vMax, betaMin, betaMax, turned > 0 ? "right" : "left");
+    std::printf(
+        "[DefaultCar] skid pad lap: radius %.1f..%.1f m (spread %.2f m), centre (%.1f, %.1f), "
+        "speed %.1f..%.1f km/h, velocity angle %.1f..%.1f deg, turned %s\n",
+        rMin, rMax, rMax - rMin, c.x, c.z, vMin, vMax, betaMin, betaMax, turned > 0 ? "right" : "left");
     Report("skidpadRadiusSpreadMetres", rMax - rMin);
     EXPECT_LT(turned, 0.0f) << "left steering turns anticlockwise";
     EXPECT_GT(rMin, 15.0f);
@@ -257,8 +258,8 @@ protected:
         out.slip = sum / static_cast<float>(n);
         const Collider* ground = Wheels(true).front()->wheelHit.collider;
         out.ground = ground ? ground->gameObject().name : "none";
-        std::printf("[DefaultCar] %s: %.1f km/h after 10 s, mean rear slip %.3f, ground '%s'\n", spawnPoint.c_str(),
-                    out.speed, out.slip, out.ground.c_str());
+        std::printf("[DefaultCar] %s: %.1f km/h after 10 s, mean rear slip %.3f, ground '%s'\n",
+                    spawnPoint.c_str(), out.speed, out.slip, out.ground.c_str());
         Report((spawnPoint + "SpeedKmh").c_str(), out.speed);
         Report((spawnPoint + "Slip").c_str(), out.slip);
         return out;

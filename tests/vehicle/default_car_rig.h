@@ -74,8 +74,7 @@ protected:
         Run(2.0f);
         driver_->handbrakeInput = 0.0f;
         ASSERT_EQ(car_->AllWheelColliders().size(), 4u);
-        for (const auto& wheel : car_->AllWheelColliders())
-            ASSERT_TRUE(wheel->isGrounded);
+        for (const auto& wheel : car_->AllWheelColliders()) ASSERT_TRUE(wheel->isGrounded);
     }
 
     // Steps the world for `seconds`; `each` runs after every step and may stop the run by
@@ -113,8 +112,7 @@ protected:
     }
     float MeanAbs(const std::vector<Kavo_WheelCollider*>& wheels, float Kavo_WheelCollider::*field) {
         float sum = 0.0f;
-        for (const Kavo_WheelCollider* w : wheels)
-            sum += std::abs(w->*field);
+        for (const Kavo_WheelCollider* w : wheels) sum += std::abs(w->*field);
         return sum / static_cast<float>(std::max<std::size_t>(1, wheels.size()));
     }
 

@@ -59,10 +59,12 @@ Json* FindObject(Json& object, const std::string& name) {
 
 // The shipped car's document with one field of one component set to `value`; `field` may
 // name a record's field as "forwardFriction.stiffness".
-Json CarWith(const std::string& objectName, const std::string& type, const std::string& field, const Json& value) {
+Json CarWith(const std::string& objectName, const std::string& type, const std::string& field,
+             const Json& value) {
     Json car;
     std::string error;
-    EXPECT_TRUE(ReadJsonFile(AssetPaths::Resolve("prefabs", "kavo_default_car", ".json"), car, error)) << error;
+    EXPECT_TRUE(ReadJsonFile(AssetPaths::Resolve("prefabs", "kavo_default_car", ".json"), car, error))
+        << error;
     Json* object = FindObject(car, objectName);
     if (!object) {
         ADD_FAILURE() << "no object " << objectName;
@@ -92,16 +94,22 @@ TEST(DefaultCar, ImpossibleValuesAreRefusedNamingTheFieldValueAndRange) {
     };
     const Case cases[] = {
         // A mass the body refused used to be kept at 1 kg, and the car drove off at 294,393 km/h.
-        {"Kavo_DefaultCar", "RigidBody", "mass", -1, "RigidBody.mass: expected a number above 0 and at most 1e+07, found -1"},
+        {"Kavo_DefaultCar", "RigidBody", "mass", -1,
+         "RigidBody.mass: expected a number above 0 and at most 1e+07, found -1"},
         {"Kavo_DefaultCar", "RigidBody", "mass", 1e30,
          "RigidBody.mass: expected a number above 0 and at most 1e+07, found 1e+30"},
         {"Wheel_FL", "WheelCollider", "forwardFriction.stiffness", -1,
          "WheelCollider.forwardFriction.stiffness: expected a number of at least 0, found -1"},
-        {"Wheel_RR", "WheelCollider", "radius", 0, "WheelCollider.radius: expected a number above 0, found 0"},
-        {"Engine", "Kavo_Engine", "maxEngineRPM", 0, "Kavo_Engine.maxEngineRPM: expected a number above 0, found 0"},
-        {"Engine", "Kavo_Engine", "fuelInput", 1.5, "Kavo_Engine.fuelInput: expected a number from 0 to 1, found 1.5"},
-        {"Clutch", "Kavo_Clutch", "engageRPM", -800, "Kavo_Clutch.engageRPM: expected a number of at least 0, found -800"},
-        {"Gearbox", "Kavo_Gearbox", "shiftThreshold", 2, "Kavo_Gearbox.shiftThreshold: expected a number from 0 to 1, found 2"},
+        {"Wheel_RR", "WheelCollider", "radius", 0,
+         "WheelCollider.radius: expected a number above 0, found 0"},
+        {"Engine", "Kavo_Engine", "maxEngineRPM", 0,
+         "Kavo_Engine.maxEngineRPM: expected a number above 0, found 0"},
+        {"Engine", "Kavo_Engine", "fuelInput", 1.5,
+         "Kavo_Engine.fuelInput: expected a number from 0 to 1, found 1.5"},
+        {"Clutch", "Kavo_Clutch", "engageRPM", -800,
+         "Kavo_Clutch.engageRPM: expected a number of at least 0, found -800"},
+        {"Gearbox", "Kavo_Gearbox", "shiftThreshold", 2,
+         "Kavo_Gearbox.shiftThreshold: expected a number from 0 to 1, found 2"},
         {"Differential", "Kavo_Differential", "differentialType", 9,
          "Kavo_Differential.differentialType: expected a number from 0 to 3, found 9"},
         {"Kavo_Axle_Front", "Kavo_Axle", "maxBrakeTorque", -5000,
@@ -113,7 +121,8 @@ TEST(DefaultCar, ImpossibleValuesAreRefusedNamingTheFieldValueAndRange) {
         SCOPED_TRACE(std::string(c.type) + "." + c.field);
         Scene scene;
         LogCapture log;
-        const LoadResult r = SceneLoader::LoadDocument(scene, CarWith(c.object, c.type, c.field, c.value), "car.json");
+        const LoadResult r =
+            SceneLoader::LoadDocument(scene, CarWith(c.object, c.type, c.field, c.value), "car.json");
         EXPECT_FALSE(r.ok);
         EXPECT_NE(r.error.find(c.problem), std::string::npos) << r.error;
         EXPECT_EQ(r.error.rfind("car.json: object 'Kavo_DefaultCar", 0), 0u) << r.error;
@@ -124,7 +133,9 @@ TEST(DefaultCar, ImpossibleValuesAreRefusedNamingTheFieldValueAndRange) {
     Scene scene;
     LogCapture log;
     const Json ratios = Json::array({-3.5, 3.2, 1.9, 1.3, 1.0});
-    EXPECT_TRUE(SceneLoader::LoadDocument(scene, CarWith("Gearbox", "Kavo_Gearbox", "gearRatios", ratios), "car.json").ok);
+    EXPECT_TRUE(
+        SceneLoader::LoadDocument(scene, CarWith("Gearbox", "Kavo_Gearbox", "gearRatios", ratios), "car.json")
+            .ok);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 

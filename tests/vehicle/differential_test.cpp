@@ -75,8 +75,7 @@ protected:
         ASSERT_NEAR(right->WheelCollider()->rpm(), rightRPM, 1e-3f);
     }
     void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            loop.Tick(kStep);
+        for (int i = 0; i < count; ++i) loop.Tick(kStep);
     }
 
     Scene scene;
@@ -95,9 +94,7 @@ struct SplitCase {
     float leftShare, rightShare;  // of the torque after the final drive
 };
 
-std::ostream& operator<<(std::ostream& out, const SplitCase& c) {
-    return out << c.what;
-}
+std::ostream& operator<<(std::ostream& out, const SplitCase& c) { return out << c.what; }
 
 class DifferentialSplit : public DifferentialTest, public ::testing::WithParamInterface<SplitCase> {};
 

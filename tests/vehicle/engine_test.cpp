@@ -42,8 +42,7 @@ protected:
     // Activates the vehicle (the engine's OnEnable runs) after the test configured it.
     void Activate() { car->gameObject().SetActive(true); }
     void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            loop.Tick(kStep);
+        for (int i = 0; i < count; ++i) loop.Tick(kStep);
     }
     // Torque tests: engine speed held from outside, fuel set by hand, flat torque curve.
     void HoldSpeed(float rpm, float fuel) {

@@ -54,8 +54,7 @@ protected:
         return gearbox;
     }
     void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            loop.Tick(kStep);
+        for (int i = 0; i < count; ++i) loop.Tick(kStep);
     }
     // The car as the automatic reads it; 240 km/h top speed gives targets 32, 64 … 192 km/h.
     void Drive(float engineRPM, float speed, float wheelSpeed) {

@@ -57,8 +57,7 @@ TEST_F(GroundMaterialsTest, ShippedTableListsTheSurfacesByIdentityAndMapsTheTerr
     const TerrainFrictions& terrain = table->terrainFrictions[0];
     EXPECT_EQ(terrain.groundMaterial, Resources::Load<PhysicsMaterial>("Surfaces/Terrain"));
     std::vector<int> layers;
-    for (const SplatmapIndexes& s : terrain.splatmapIndexes)
-        layers.push_back(s.index);
+    for (const SplatmapIndexes& s : terrain.splatmapIndexes) layers.push_back(s.index);
     EXPECT_EQ(layers, (std::vector<int>{1, 2, 3}));  // grass, dirt as gravel, sand
     EXPECT_EQ(table->Friction(4), &table->frictions[4]);
     EXPECT_EQ(table->Friction(5), nullptr);
@@ -113,19 +112,16 @@ protected:
         }
         root->SetActive(true);
         auto* car = root->GetComponent<Kavo_CarController>();
-        for (int i = 0; i < 40; ++i)
-            loop.Tick(0.02f);
+        for (int i = 0; i < 40; ++i) loop.Tick(0.02f);
         car->Rigid()->SetVelocity({0.0f, 0.0f, 15.0f});
-        for (int i = 0; i < 150; ++i)
-            loop.Tick(0.02f);
+        for (int i = 0; i < 150; ++i) loop.Tick(0.02f);
         return car->Rigid()->velocity().z;
     }
 };
 
 TEST_F(Coasting, LooseSurfacesSlowTheCarAndSandAndMudMost) {
     std::vector<float> speeds;
-    for (const std::string& s : kSurfaces)
-        speeds.push_back(SpeedAfterCoasting(s));
+    for (const std::string& s : kSurfaces) speeds.push_back(SpeedAfterCoasting(s));
     const float asphalt = speeds[0], grass = speeds[1], gravel = speeds[2], sand = speeds[3], mud = speeds[4];
     // Asphalt loses little beyond spinning the wheels up; every loose surface more.
     EXPECT_GT(asphalt, 12.0f);

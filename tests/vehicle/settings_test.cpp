@@ -47,15 +47,17 @@ TEST(KavoSettings, ABrokenSettingsFileIsReportedOnceHoweverOftenTheSettingsAreAs
     const fs::path shipped = AssetPaths::Root();
     const fs::path dir = fs::temp_directory_path() / ("kavo_settings_" + std::to_string(::getpid()));
     fs::create_directories(dir / "Resources");
-    std::ofstream(dir / "Resources" / "Kavo_Settings.json") << R"({"type": "Kavo_Settings", "fixedTimeStep": -0.02})";
+    std::ofstream(dir / "Resources" / "Kavo_Settings.json")
+        << R"({"type": "Kavo_Settings", "fixedTimeStep": -0.02})";
     AssetPaths::SetRoot(dir);
     Kavo_Settings::Reset();
     {
         LogCapture log;
         for (int step = 0; step < 200; ++step) EXPECT_EQ(Kavo_Settings::Instance(), nullptr);
         ASSERT_EQ(log.Count(LogLevel::Error), 1);
-        EXPECT_EQ(log.entries()[0].message, (dir / "Resources" / "Kavo_Settings.json").string() +
-                                                ": Kavo_Settings.fixedTimeStep: expected a number above 0, found -0.02");
+        EXPECT_EQ(log.entries()[0].message,
+                  (dir / "Resources" / "Kavo_Settings.json").string() +
+                      ": Kavo_Settings.fixedTimeStep: expected a number above 0, found -0.02");
         ASSERT_EQ(Resources::Failures().size(), 1u);
         EXPECT_EQ(Resources::Failures()[0], log.entries()[0].message);
     }
@@ -96,7 +98,8 @@ TEST(KavoEvents, RaiseReachesSubscribersUntilTheyLetGo) {
     std::string informed;
     {
         Subscription a = Kavo_Events::OnKavoSpawned().Subscribe([&](Kavo_CarController*) { ++spawned; });
-        Subscription b = Kavo_Events::OnKavoUIInformer().Subscribe([&](const std::string& t) { informed = t; });
+        Subscription b =
+            Kavo_Events::OnKavoUIInformer().Subscribe([&](const std::string& t) { informed = t; });
         Kavo_Events::Event_OnKavoSpawned(nullptr);
         Kavo_Events::Event_OnKavoUIInformer("Headlights On");
     }

@@ -98,7 +98,8 @@ TEST_F(StabilityTest, TcsWatchesSlipInTheDirectionOfTravel) {
         float slip;
         bool engaged;
     };
-    for (const Case c : {Case{1, 0.5f, true}, Case{1, 0.3f, false}, Case{-1, 0.5f, false}, Case{-1, -0.4f, true}}) {
+    for (const Case c :
+         {Case{1, 0.5f, true}, Case{1, 0.3f, false}, Case{-1, 0.5f, false}, Case{-1, -0.4f, true}}) {
         ClearRequests();
         car->direction = c.direction;
         rear->leftWheelCollider->wheelSlipAmountForward = c.slip;
@@ -137,14 +138,10 @@ class StabilityPartDestroyed : public StabilityTest, public ::testing::WithParam
 protected:
     SceneObject* VictimObject() {
         switch (GetParam()) {
-            case Victim::PoweredRearAxle:
-                return &rear->gameObject();
-            case Victim::BrakedFrontAxle:
-                return &front->gameObject();
-            case Victim::RearLeftWheel:
-                return &rear->leftWheelCollider->gameObject();
-            case Victim::FrontRightWheel:
-                return &front->rightWheelCollider->gameObject();
+            case Victim::PoweredRearAxle: return &rear->gameObject();
+            case Victim::BrakedFrontAxle: return &front->gameObject();
+            case Victim::RearLeftWheel: return &rear->leftWheelCollider->gameObject();
+            case Victim::FrontRightWheel: return &front->rightWheelCollider->gameObject();
         }
         return nullptr;
     }

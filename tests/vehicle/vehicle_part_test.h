@@ -31,7 +31,9 @@ inline platform::Behaviour* Slot(Kavo_CarController& c, Kavo_Axles*) { return c.
 inline platform::Behaviour* Slot(Kavo_CarController& c, Kavo_Stability*) { return c.Stability(); }
 inline platform::Behaviour* Slot(Kavo_CarController& c, Kavo_AeroDynamics*) { return c.AeroDynamics(); }
 template <typename T>
-constexpr bool kHasSlot = requires(Kavo_CarController& c, T* p) { Slot(c, p); };
+constexpr bool kHasSlot = requires(Kavo_CarController& c, T* p) {
+    Slot(c, p);
+};
 
 template <typename Part>
 class VehiclePartTest : public ::testing::Test {

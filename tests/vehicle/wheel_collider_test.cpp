@@ -107,8 +107,7 @@ protected:
         return mesh;
     }
     void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            loop.Tick(kStep);
+        for (int i = 0; i < count; ++i) loop.Tick(kStep);
     }
     WheelCollider& P(Kavo_WheelCollider* w) { return *w->WheelCollider(); }
 
@@ -131,9 +130,7 @@ struct MotorCase {
     float applied;                // N·m on the physics wheel
 };
 
-std::ostream& operator<<(std::ostream& out, const MotorCase& c) {
-    return out << c.what;
-}
+std::ostream& operator<<(std::ostream& out, const MotorCase& c) { return out << c.what; }
 
 class WheelMotor : public WheelTest, public ::testing::WithParamInterface<MotorCase> {};
 
@@ -144,8 +141,7 @@ TEST_P(WheelMotor, AppliesTheStepsRequestsOnceShapedByTheCuts) {
     front->enabled = false;
     fl->wheelSlipAmountForward = 0.5f;
     if (c.tcs != 0.0f) fl->CutTractionTCS(c.tcs);
-    for (float r : c.requests)
-        fl->AddMotorTorque(r);
+    for (float r : c.requests) fl->AddMotorTorque(r);
     Frames(1);
     EXPECT_FLOAT_EQ(P(fl).motorTorque, c.applied) << c.what;
     EXPECT_FLOAT_EQ(fl->motorTorque, 0.0f);
@@ -250,9 +246,7 @@ struct SteerCase {
     float left, right;  // degrees on the physics wheels
 };
 
-std::ostream& operator<<(std::ostream& out, const SteerCase& c) {
-    return out << c.request << " degrees";
-}
+std::ostream& operator<<(std::ostream& out, const SteerCase& c) { return out << c.request << " degrees"; }
 
 class WheelSteering : public WheelTest, public ::testing::WithParamInterface<SteerCase> {};
 
@@ -358,9 +352,7 @@ struct SurfaceCase {
     float forwardStiffness, sidewaysStiffness, damp;
 };
 
-std::ostream& operator<<(std::ostream& out, const SurfaceCase& c) {
-    return out << c.surface;
-}
+std::ostream& operator<<(std::ostream& out, const SurfaceCase& c) { return out << c.surface; }
 
 class WheelSurface : public WheelTest, public ::testing::WithParamInterface<SurfaceCase> {};
 
@@ -434,8 +426,7 @@ protected:
         ASSERT_TRUE(Kavo_SceneManager::Instance()->terrainsInitialized);
     }
     void Paint(int x, int z, const std::array<float, 3>& weights) {
-        for (int k = 0; k < 3; ++k)
-            data->SetAlphamap(x, z, k, weights[static_cast<std::size_t>(k)]);
+        for (int k = 0; k < 3; ++k) data->SetAlphamap(x, z, k, weights[static_cast<std::size_t>(k)]);
     }
     // The body position that puts the front wheels on texel (x, z).
     static Vector3 OverTexel(int x, int z) {
@@ -538,8 +529,7 @@ TEST_F(WheelTest, DriftLowersTheGripWithSidewaysSpeedDownToTheBounds) {
     car->Rigid()->drag = 0.0f;
     Kavo_WheelCollider* rl = rear->leftWheelCollider.get();
     Kavo_WheelCollider* rr = rear->rightWheelCollider.get();
-    for (Kavo_WheelCollider* w : {fl, rl, rr})
-        w->driftMode = true;
+    for (Kavo_WheelCollider* w : {fl, rl, rr}) w->driftMode = true;
     rr->minSidewaysStiffnessForDrift = 1.2f;        // crossed bounds: the lower one wins
     car->Rigid()->SetVelocity({5.0f, 0.0f, 0.0f});  // sliding sideways: v.x² / 50 = 0.5
     Frames(1);

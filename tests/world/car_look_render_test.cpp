@@ -10,11 +10,11 @@
 #include <string>
 
 #include "../platform/render/render_rig.h"
+#include "input/vehicle_input.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/prefab.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/image.h"
-#include "input/vehicle_input.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/settings.h"
 #include "world/car_interior_mesh.h"
@@ -70,8 +70,7 @@ protected:
             input->overrideExternalInputs = true;
         }
         pedals_->handbrakeInput = 1.0f;
-        for (int i = 0; i < 75; ++i)
-            loop_->Tick(kDt);
+        for (int i = 0; i < 75; ++i) loop_->Tick(kDt);
     }
     void TearDown() override {
         loop_.reset();
@@ -84,8 +83,7 @@ protected:
         camera_->transform().LookAt(t.TransformPoint(target));
     }
     void ShowCar(bool shown) {
-        for (MeshRenderer* r : car_->GetComponentsInChildren<MeshRenderer>(true))
-            r->enabled = shown;
+        for (MeshRenderer* r : car_->GetComponentsInChildren<MeshRenderer>(true)) r->enabled = shown;
     }
 
     std::unique_ptr<Scene> scene_;
@@ -109,8 +107,7 @@ float Changed(const Image& a, const Image& b) {
     std::size_t changed = 0, pixels = a.rgba.size() / 4;
     for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
         int d = 0;
-        for (int c = 0; c < 3; ++c)
-            d = std::max(d, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
+        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
         if (d > 6) ++changed;
     }
     return pixels ? static_cast<float>(changed) / static_cast<float>(pixels) : 0.0f;
@@ -154,8 +151,7 @@ TEST_F(CarLookRender, MovingCarIsDrawnBetweenItsSteps) {
     ASSERT_EQ(body->interpolation, RigidbodyInterpolation::Interpolate);
     pedals_->handbrakeInput = 0.0f;
     pedals_->throttleInput = 1.0f;
-    for (int i = 0; i < 150; ++i)
-        loop_->Tick(kDt);
+    for (int i = 0; i < 150; ++i) loop_->Tick(kDt);
     ASSERT_GT(glm::length(body->velocity()), 8.0f);
     camera_->transform().SetPosition(car_->transform().TransformPoint({-5.0f, 1.0f, 0.0f}));
     camera_->transform().LookAt(car_->transform().TransformPoint({0.0f, 0.2f, 0.0f}));

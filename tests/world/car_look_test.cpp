@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "input/vehicle_input.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/log.h"
 #include "platform/core/prefab.h"
@@ -19,7 +20,6 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/mesh_renderer.h"
-#include "input/vehicle_input.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/settings.h"
 #include "vehicle/wheel_collider.h"
@@ -33,8 +33,7 @@ constexpr float kDt = 0.02f;
 
 void CollectNamed(const Transform& t, const std::string& name, std::vector<SceneObject*>& out) {
     if (t.gameObject().name == name) out.push_back(&t.gameObject());
-    for (int i = 0; i < t.childCount(); ++i)
-        CollectNamed(*t.GetChild(i), name, out);
+    for (int i = 0; i < t.childCount(); ++i) CollectNamed(*t.GetChild(i), name, out);
 }
 
 std::vector<std::string> LampNames() {
@@ -85,8 +84,7 @@ protected:
         return car;
     }
     void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(std::lround(seconds / kDt)); ++i)
-            loop_->Tick(kDt);
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / kDt)); ++i) loop_->Tick(kDt);
     }
     SceneObject* One(SceneObject* car, const std::string& name) {
         std::vector<SceneObject*> found;

@@ -57,8 +57,7 @@ protected:
         ASSERT_EQ(car->AllWheelColliders().size(), 4u);
     }
     void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(std::lround(seconds / kDt)); ++i)
-            loop.Tick(kDt);
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / kDt)); ++i) loop.Tick(kDt);
     }
     float SpeedKmh() const { return glm::length(body->velocity()) * 3.6f; }
 
@@ -97,8 +96,7 @@ TEST_F(MapDrive, SitsOnTheHighwayAndSpeedsUpAlongItsLane) {
     EXPECT_GT(along, 40.0f);
     EXPECT_LT(across, 1.0f);  // still in its lane
     EXPECT_NEAR(p.y, restHeight, 0.1f);
-    for (const auto& wheel : car->AllWheelColliders())
-        EXPECT_TRUE(wheel->isGrounded);
+    for (const auto& wheel : car->AllWheelColliders()) EXPECT_TRUE(wheel->isGrounded);
 }
 
 TEST_F(MapDrive, WheelsReadThePaintedTerrainLayers) {

@@ -28,8 +28,7 @@ protected:
     void SetUp() override {
         LoadResult loaded = SceneLoader::LoadNamed(scene, "main");
         ASSERT_TRUE(loaded.ok) << loaded.error;
-        for (int i = 0; i < 3; ++i)
-            loop.Tick(0.02f);  // colliders in the world, terrain table built
+        for (int i = 0; i < 3; ++i) loop.Tick(0.02f);  // colliders in the world, terrain table built
         map = scene.FindObjectOfType<WorldMap>();
         ASSERT_NE(map, nullptr);
         asphalt = Resources::Load<PhysicsMaterial>("Surfaces/Asphalt");
@@ -63,10 +62,8 @@ TEST(MapLoad, LoadsWithoutAnErrorLine) {
     FrameLoop loop{scene};
     LoadResult loaded = SceneLoader::LoadNamed(scene, "main");
     ASSERT_TRUE(loaded.ok) << loaded.error;
-    for (int i = 0; i < 5; ++i)
-        loop.Tick(0.02f);
-    for (const LogEntry& e : log.entries())
-        EXPECT_NE(e.level, LogLevel::Error) << e.message;
+    for (int i = 0; i < 5; ++i) loop.Tick(0.02f);
+    for (const LogEntry& e : log.entries()) EXPECT_NE(e.level, LogLevel::Error) << e.message;
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
     // The wheels' terrain table knows the terrain and its surface.
     Kavo_SceneManager* registry = Kavo_SceneManager::Instance();
@@ -138,7 +135,8 @@ TEST_F(MapTest, HighwayIsALongClosedLoopOfGentleCurves) {
     ASSERT_TRUE(PhysicsWorld::Of(scene).Raycast(bend, outward, hit, 30.0f));
     EXPECT_EQ(hit.collider->gameObject().name, "Guard Rails");
     EXPECT_NEAR(hit.distance, map->HighwayWidth() * 0.5f + 0.8f, 0.2f);
-    EXPECT_FALSE(PhysicsWorld::Of(scene).Raycast({0.0f, 0.6f, -map->highwaySizeZ * 0.5f}, {0, 0, -1}, hit, 12.0f));
+    EXPECT_FALSE(
+        PhysicsWorld::Of(scene).Raycast({0.0f, 0.6f, -map->highwaySizeZ * 0.5f}, {0, 0, -1}, hit, 12.0f));
 }
 
 TEST_F(MapTest, TerrainLiesOffTheRoadsFlatBesideThemAndHillyAway) {
@@ -210,8 +208,7 @@ TEST_F(MapTest, TerrainIsPaintedGrassDirtAndSand) {
     for (int z = 0; z < data.alphamapHeight; z += 37) {
         for (int x = 0; x < data.alphamapWidth; x += 29) {
             float sum = 0.0f;
-            for (int k = 0; k < 3; ++k)
-                sum += data.GetAlphamap(x, z, k);
+            for (int k = 0; k < 3; ++k) sum += data.GetAlphamap(x, z, k);
             EXPECT_NEAR(sum, 1.0f, 1e-4f);
         }
     }

@@ -28,7 +28,8 @@ protected:
     bool Below(const std::string& spawn, RaycastHit& hit) {
         SceneObject* point = scene.Find("Proving Ground/" + spawn);
         if (!point) return false;
-        return PhysicsWorld::Of(scene).Raycast(point->transform().position(), -point->transform().up(), hit, 5.0f);
+        return PhysicsWorld::Of(scene).Raycast(point->transform().position(), -point->transform().up(), hit,
+                                               5.0f);
     }
 
     Scene scene;
@@ -41,8 +42,8 @@ TEST_F(ProvingGroundTest, SpawnPointsStandOnTheirSurfaces) {
         const char* spawn;
         const char* underfoot;
     };
-    const Case cases[] = {{"start", "Apron"},       {"skidpad", "Apron"},     {"grass", "Lane grass"},
-                          {"gravel", "Lane gravel"}, {"sand", "Lane sand"},   {"mud", "Lane mud"},
+    const Case cases[] = {{"start", "Apron"},        {"skidpad", "Apron"},  {"grass", "Lane grass"},
+                          {"gravel", "Lane gravel"}, {"sand", "Lane sand"}, {"mud", "Lane mud"},
                           {"ramp10", "Ramp 10"},     {"ramp20", "Ramp 20"}};
     for (const Case& c : cases) {
         RaycastHit hit;

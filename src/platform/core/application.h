@@ -24,7 +24,8 @@ struct Application {
 // Named graphics quality levels, lowest first. The renderer reads the current level.
 struct QualitySettings {
     static const std::vector<std::string>& names() {
-        static const std::vector<std::string> levels{"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
+        static const std::vector<std::string> levels{"Very Low", "Low",       "Medium",
+                                                     "High",     "Very High", "Ultra"};
         return levels;
     }
     static int GetQualityLevel() { return level(); }

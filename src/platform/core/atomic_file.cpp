@@ -39,9 +39,7 @@ bool WriteAll(int fd, const char* data, std::size_t size, int& err) {
 
 }  // namespace
 
-AtomicFile::~AtomicFile() {
-    Discard();
-}
+AtomicFile::~AtomicFile() { Discard(); }
 
 bool AtomicFile::Fail(const char* what, int err) {
     if (error_.empty()) error_ = path_ + ": cannot be written: " + what + ": " + std::strerror(err);

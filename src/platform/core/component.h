@@ -40,7 +40,8 @@ constexpr std::uint8_t FrameHooksOf() {
     std::uint8_t hooks = 0;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), InheritedHook>; })
         hooks |= kFixedUpdateHook;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), InheritedHook>; }) hooks |= kUpdateHook;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), InheritedHook>; })
+        hooks |= kUpdateHook;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), InheritedHook>; })
         hooks |= kLateUpdateHook;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::EarlyUpdate), InheritedHook>; })

@@ -18,11 +18,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/asset.h"
 #include "platform/core/ref.h"
+#include "platform/core/scene_object.h"
 #include "platform/core/serialization_context.h"
 #include "platform/core/type_registry.h"
-#include "platform/core/asset.h"
-#include "platform/core/scene_object.h"
 #include "platform/math/animation_curve.h"
 #include "platform/math/rotation.h"
 #include "platform/math/types.h"
@@ -34,16 +34,30 @@ class Transform;
 
 namespace detail {
 
-template <typename T> struct IsVector : std::false_type {};
-template <typename T, typename A> struct IsVector<std::vector<T, A>> : std::true_type {};
-template <typename T> struct IsStdArray : std::false_type {};
-template <typename T, std::size_t N> struct IsStdArray<std::array<T, N>> : std::true_type {};
-template <typename T> struct IsRef : std::false_type {};
-template <typename T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
-template <typename T> struct IsSharedPtr : std::false_type {};
-template <typename T> struct IsSharedPtr<std::shared_ptr<T>> : std::true_type { using Target = T; };
-template <typename T> struct IsGlmVec : std::false_type {};
-template <glm::length_t N> struct IsGlmVec<glm::vec<N, float, glm::defaultp>> : std::true_type {
+template <typename T>
+struct IsVector : std::false_type {};
+template <typename T, typename A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <typename T>
+struct IsStdArray : std::false_type {};
+template <typename T, std::size_t N>
+struct IsStdArray<std::array<T, N>> : std::true_type {};
+template <typename T>
+struct IsRef : std::false_type {};
+template <typename T>
+struct IsRef<Ref<T>> : std::true_type {
+    using Target = T;
+};
+template <typename T>
+struct IsSharedPtr : std::false_type {};
+template <typename T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {
+    using Target = T;
+};
+template <typename T>
+struct IsGlmVec : std::false_type {};
+template <glm::length_t N>
+struct IsGlmVec<glm::vec<N, float, glm::defaultp>> : std::true_type {
     static constexpr int size = N;
 };
 
@@ -83,8 +97,8 @@ void ReadValue(T& out, const Json& j, ReadContext& ctx) {
         detail::CheckRange(static_cast<double>(j.get<long long>()), j, ctx);
         out = static_cast<T>(j.get<long long>());
     } else if constexpr (std::is_integral_v<T>) {
-        const bool whole = j.is_number_integer() ||
-                           (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>());
+        const bool whole =
+            j.is_number_integer() || (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>());
         expect(whole, "an integer");
         // Integers are taken exactly, never through a double; a value the field cannot hold
         // is an error rather than a silent wrap.
@@ -129,9 +143,9 @@ void ReadValue(T& out, const Json& j, ReadContext& ctx) {
         out = j.get<std::string>();
     } else if constexpr (detail::IsGlmVec<T>::value) {
         constexpr int n = detail::IsGlmVec<T>::size;
-        expect(j.is_array() && static_cast<int>(j.size()) == n, n == 2 ? "an array of 2 numbers"
-                                                               : n == 3 ? "an array of 3 numbers"
-                                                                        : "an array of 4 numbers");
+        expect(j.is_array() && static_cast<int>(j.size()) == n, n == 2   ? "an array of 2 numbers"
+                                                                : n == 3 ? "an array of 3 numbers"
+                                                                         : "an array of 4 numbers");
         for (int i = 0; i < n; ++i) {
             FieldScope scope(ctx, "[" + std::to_string(i) + "]");
             ReadValue(out[i], j[static_cast<std::size_t>(i)], ctx);
@@ -152,8 +166,8 @@ void ReadValue(T& out, const Json& j, ReadContext& ctx) {
             const double length = glm::length(d);
             if (length == 0.0) ctx.Fail("expected a rotation, found a zero quaternion");
             const glm::dvec4 unit = d / length;
-            out = Quaternion(static_cast<float>(unit.w), static_cast<float>(unit.x), static_cast<float>(unit.y),
-                             static_cast<float>(unit.z));
+            out = Quaternion(static_cast<float>(unit.w), static_cast<float>(unit.x),
+                             static_cast<float>(unit.y), static_cast<float>(unit.z));
         }
     } else if constexpr (std::is_same_v<T, AnimationCurve>) {
         expect(j.is_array(), "an array of keys [time, value, inTangent, outTangent]");
@@ -231,7 +245,8 @@ void ReadValue(T& out, const Json& j, ReadContext& ctx) {
             } else {
                 Target* component = target->template GetComponent<Target>();
                 if (!component) {
-                    throw SerializationError(where + ": object '" + path + "' has no component of the expected type");
+                    throw SerializationError(where + ": object '" + path +
+                                             "' has no component of the expected type");
                 }
                 *slot = component;
             }
@@ -248,7 +263,8 @@ void ReadValue(T& out, const Json& j, ReadContext& ctx) {
         if (!asset) ctx.Fail("resource '" + j.get<std::string>() + "' is missing or of another type");
         out = std::move(asset);
     } else {
-        static_assert(std::is_class_v<T> && std::is_default_constructible_v<T>, "no codec for this field type");
+        static_assert(std::is_class_v<T> && std::is_default_constructible_v<T>,
+                      "no codec for this field type");
         detail::ReadRecord(&out, typeid(T), j, ctx);
     }
 }

@@ -83,7 +83,8 @@ void FrameLoop::Tick(float unscaledDeltaTime) {
 }
 
 float SimulatedFrameDelta() {
-    const float rate = Time::targetFrameRate > 0 ? static_cast<float>(Time::targetFrameRate) : kDefaultFrameRate;
+    const float rate =
+        Time::targetFrameRate > 0 ? static_cast<float>(Time::targetFrameRate) : kDefaultFrameRate;
     return 1.0f / rate;
 }
 

@@ -57,8 +57,8 @@ public:
 
     int stepsLastFrame() const { return stepsLastFrame_; }
     double accumulator() const { return accumulator_; }  ///< time carried to the next frame (s)
-    bool profiling = false;  ///< fill `profile` (costs two clock reads per phase)
-    InputSystem* input;      ///< read at the start of every frame: InputSystem::Main(), or null for none
+    bool profiling = false;                              ///< fill `profile` (costs two clock reads per phase)
+    InputSystem* input;  ///< read at the start of every frame: InputSystem::Main(), or null for none
     FrameProfile profile;
 
 private:

@@ -108,8 +108,8 @@ std::string Reason(std::string message) {
 
 bool ParseJson(std::string_view text, const std::string& label, Json& out, std::string& error) {
     if (const std::size_t deep = TooDeepAt(text); deep != std::string_view::npos) {
-        error = label + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels of arrays and objects" +
-                At(PositionAt(text, deep));
+        error = label + ": nested deeper than " + std::to_string(kMaxJsonDepth) +
+                " levels of arrays and objects" + At(PositionAt(text, deep));
         return false;
     }
     Json document;

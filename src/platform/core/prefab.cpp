@@ -94,12 +94,13 @@ void ReadKey(const Json& j, const char* key, T& out, ReadContext& ctx) {
 }  // namespace
 
 SceneObject* DocumentBuilder::Build(const Json& j, SceneObject* parent, int depth) {
-    if (!j.is_object()) ctx.Fail(std::string("an object must be a JSON object, found ") + detail::JsonKindName(j));
+    if (!j.is_object())
+        ctx.Fail(std::string("an object must be a JSON object, found ") + detail::JsonKindName(j));
     if (j.contains("prefab")) return BuildInstance(j, parent, depth);
     if (nesting_ >= kMaxObjectDepth) {
         // The path of so deep an object would fill the line; the depth says enough.
-        throw SerializationError(ctx.file + ": objects nested deeper than " + std::to_string(kMaxObjectDepth) +
-                                 " levels");
+        throw SerializationError(ctx.file + ": objects nested deeper than " +
+                                 std::to_string(kMaxObjectDepth) + " levels");
     }
     ++nesting_;
 
@@ -337,8 +338,8 @@ LoadResult SceneLoader::Instantiate(Scene& scene, const Prefab& prefab, const Ve
     return builder.Commit(parent, position, rotation);
 }
 
-LoadResult SceneLoader::Clone(const SceneObject& original, const Vector3* position, const Quaternion* rotation,
-                              Transform* parent) {
+LoadResult SceneLoader::Clone(const SceneObject& original, const Vector3* position,
+                              const Quaternion* rotation, Transform* parent) {
     std::vector<Object*> externals;
     WriteContext write;
     write.documentRoot = &original;

@@ -1,11 +1,11 @@
 #include "platform/core/resources.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
-#include <unistd.h>
 
 #include "platform/core/log.h"
 #include "platform/core/serialization.h"
@@ -105,8 +105,10 @@ std::string AssetPaths::WhereLooked() {
     return where + "'assets' at or above '" + fs::current_path(ec).string() + "' (the working folder)";
 }
 
-fs::path AssetPaths::Resolve(const std::string& folder, const std::string& name, const std::string& extension) {
-    if (name.empty() || name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return {};
+fs::path AssetPaths::Resolve(const std::string& folder, const std::string& name,
+                             const std::string& extension) {
+    if (name.empty() || name.find('\\') != std::string::npos || name.find('\0') != std::string::npos)
+        return {};
     const fs::path relative(name);
     if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory()) return {};
     for (const fs::path& part : relative) {

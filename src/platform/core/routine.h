@@ -75,8 +75,8 @@ public:
         RoutineScheduler* scheduler = nullptr;
         Behaviour* owner = nullptr;
         Wait wait = Wait::None;
-        double until = 0.0;        ///< for time waits: the clock value to reach (s)
-        long long stamp = 0;       ///< frame or physics-phase counter when the wait began
+        double until = 0.0;   ///< for time waits: the clock value to reach (s)
+        long long stamp = 0;  ///< frame or physics-phase counter when the wait began
         std::shared_ptr<RoutineState> child;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }

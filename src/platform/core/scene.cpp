@@ -216,8 +216,7 @@ void Scene::Destroy(SceneObject& object) {
 
 void Scene::Destroy(Component& component) {
     if (dynamic_cast<Transform*>(&component)) {
-        Log::Error("Cannot destroy the Transform of '", component.name(),
-                   "'; destroy the object instead");
+        Log::Error("Cannot destroy the Transform of '", component.name(), "'; destroy the object instead");
         return;
     }
     if (component.destroyRequested_) return;
@@ -286,7 +285,8 @@ void Scene::DestroyComponentNow(Component& component) {
         if (b->awoken_) b->OnDestroy();
         std::erase(pendingStart_, b);
     }
-    std::erase_if(owner.components_, [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+    std::erase_if(owner.components_,
+                  [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
 }
 
 void Destroy(SceneObject* object) {

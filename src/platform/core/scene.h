@@ -125,7 +125,7 @@ private:
     void ForEachStarted(FrameHook which, Hook hook);
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
-    std::vector<Behaviour*> enabled_;  ///< may hold nullptr holes while a phase iterates
+    std::vector<Behaviour*> enabled_;         ///< may hold nullptr holes while a phase iterates
     std::vector<std::uint8_t> enabledHooks_;  ///< each enabled behaviour's frame hooks, side by side
     bool enabledHoles_ = false;               ///< enabled_ has holes to close
     std::vector<Behaviour*> pendingStart_;

@@ -29,7 +29,9 @@ std::string ReadContext::Where() const {
     return where;
 }
 
-void ReadContext::Fail(const std::string& problem) const { throw SerializationError(Where() + ": " + problem); }
+void ReadContext::Fail(const std::string& problem) const {
+    throw SerializationError(Where() + ": " + problem);
+}
 
 void ReadFields(const TypeInfo& type, void* object, const Json& j, ReadContext& ctx) {
     if (!j.is_object()) ctx.Fail(std::string("expected an object, found ") + detail::JsonKindName(j));
@@ -87,7 +89,8 @@ std::shared_ptr<Asset> ReadAsset(const Json& j, const std::string& fileLabel, st
     }
 }
 
-std::shared_ptr<Asset> ReadAssetFile(const std::filesystem::path& file, const std::string& name, std::string& error) {
+std::shared_ptr<Asset> ReadAssetFile(const std::filesystem::path& file, const std::string& name,
+                                     std::string& error) {
     Json j;
     if (!ReadJsonFile(file, j, error)) {
         error = "Resource '" + name + "': " + error;
@@ -229,7 +232,8 @@ SceneObject* ResolveObjectPath(ReadContext& ctx, SceneObject& from, const std::s
             continue;
         }
         auto [name, index] = SplitIndex(segment);
-        current = atDocument ? NthNamed(ctx.documentRoots, name, index) : NthNamed(ChildrenOf(*current), name, index);
+        current = atDocument ? NthNamed(ctx.documentRoots, name, index)
+                             : NthNamed(ChildrenOf(*current), name, index);
         atDocument = false;
         if (!current) return nullptr;
     }

@@ -22,7 +22,8 @@ Json WriteFields(const TypeInfo& type, const void* object, WriteContext& ctx);
 bool ReadJsonFile(const std::filesystem::path& file, Json& out, std::string& error);
 
 // An asset document: its "type" must name a registered asset type.
-std::shared_ptr<Asset> ReadAssetFile(const std::filesystem::path& file, const std::string& name, std::string& error);
+std::shared_ptr<Asset> ReadAssetFile(const std::filesystem::path& file, const std::string& name,
+                                     std::string& error);
 std::shared_ptr<Asset> ReadAsset(const Json& j, const std::string& fileLabel, std::string& error);
 
 // A plain registered record to and from JSON text (what the game stores in preferences).

@@ -20,16 +20,16 @@ public:
 };
 
 struct ReadContext {
-    std::string file;           ///< the document, as the error line names it
-    std::string objectPath;     ///< "Car/Body/Wheel_FL"
-    std::string componentType;  ///< empty while reading the object itself
+    std::string file;                    ///< the document, as the error line names it
+    std::string objectPath;              ///< "Car/Body/Wheel_FL"
+    std::string componentType;           ///< empty while reading the object itself
     std::vector<std::string> fieldPath;  ///< "presets", "[2]", "driftMode"
     const FieldRange* range = nullptr;   ///< of the registered field being read, if it has one
 
-    SceneObject* owner = nullptr;                 ///< object whose component is read
-    std::vector<SceneObject*> documentRoots;      ///< what ".." above a root object names
+    SceneObject* owner = nullptr;                     ///< object whose component is read
+    std::vector<SceneObject*> documentRoots;          ///< what ".." above a root object names
     const std::vector<Object*>* externals = nullptr;  ///< "#ext:N" targets when cloning
-    std::vector<std::function<void()>> deferred;  ///< reference fix-ups run after the build
+    std::vector<std::function<void()>> deferred;      ///< reference fix-ups run after the build
 
     // "file: object 'Car/Body': Kavo_Engine.maximumTorqueAsNM"
     std::string Where() const;
@@ -37,7 +37,7 @@ struct ReadContext {
 };
 
 struct WriteContext {
-    const SceneObject* owner = nullptr;       ///< object whose component is written
+    const SceneObject* owner = nullptr;         ///< object whose component is written
     const SceneObject* documentRoot = nullptr;  ///< references outside this subtree are external
     std::vector<Object*>* externals = nullptr;  ///< collects external targets when cloning
 };
@@ -58,7 +58,8 @@ private:
 // extended in place, not copied, so a deep document costs its depth and not its square.
 class ObjectPathScope {
 public:
-    ObjectPathScope(ReadContext& ctx, const std::string& name) : ctx_(ctx), parentSize_(ctx.objectPath.size()) {
+    ObjectPathScope(ReadContext& ctx, const std::string& name)
+        : ctx_(ctx), parentSize_(ctx.objectPath.size()) {
         Enter(name);
     }
     ~ObjectPathScope() { Leave(); }

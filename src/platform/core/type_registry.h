@@ -62,8 +62,8 @@ struct TypeInfo {
     std::string name;
     TypeKind kind = TypeKind::Record;
     std::type_index type = typeid(void);
-    std::type_index baseType = typeid(void);  ///< registered base whose fields come first
-    std::vector<FieldInfo> fields;            ///< this type's own fields
+    std::type_index baseType = typeid(void);                      ///< registered base whose fields come first
+    std::vector<FieldInfo> fields;                                ///< this type's own fields
     std::function<std::unique_ptr<Component>()> createComponent;  ///< empty for abstract types
     std::function<std::shared_ptr<Asset>()> createAsset;
     std::function<std::shared_ptr<void>()> createRecord;
@@ -105,7 +105,8 @@ public:
 
     // A field read and written through accessors (for flags whose change has an effect).
     template <typename V>
-    TypeBuilder& Property(std::string name, std::function<V(const T&)> get, std::function<void(T&, const V&)> set);
+    TypeBuilder& Property(std::string name, std::function<V(const T&)> get,
+                          std::function<void(T&, const V&)> set);
 
     // The range of the field added last: [min, max]; (min, max] with Above; (min, max) with Within.
     TypeBuilder& Range(double min, double max) { return SetRange({min, max, false, false}); }
@@ -147,7 +148,8 @@ bool RegisterComponentType(std::string name, void (*reflect)(TypeBuilder<T>&)) {
     TypeInfo* added = detail::AddType<T>(std::move(name), TypeKind::Component);
     if (!added) return false;
     TypeInfo& info = *added;
-    if constexpr (std::is_base_of_v<Behaviour, T> && !std::is_same_v<Behaviour, T>) info.baseType = detail::BehaviourType();
+    if constexpr (std::is_base_of_v<Behaviour, T> && !std::is_same_v<Behaviour, T>)
+        info.baseType = detail::BehaviourType();
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
         info.createComponent = [] { return std::unique_ptr<Component>(NewComponent<T>()); };
     }
@@ -185,10 +187,10 @@ bool RegisterRecordType(std::string name, void (*reflect)(TypeBuilder<T>&)) {
 #define KAVO_CONCAT_INNER(a, b) a##b
 #define KAVO_CONCAT(a, b) KAVO_CONCAT_INNER(a, b)
 
-#define KAVO_REGISTER_TYPE_IMPL(kind, T, NAME, ID)                                                 \
-    static void KAVO_CONCAT(kavoReflect_, ID)(::platform::TypeBuilder<T> & builder);               \
-    [[maybe_unused]] static const bool KAVO_CONCAT(kavoRegistered_, ID) =                          \
-        ::platform::Register##kind##Type<T>(NAME, &KAVO_CONCAT(kavoReflect_, ID));                 \
+#define KAVO_REGISTER_TYPE_IMPL(kind, T, NAME, ID)                                   \
+    static void KAVO_CONCAT(kavoReflect_, ID)(::platform::TypeBuilder<T> & builder); \
+    [[maybe_unused]] static const bool KAVO_CONCAT(kavoRegistered_, ID) =            \
+        ::platform::Register##kind##Type<T>(NAME, &KAVO_CONCAT(kavoReflect_, ID));   \
     static void KAVO_CONCAT(kavoReflect_, ID)([[maybe_unused]] ::platform::TypeBuilder<T> & builder)
 
 #define KAVO_REGISTER_COMPONENT(T) KAVO_REGISTER_TYPE_IMPL(Component, T, #T, __LINE__)
@@ -199,8 +201,7 @@ bool RegisterRecordType(std::string name, void (*reflect)(TypeBuilder<T>&)) {
 #define KAVO_REGISTER_RECORD_NAMED(T, NAME) KAVO_REGISTER_TYPE_IMPL(Record, T, NAME, __LINE__)
 
 // Inside a registration block: one configurable field, named exactly as the member.
-#define KAVO_FIELD(member) \
-    builder.Field(#member, &std::remove_reference_t<decltype(builder)>::Type::member)
+#define KAVO_FIELD(member) builder.Field(#member, &std::remove_reference_t<decltype(builder)>::Type::member)
 // A field whose values must lie in [min, max] (each a number or ::platform::kNoLimit).
 #define KAVO_FIELD_RANGE(member, min, max) KAVO_FIELD(member).Range(min, max)
 // A field whose values must lie above min and at most max (a mass, a radius: above 0).

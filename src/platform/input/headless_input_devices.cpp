@@ -52,7 +52,8 @@ void HeadlessInputDevices::SetGamepadButton(int pad, GamepadButton button, bool 
 
 void HeadlessInputDevices::SetGamepadButtonValue(int pad, GamepadButton button, float value) {
     if (!InRange(pads_, pad) || button >= GamepadButton::Count) return;
-    pads_[pad].buttons[static_cast<int>(button)] = std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
+    pads_[pad].buttons[static_cast<int>(button)] =
+        std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
 }
 
 int HeadlessInputDevices::AddJoystick(std::string name, int axes, int buttons, int hats) {
@@ -66,7 +67,8 @@ int HeadlessInputDevices::AddJoystick(std::string name, int axes, int buttons, i
 }
 
 void HeadlessInputDevices::SetJoystickAxis(int index, int axis, float value) {
-    if (InRange(joysticks_, index) && InRange(joysticks_[index].axes, axis)) joysticks_[index].axes[axis] = value;
+    if (InRange(joysticks_, index) && InRange(joysticks_[index].axes, axis))
+        joysticks_[index].axes[axis] = value;
 }
 
 void HeadlessInputDevices::SetJoystickButton(int index, int button, bool down) {
@@ -76,7 +78,8 @@ void HeadlessInputDevices::SetJoystickButton(int index, int button, bool down) {
 }
 
 void HeadlessInputDevices::SetJoystickHat(int index, int hat, std::uint8_t bits) {
-    if (InRange(joysticks_, index) && InRange(joysticks_[index].hats, hat)) joysticks_[index].hats[hat] = bits;
+    if (InRange(joysticks_, index) && InRange(joysticks_[index].hats, hat))
+        joysticks_[index].hats[hat] = bits;
 }
 
 void HeadlessInputDevices::RemoveAllControllers() {
@@ -85,7 +88,8 @@ void HeadlessInputDevices::RemoveAllControllers() {
 }
 
 void HeadlessInputDevices::SetTouch(std::int64_t id, Vector2 position, float pressure) {
-    auto it = std::find_if(fingers_.begin(), fingers_.end(), [id](const Finger& f) { return f.id == id && !f.ended; });
+    auto it = std::find_if(fingers_.begin(), fingers_.end(),
+                           [id](const Finger& f) { return f.id == id && !f.ended; });
     if (it == fingers_.end()) {
         fingers_.push_back(Finger{id, position, Vector2{0.0f}, pressure});
         return;
@@ -143,7 +147,8 @@ bool HeadlessInputDevices::GamepadButtonDown(int pad, GamepadButton button) cons
 }
 
 float HeadlessInputDevices::GamepadButtonValue(int pad, GamepadButton button) const {
-    return InRange(pads_, pad) && button < GamepadButton::Count ? pads_[pad].buttons[static_cast<int>(button)] : 0.0f;
+    return InRange(pads_, pad) && button < GamepadButton::Count ? pads_[pad].buttons[static_cast<int>(button)]
+                                                                : 0.0f;
 }
 
 JoystickInfo HeadlessInputDevices::Joystick(int index) const {
@@ -177,6 +182,8 @@ std::uint8_t HeadlessInputDevices::JoystickHat(int index, int hat) const {
     return InRange(s.hats, hat) ? s.hats[hat] : kHatCentered;
 }
 
-Vector3 HeadlessInputDevices::Acceleration() const { return accelerometerEnabled_ ? acceleration_ : Vector3{0.0f}; }
+Vector3 HeadlessInputDevices::Acceleration() const {
+    return accelerometerEnabled_ ? acceleration_ : Vector3{0.0f};
+}
 
 }  // namespace platform

@@ -62,7 +62,9 @@ public:
     const std::vector<TouchFinger>& Touches() const override { return touches_; }
     bool HasAccelerometer() const override { return hasAccelerometer_; }
     bool AccelerometerEnabled() const override { return accelerometerEnabled_; }
-    void SetAccelerometerEnabled(bool enabled) override { accelerometerEnabled_ = enabled && hasAccelerometer_; }
+    void SetAccelerometerEnabled(bool enabled) override {
+        accelerometerEnabled_ = enabled && hasAccelerometer_;
+    }
     Vector3 Acceleration() const override;
 
 private:

@@ -36,8 +36,12 @@ bool InputBinding::InGroup(std::string_view group) const {
 InputAction::InputAction(InputActionMap& map, std::string name, std::string id, InputActionType type)
     : map_(map), name_(std::move(name)), id_(std::move(id)), type_(type) {}
 
-bool InputAction::triggered() const { return enabled() && performedFrame_ != 0 && performedFrame_ == lastUpdate_; }
-bool InputAction::WasPressedThisFrame() const { return enabled() && pressedFrame_ != 0 && pressedFrame_ == lastUpdate_; }
+bool InputAction::triggered() const {
+    return enabled() && performedFrame_ != 0 && performedFrame_ == lastUpdate_;
+}
+bool InputAction::WasPressedThisFrame() const {
+    return enabled() && pressedFrame_ != 0 && pressedFrame_ == lastUpdate_;
+}
 bool InputAction::WasReleasedThisFrame() const {
     return enabled() && releasedFrame_ != 0 && releasedFrame_ == lastUpdate_;
 }
@@ -76,7 +80,8 @@ void InputAction::Disable() {
     performedFrame_ = pressedFrame_ = releasedFrame_ = 0;
 }
 
-std::optional<InputValue> InputAction::ReadBinding(const InputFrame& frame, const InputBinding& binding) const {
+std::optional<InputValue> InputAction::ReadBinding(const InputFrame& frame,
+                                                   const InputBinding& binding) const {
     if (!binding.composite) {
         if (!TakesPart(frame, binding) || !DeviceAllowed(frame, binding.control)) return std::nullopt;
         std::optional<InputValue> v = binding.control.Read(frame.devices);

@@ -42,18 +42,18 @@ enum class InputActionPhase : std::uint8_t { Disabled, Waiting, Started, Perform
 
 // One entry of a map's binding list: the document's fields and their bound form.
 struct InputBinding {
-    std::string name;          ///< composite name, or the part's role; "" for plain bindings
+    std::string name;  ///< composite name, or the part's role; "" for plain bindings
     std::string id;
-    std::string path;          ///< control path, or composite type with parameters
+    std::string path;  ///< control path, or composite type with parameters
     std::string interactions;
     std::string processors;
-    std::string groups;        ///< control-scheme binding groups, separated by ';'
-    std::string action;        ///< name of the action it feeds
+    std::string groups;  ///< control-scheme binding groups, separated by ';'
+    std::string action;  ///< name of the action it feeds
     bool isComposite = false;
     bool isPartOfComposite = false;
 
     // Bound form, filled when the document is read.
-    InputControl control;                       ///< plain bindings and parts
+    InputControl control;  ///< plain bindings and parts
     std::vector<InputProcessor> processorList;
     InputInteractions interactionList;
     std::optional<InputComposite> composite;    ///< composite bindings
@@ -137,9 +137,9 @@ private:
     InputActionPhase phase_ = InputActionPhase::Disabled;
     bool pressed_ = false;
     bool quietUntilReleased_ = false;  ///< held at enable with initialStateCheck false
-    bool firing_ = false;         ///< inside one of the three notifications
-    bool cancelPending_ = false;  ///< disabled by a listener while in progress
-    std::uint64_t lastUpdate_ = 0;  ///< number of the last update this action took part in
+    bool firing_ = false;              ///< inside one of the three notifications
+    bool cancelPending_ = false;       ///< disabled by a listener while in progress
+    std::uint64_t lastUpdate_ = 0;     ///< number of the last update this action took part in
     std::uint64_t performedFrame_ = 0, pressedFrame_ = 0, releasedFrame_ = 0;
 };
 
@@ -153,12 +153,20 @@ struct InputFrame {
 };
 
 template <>
-inline float InputAction::ReadValue<float>() const { return value_.AsFloat(); }
+inline float InputAction::ReadValue<float>() const {
+    return value_.AsFloat();
+}
 template <>
-inline Vector2 InputAction::ReadValue<Vector2>() const { return value_.AsVector2(); }
+inline Vector2 InputAction::ReadValue<Vector2>() const {
+    return value_.AsVector2();
+}
 template <>
-inline float InputAction::CallbackContext::ReadValue<float>() const { return value.AsFloat(); }
+inline float InputAction::CallbackContext::ReadValue<float>() const {
+    return value.AsFloat();
+}
 template <>
-inline Vector2 InputAction::CallbackContext::ReadValue<Vector2>() const { return value.AsVector2(); }
+inline Vector2 InputAction::CallbackContext::ReadValue<Vector2>() const {
+    return value.AsVector2();
+}
 
 }  // namespace platform

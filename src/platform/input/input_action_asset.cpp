@@ -25,7 +25,8 @@ void InputActionMap::Enable() {
         for (InputAction* action : actionViews_) action->Enable(nullptr);
         return;
     }
-    const InputFrame now{asset_.system_->devices(), bindings_, asset_.bindingMask_, asset_.devices_, asset_.frame_};
+    const InputFrame now{asset_.system_->devices(), bindings_, asset_.bindingMask_, asset_.devices_,
+                         asset_.frame_};
     for (InputAction* action : actionViews_) action->Enable(&now);
 }
 
@@ -48,7 +49,8 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view js
 }
 
 InputActionAsset::~InputActionAsset() {
-    if (std::shared_ptr<std::vector<InputActionAsset*>> registry = registry_.lock()) std::erase(*registry, this);
+    if (std::shared_ptr<std::vector<InputActionAsset*>> registry = registry_.lock())
+        std::erase(*registry, this);
 }
 
 std::vector<const InputBinding*> InputActionAsset::bindings() const {

@@ -95,7 +95,7 @@ public:
     const std::vector<std::unique_ptr<InputActionMap>>& maps() const { return maps_; }
     const std::vector<InputControlScheme>& controlSchemes() const { return controlSchemes_; }
     const std::vector<InputAction*>& actions() const { return actions_; }  ///< every map's, in order
-    std::vector<const InputBinding*> bindings() const;                      ///< every map's, in order
+    std::vector<const InputBinding*> bindings() const;                     ///< every map's, in order
 
     InputActionMap* FindActionMap(std::string_view nameOrId) const;
     // "Map/Action", an action name (first map that has it, ignoring case) or an action id.

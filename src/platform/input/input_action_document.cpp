@@ -156,7 +156,8 @@ bool InputActionDocument::ReadActions(const json& list, InputActionMap& map) {
             return false;
         }
         std::string error;
-        std::optional<std::vector<InputProcessor>> processors = InputProcessor::ParseList(action->processors, error);
+        std::optional<std::vector<InputProcessor>> processors =
+            InputProcessor::ParseList(action->processors, error);
         if (!processors) return Fail(error);
         std::optional<InputInteractions> interactions = InputInteractions::Parse(action->interactions, error);
         if (!interactions) return Fail(error);
@@ -194,13 +195,15 @@ bool InputActionDocument::ReadBinding(const json& j, InputActionMap& map, int& c
         return false;
     }
     if (!NewId(b.id)) return false;
-    if (b.isComposite && b.isPartOfComposite) return Fail("a binding cannot be a composite and a part at once");
+    if (b.isComposite && b.isPartOfComposite)
+        return Fail("a binding cannot be a composite and a part at once");
     if (b.isPartOfComposite) {
         if (composite < 0) return Fail("a composite part does not follow a composite");
         const InputBinding& head = map.bindings_[composite];
         if (b.action.empty()) b.action = head.action;
         at_.action = b.action;
-        if (b.action != head.action) return Fail("the part feeds another action than its composite \"" + head.action + "\"");
+        if (b.action != head.action)
+            return Fail("the part feeds another action than its composite \"" + head.action + "\"");
         const std::optional<CompositePart> part = head.composite->PartFromName(b.name);
         if (!part) return Fail("\"" + b.name + "\" is not a part of composite " + head.path);
         b.part = *part;
@@ -247,7 +250,8 @@ bool InputActionDocument::ReadSchemes(const json& list) {
         const json* devices = nullptr;
         if (!List(s, "devices", devices)) return false;
         for (const json& d : *devices) {
-            if (!d.is_object()) return Fail("a device of control scheme \"" + scheme.name + "\" is not a JSON object");
+            if (!d.is_object())
+                return Fail("a device of control scheme \"" + scheme.name + "\" is not a JSON object");
             InputDeviceRequirement r;
             if (!Text(d, "devicePath", r.devicePath) || !Flag(d, "isOptional", r.isOptional) ||
                 !Flag(d, "isOR", r.isOR)) {
@@ -267,7 +271,8 @@ void InputActionDocument::Link(InputActionMap& map) {
         InputAction* action = b.action.empty() ? nullptr : map.FindAction(b.action);
         if (!action) continue;
         if (!b.isPartOfComposite) action->bindingIndices_.push_back(static_cast<int>(i));
-        if (b.interactionList.press && !action->interactionList_.press) action->interactionList_ = b.interactionList;
+        if (b.interactionList.press && !action->interactionList_.press)
+            action->interactionList_ = b.interactionList;
     }
 }
 

@@ -49,9 +49,10 @@ std::optional<CompositePart> InputComposite::PartFromName(std::string_view name)
         if (EqualsIgnoreCase(name, "positive")) return CompositePart::Positive;
         return std::nullopt;
     }
-    constexpr std::pair<std::string_view, CompositePart> kParts[] = {
-        {"up", CompositePart::Up}, {"down", CompositePart::Down},
-        {"left", CompositePart::Left}, {"right", CompositePart::Right}};
+    constexpr std::pair<std::string_view, CompositePart> kParts[] = {{"up", CompositePart::Up},
+                                                                     {"down", CompositePart::Down},
+                                                                     {"left", CompositePart::Left},
+                                                                     {"right", CompositePart::Right}};
     for (const auto& [n, part] : kParts) {
         if (EqualsIgnoreCase(name, n)) return part;
     }

@@ -18,7 +18,8 @@ std::string Lower(std::string_view s) {
 
 // "button12" → 12, "axis3" → 3; nothing for anything else.
 std::optional<int> NumberAfter(std::string_view name, std::string_view prefix) {
-    if (name.size() <= prefix.size() || !EqualsIgnoreCase(name.substr(0, prefix.size()), prefix)) return std::nullopt;
+    if (name.size() <= prefix.size() || !EqualsIgnoreCase(name.substr(0, prefix.size()), prefix))
+        return std::nullopt;
     int n = 0;
     const char* first = name.data() + prefix.size();
     const char* last = name.data() + name.size();
@@ -118,19 +119,23 @@ std::optional<InputControl> InputControl::Resolve(const ControlPath& path, std::
 
 bool InputControl::VectorSource(Source s) {
     switch (s) {
-        case Source::MouseDelta: case Source::MouseScroll: case Source::MousePosition:
-        case Source::PadStick: case Source::PadDpad: case Source::JoyStick: case Source::JoyHat:
-        case Source::TouchPosition: case Source::TouchDelta:
-            return true;
-        default:
-            return false;
+        case Source::MouseDelta:
+        case Source::MouseScroll:
+        case Source::MousePosition:
+        case Source::PadStick:
+        case Source::PadDpad:
+        case Source::JoyStick:
+        case Source::JoyHat:
+        case Source::TouchPosition:
+        case Source::TouchDelta: return true;
+        default: return false;
     }
 }
 
 std::optional<InputControl::Component> InputControl::ComponentFromName(std::string_view name) {
     constexpr std::pair<std::string_view, Component> kNames[] = {
-        {"x", Component::X}, {"y", Component::Y}, {"up", Component::Up}, {"down", Component::Down},
-        {"left", Component::Left}, {"right", Component::Right},
+        {"x", Component::X},       {"y", Component::Y},       {"up", Component::Up},
+        {"down", Component::Down}, {"left", Component::Left}, {"right", Component::Right},
     };
     for (const auto& [n, c] : kNames) {
         if (EqualsIgnoreCase(name, n)) return c;
@@ -181,9 +186,9 @@ bool InputControl::ResolveMouse(const ControlPath& path) {
         }
     }
     constexpr std::pair<std::string_view, MouseButton> kButtons[] = {
-        {"leftButton", MouseButton::Left}, {"press", MouseButton::Left}, {"rightButton", MouseButton::Right},
-        {"middleButton", MouseButton::Middle}, {"backButton", MouseButton::Back},
-        {"forwardButton", MouseButton::Forward}};
+        {"leftButton", MouseButton::Left},   {"press", MouseButton::Left},
+        {"rightButton", MouseButton::Right}, {"middleButton", MouseButton::Middle},
+        {"backButton", MouseButton::Back},   {"forwardButton", MouseButton::Forward}};
     for (const auto& [n, b] : kButtons) {
         if (EqualsIgnoreCase(name, n)) {
             source_ = Source::MouseButton;
@@ -198,7 +203,8 @@ bool InputControl::ResolveGamepad(const ControlPath& path) {
     device_ = DeviceKind::Gamepad;
     if (path.controls.empty()) return false;
     const std::string& name = path.controls[0];
-    if (EqualsIgnoreCase(name, "leftStick") || EqualsIgnoreCase(name, "rightStick") || EqualsIgnoreCase(name, "dpad")) {
+    if (EqualsIgnoreCase(name, "leftStick") || EqualsIgnoreCase(name, "rightStick") ||
+        EqualsIgnoreCase(name, "dpad")) {
         source_ = EqualsIgnoreCase(name, "dpad") ? Source::PadDpad : Source::PadStick;
         index_ = EqualsIgnoreCase(name, "rightStick") ? 1 : 0;
         return TakeComponent(path, 1);
@@ -207,7 +213,7 @@ bool InputControl::ResolveGamepad(const ControlPath& path) {
     if (EqualsIgnoreCase(name, "leftTrigger") || EqualsIgnoreCase(name, "rightTrigger")) {
         source_ = Source::PadTrigger;
         index_ = static_cast<int>(EqualsIgnoreCase(name, "leftTrigger") ? GamepadAxis::LeftTrigger
-                                                                          : GamepadAxis::RightTrigger);
+                                                                        : GamepadAxis::RightTrigger);
         return true;
     }
     const std::optional<GamepadButton> button = GamepadButtonFromName(name);
@@ -254,7 +260,8 @@ bool InputControl::ResolveJoystick(const ControlPath& path) {
 
 bool InputControl::ResolveTouch(const ControlPath& path) {
     device_ = DeviceKind::Touchscreen;
-    const std::size_t at = !path.controls.empty() && EqualsIgnoreCase(path.controls[0], "primaryTouch") ? 1 : 0;
+    const std::size_t at =
+        !path.controls.empty() && EqualsIgnoreCase(path.controls[0], "primaryTouch") ? 1 : 0;
     if (path.controls.size() <= at) return false;
     const std::string& name = path.controls[at];
     if (EqualsIgnoreCase(name, "press")) {
@@ -297,24 +304,22 @@ InputValue InputControl::Select(Vector2 v) const {
 
 std::optional<InputValue> InputControl::Read(const InputDevices& devices) const {
     switch (device_) {
-        case DeviceKind::None:
-            return std::nullopt;
+        case DeviceKind::None: return std::nullopt;
         case DeviceKind::Keyboard: {
             const bool down = devices.KeyDown(static_cast<Key>(index_)) ||
                               (otherKey_ >= 0 && devices.KeyDown(static_cast<Key>(otherKey_)));
             return InputValue::Axis(down ? 1.0f : 0.0f);
         }
-        case DeviceKind::Mouse:
-            return ReadMouse(devices);
+        case DeviceKind::Mouse: return ReadMouse(devices);
         case DeviceKind::Gamepad:
-            return Largest(devices.GamepadCount(), [&](int pad) { return std::optional(ReadPad(devices, pad)); });
+            return Largest(devices.GamepadCount(),
+                           [&](int pad) { return std::optional(ReadPad(devices, pad)); });
         case DeviceKind::Joystick:
             return Largest(devices.JoystickCount(), [&](int j) -> std::optional<InputValue> {
                 if (!JoystickMatches(devices.Joystick(j))) return std::nullopt;
                 return ReadJoystick(devices, j);
             });
-        case DeviceKind::Touchscreen:
-            return ReadTouch(devices);
+        case DeviceKind::Touchscreen: return ReadTouch(devices);
         case DeviceKind::Accelerometer:
             if (!devices.HasAccelerometer() || !devices.AccelerometerEnabled()) return std::nullopt;
             return InputValue::Axis(devices.Acceleration()[index_]);
@@ -327,7 +332,8 @@ InputValue InputControl::ReadMouse(const InputDevices& devices) const {
         case Source::MouseDelta: return Select(devices.MouseDelta());
         case Source::MouseScroll: return Select(devices.MouseScroll());
         case Source::MousePosition: return Select(devices.MousePosition());
-        default: return InputValue::Axis(devices.MouseButtonDown(static_cast<MouseButton>(index_)) ? 1.0f : 0.0f);
+        default:
+            return InputValue::Axis(devices.MouseButtonDown(static_cast<MouseButton>(index_)) ? 1.0f : 0.0f);
     }
 }
 

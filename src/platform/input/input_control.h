@@ -63,10 +63,24 @@ public:
 
 private:
     enum class Source : std::uint8_t {
-        None, Key, MouseDelta, MouseScroll, MousePosition, MouseButton,
-        PadStick, PadDpad, PadTrigger, PadButton,
-        JoyStick, JoyAxis, JoyButton, JoyHat,
-        TouchPress, TouchPosition, TouchDelta, Acceleration,
+        None,
+        Key,
+        MouseDelta,
+        MouseScroll,
+        MousePosition,
+        MouseButton,
+        PadStick,
+        PadDpad,
+        PadTrigger,
+        PadButton,
+        JoyStick,
+        JoyAxis,
+        JoyButton,
+        JoyHat,
+        TouchPress,
+        TouchPosition,
+        TouchDelta,
+        Acceleration,
     };
     enum class Component : std::uint8_t { Whole, X, Y, Up, Down, Left, Right };
 

@@ -9,17 +9,16 @@ namespace {
 
 // Names of the keys after the letters and digits, in enum order from Key::Space.
 constexpr std::array<std::string_view, kKeyCount - static_cast<int>(Key::Space)> kNamedKeys = {
-    "space", "enter", "escape", "tab", "backspace",
-    "leftArrow", "rightArrow", "upArrow", "downArrow",
-    "leftShift", "rightShift", "leftCtrl", "rightCtrl", "leftAlt", "rightAlt",
-    "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12",
+    "space",    "enter",     "escape",    "tab",        "backspace", "leftArrow", "rightArrow",
+    "upArrow",  "downArrow", "leftShift", "rightShift", "leftCtrl",  "rightCtrl", "leftAlt",
+    "rightAlt", "f1",        "f2",        "f3",         "f4",        "f5",        "f6",
+    "f7",       "f8",        "f9",        "f10",        "f11",       "f12",
 };
 
 constexpr std::array<std::string_view, static_cast<int>(GamepadButton::Count)> kGamepadButtonNames = {
-    "buttonSouth", "buttonEast", "buttonWest", "buttonNorth",
-    "leftShoulder", "rightShoulder", "leftStickPress", "rightStickPress",
-    "start", "select",
-    "dpad/up", "dpad/down", "dpad/left", "dpad/right",
+    "buttonSouth",   "buttonEast",     "buttonWest",      "buttonNorth", "leftShoulder",
+    "rightShoulder", "leftStickPress", "rightStickPress", "start",       "select",
+    "dpad/up",       "dpad/down",      "dpad/left",       "dpad/right",
 };
 
 // Letter and digit names are built once; the views point into this table.

@@ -28,12 +28,69 @@
 namespace platform {
 
 enum class Key : std::uint8_t {
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
-    Space, Enter, Escape, Tab, Backspace,
-    LeftArrow, RightArrow, UpArrow, DownArrow,
-    LeftShift, RightShift, LeftCtrl, RightCtrl, LeftAlt, RightAlt,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
+    Space,
+    Enter,
+    Escape,
+    Tab,
+    Backspace,
+    LeftArrow,
+    RightArrow,
+    UpArrow,
+    DownArrow,
+    LeftShift,
+    RightShift,
+    LeftCtrl,
+    RightCtrl,
+    LeftAlt,
+    RightAlt,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
     Count
 };
 inline constexpr int kKeyCount = static_cast<int>(Key::Count);
@@ -51,10 +108,20 @@ enum class GamepadAxis : std::uint8_t { LeftX, LeftY, RightX, RightY, LeftTrigge
 
 // Face buttons by position (south is A on an Xbox pad, cross on a PlayStation pad).
 enum class GamepadButton : std::uint8_t {
-    South, East, West, North,
-    LeftShoulder, RightShoulder, LeftStickPress, RightStickPress,
-    Start, Select,
-    DpadUp, DpadDown, DpadLeft, DpadRight,
+    South,
+    East,
+    West,
+    North,
+    LeftShoulder,
+    RightShoulder,
+    LeftStickPress,
+    RightStickPress,
+    Start,
+    Select,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
     Count
 };
 
@@ -69,8 +136,8 @@ inline constexpr std::uint8_t kHatDown = 4;
 inline constexpr std::uint8_t kHatLeft = 8;
 
 struct JoystickInfo {
-    std::string name;         ///< product name as the device reports it
-    bool isGamepad = false;   ///< also reachable as a gamepad (it has a controller mapping)
+    std::string name;        ///< product name as the device reports it
+    bool isGamepad = false;  ///< also reachable as a gamepad (it has a controller mapping)
     int axisCount = 0;
     int buttonCount = 0;
     int hatCount = 0;
@@ -79,10 +146,10 @@ struct JoystickInfo {
 enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended };
 
 struct TouchFinger {
-    std::int64_t id = 0;      ///< stable while the finger stays down
-    Vector2 position{0.0f};   ///< [0, 1] of the window, origin top left
-    Vector2 delta{0.0f};      ///< movement since the previous Poll, same units
-    float pressure = 1.0f;    ///< [0, 1]
+    std::int64_t id = 0;                   ///< stable while the finger stays down
+    Vector2 position{0.0f};                ///< [0, 1] of the window, origin top left
+    Vector2 delta{0.0f};                   ///< movement since the previous Poll, same units
+    float pressure = 1.0f;                 ///< [0, 1]
     TouchPhase phase = TouchPhase::Began;  ///< Ended fingers are listed for one frame
 };
 
@@ -112,9 +179,9 @@ public:
     // Every joystick-class device, gamepads included (a gamepad is listed both ways).
     virtual int JoystickCount() const = 0;
     virtual JoystickInfo Joystick(int index) const = 0;
-    virtual float JoystickAxis(int index, int axis) const = 0;          ///< raw, [-1, 1], as reported
-    virtual bool JoystickButtonDown(int index, int button) const = 0;   ///< button 0 is the first
-    virtual std::uint8_t JoystickHat(int index, int hat) const = 0;     ///< kHat… bits
+    virtual float JoystickAxis(int index, int axis) const = 0;         ///< raw, [-1, 1], as reported
+    virtual bool JoystickButtonDown(int index, int button) const = 0;  ///< button 0 is the first
+    virtual std::uint8_t JoystickHat(int index, int hat) const = 0;    ///< kHat… bits
 
     virtual const std::vector<TouchFinger>& Touches() const = 0;
 

@@ -16,9 +16,8 @@ std::string_view Trim(std::string_view s) {
 }
 
 bool ValidName(std::string_view s) {
-    return !s.empty() && std::none_of(s.begin(), s.end(), [](char c) {
-        return c == '(' || c == ')' || c == ',' || c == '=';
-    });
+    return !s.empty() && std::none_of(s.begin(), s.end(),
+                                      [](char c) { return c == '(' || c == ')' || c == ',' || c == '='; });
 }
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -46,7 +45,8 @@ std::optional<NamedParameters> ParseEntry(std::string_view text, std::string& er
         const std::string_view item = inside.substr(0, comma);
         const std::size_t eq = item.find('=');
         const std::string_view key = Trim(item.substr(0, eq));
-        const std::string_view value = eq == std::string_view::npos ? std::string_view{} : Trim(item.substr(eq + 1));
+        const std::string_view value =
+            eq == std::string_view::npos ? std::string_view{} : Trim(item.substr(eq + 1));
         if (eq == std::string_view::npos || !ValidName(key) || !ValidName(value)) {
             error = "malformed parameter " + Quoted(Trim(item)) + " in " + Quoted(text);
             return std::nullopt;
@@ -68,7 +68,8 @@ std::optional<NamedParameters> ParseEntry(std::string_view text, std::string& er
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -130,7 +131,8 @@ float ParameterReader::Float(std::string_view name, float fallback) {
     char* end = nullptr;
     const float v = std::strtof(text->c_str(), &end);
     if (end != text->c_str() + text->size() || !std::isfinite(v)) {
-        Fail("parameter \"" + std::string(name) + "\" of " + entry_.name + " is not a number: " + Quoted(*text));
+        Fail("parameter \"" + std::string(name) + "\" of " + entry_.name +
+             " is not a number: " + Quoted(*text));
         return fallback;
     }
     return v;
@@ -141,7 +143,8 @@ bool ParameterReader::Bool(std::string_view name, bool fallback) {
     if (!text) return fallback;
     if (EqualsIgnoreCase(*text, "true") || *text == "1") return true;
     if (EqualsIgnoreCase(*text, "false") || *text == "0") return false;
-    Fail("parameter \"" + std::string(name) + "\" of " + entry_.name + " is not true or false: " + Quoted(*text));
+    Fail("parameter \"" + std::string(name) + "\" of " + entry_.name +
+         " is not true or false: " + Quoted(*text));
     return fallback;
 }
 
@@ -151,7 +154,8 @@ int ParameterReader::Int(std::string_view name, int fallback) {
     int v = 0;
     const auto [ptr, ec] = std::from_chars(text->data(), text->data() + text->size(), v);
     if (ec != std::errc{} || ptr != text->data() + text->size()) {
-        Fail("parameter \"" + std::string(name) + "\" of " + entry_.name + " is not a whole number: " + Quoted(*text));
+        Fail("parameter \"" + std::string(name) + "\" of " + entry_.name +
+             " is not a whole number: " + Quoted(*text));
         return fallback;
     }
     return v;

@@ -36,7 +36,8 @@ InputValue EachComponent(InputValue v, Fn fn) {
 
 }  // namespace
 
-std::optional<std::vector<InputProcessor>> InputProcessor::ParseList(std::string_view text, std::string& error) {
+std::optional<std::vector<InputProcessor>> InputProcessor::ParseList(std::string_view text,
+                                                                     std::string& error) {
     std::optional<std::vector<NamedParameters>> entries = ParseNameList(text, error);
     if (!entries) return std::nullopt;
     std::vector<InputProcessor> list;
@@ -82,24 +83,20 @@ std::optional<std::vector<InputProcessor>> InputProcessor::ParseList(std::string
 
 InputValue InputProcessor::Apply(InputValue v) const {
     switch (kind_) {
-        case Kind::Scale:
-            v.value *= a_;
-            return v;
+        case Kind::Scale: v.value *= a_; return v;
         case Kind::ScaleVector2:
             v.value.x *= a_;
             if (v.isVector) v.value.y *= b_;
             return v;
-        case Kind::Invert:
-            v.value = -v.value;
-            return v;
+        case Kind::Invert: v.value = -v.value; return v;
         case Kind::InvertVector2:
             if (flagX_) v.value.x = -v.value.x;
             if (flagY_ && v.isVector) v.value.y = -v.value.y;
             return v;
         case Kind::Clamp:
-            return EachComponent(v, [this](float x) { return std::clamp(x, std::min(a_, b_), std::max(a_, b_)); });
-        case Kind::AxisDeadzone:
-            return EachComponent(v, [this](float x) { return AxisDeadzone(x, a_, b_); });
+            return EachComponent(
+                v, [this](float x) { return std::clamp(x, std::min(a_, b_), std::max(a_, b_)); });
+        case Kind::AxisDeadzone: return EachComponent(v, [this](float x) { return AxisDeadzone(x, a_, b_); });
         case Kind::StickDeadzone: {
             if (!v.isVector) return InputValue::Axis(AxisDeadzone(v.value.x, a_, b_));
             const float m = glm::length(v.value);
@@ -107,8 +104,7 @@ InputValue InputProcessor::Apply(InputValue v) const {
             v.value *= std::abs(AxisDeadzone(m, a_, b_)) / m;
             return v;
         }
-        case Kind::Normalize:
-            return EachComponent(v, [this](float x) { return Normalize(x, a_, b_, c_); });
+        case Kind::Normalize: return EachComponent(v, [this](float x) { return Normalize(x, a_, b_, c_); });
     }
     return v;
 }

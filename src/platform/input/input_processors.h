@@ -36,7 +36,16 @@ public:
     InputValue Apply(InputValue v) const;
 
 private:
-    enum class Kind : std::uint8_t { Scale, ScaleVector2, Invert, InvertVector2, Clamp, AxisDeadzone, StickDeadzone, Normalize };
+    enum class Kind : std::uint8_t {
+        Scale,
+        ScaleVector2,
+        Invert,
+        InvertVector2,
+        Clamp,
+        AxisDeadzone,
+        StickDeadzone,
+        Normalize
+    };
 
     Kind kind_ = Kind::Scale;
     float a_ = 1.0f, b_ = 1.0f, c_ = 0.0f;  ///< the kind's parameters in the order listed above

@@ -26,18 +26,72 @@ float MoveTowards(float current, float target, float rate, float dt) {
 std::vector<NamedAxis> NamedAxes::DefaultTable() {
     using A = NamedAxis::Analog;
     std::vector<NamedAxis> t;
-    t.push_back({"Kavo_Throttle", {}, {Key::W, Key::UpArrow}, {}, A::Gamepad, GamepadAxis::RightTrigger, 1.0f,
-                 kTriggerDeadZone, kPedalRate, kPedalRate, false});
-    t.push_back({"Kavo_Brake", {Key::S, Key::DownArrow}, {}, {}, A::Gamepad, GamepadAxis::LeftTrigger, -1.0f,
-                 kTriggerDeadZone, kPedalRate, kPedalRate, false});
-    t.push_back({"Kavo_Steering", {Key::A, Key::LeftArrow}, {Key::D, Key::RightArrow}, {}, A::Gamepad,
-                 GamepadAxis::LeftX, 1.0f, kStickDeadZone, kPedalRate, kPedalRate, true});
-    t.push_back({"Kavo_Clutch", {}, {Key::X}, {}, A::None, GamepadAxis::LeftX, 1.0f, 0.0f, kClutchRate, kClutchRate,
+    t.push_back({"Kavo_Throttle",
+                 {},
+                 {Key::W, Key::UpArrow},
+                 {},
+                 A::Gamepad,
+                 GamepadAxis::RightTrigger,
+                 1.0f,
+                 kTriggerDeadZone,
+                 kPedalRate,
+                 kPedalRate,
                  false});
-    t.push_back({"Kavo_Handbrake", {}, {Key::Space}, {GamepadButton::South}, A::None, GamepadAxis::LeftX, 1.0f, 0.0f,
-                 0.0f, 0.0f, false});
-    t.push_back({"Kavo_Nos", {}, {Key::F}, {GamepadButton::East}, A::None, GamepadAxis::LeftX, 1.0f, 0.0f, 0.0f,
-                 0.0f, false});
+    t.push_back({"Kavo_Brake",
+                 {Key::S, Key::DownArrow},
+                 {},
+                 {},
+                 A::Gamepad,
+                 GamepadAxis::LeftTrigger,
+                 -1.0f,
+                 kTriggerDeadZone,
+                 kPedalRate,
+                 kPedalRate,
+                 false});
+    t.push_back({"Kavo_Steering",
+                 {Key::A, Key::LeftArrow},
+                 {Key::D, Key::RightArrow},
+                 {},
+                 A::Gamepad,
+                 GamepadAxis::LeftX,
+                 1.0f,
+                 kStickDeadZone,
+                 kPedalRate,
+                 kPedalRate,
+                 true});
+    t.push_back({"Kavo_Clutch",
+                 {},
+                 {Key::X},
+                 {},
+                 A::None,
+                 GamepadAxis::LeftX,
+                 1.0f,
+                 0.0f,
+                 kClutchRate,
+                 kClutchRate,
+                 false});
+    t.push_back({"Kavo_Handbrake",
+                 {},
+                 {Key::Space},
+                 {GamepadButton::South},
+                 A::None,
+                 GamepadAxis::LeftX,
+                 1.0f,
+                 0.0f,
+                 0.0f,
+                 0.0f,
+                 false});
+    t.push_back({"Kavo_Nos",
+                 {},
+                 {Key::F},
+                 {GamepadButton::East},
+                 A::None,
+                 GamepadAxis::LeftX,
+                 1.0f,
+                 0.0f,
+                 0.0f,
+                 0.0f,
+                 false});
     t.push_back({"Mouse X", {}, {}, {}, A::MouseX, GamepadAxis::LeftX, kMouseScale, 0.0f, 0.0f, 0.0f, false});
     t.push_back({"Mouse Y", {}, {}, {}, A::MouseY, GamepadAxis::LeftX, kMouseScale, 0.0f, 0.0f, 0.0f, false});
     return t;
@@ -77,11 +131,13 @@ void NamedAxes::Update(const InputDevices& devices, float deltaTime) {
         };
         bool positive = anyKey(a.positiveKeys);
         for (int pad = 0; pad < devices.GamepadCount(); ++pad) {
-            for (GamepadButton b : a.positiveButtons) positive = positive || devices.GamepadButtonDown(pad, b);
+            for (GamepadButton b : a.positiveButtons)
+                positive = positive || devices.GamepadButtonDown(pad, b);
         }
         const float target = (positive ? 1.0f : 0.0f) - (anyKey(a.negativeKeys) ? 1.0f : 0.0f);
         if (a.snap && target * s.keys < 0.0f) s.keys = 0.0f;
-        const float rate = std::abs(target) > std::abs(s.keys) || target * s.keys < 0.0f ? a.sensitivity : a.gravity;
+        const float rate =
+            std::abs(target) > std::abs(s.keys) || target * s.keys < 0.0f ? a.sensitivity : a.gravity;
         s.keys = MoveTowards(s.keys, target, rate, deltaTime);
 
         float analog = 0.0f;

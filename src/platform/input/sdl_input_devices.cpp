@@ -13,14 +13,17 @@
 namespace platform {
 namespace {
 
-constexpr Uint32 kSubsystems = SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR;
-constexpr float kAxisFull = 32767.0f;   ///< SDL axis value at full deflection
-constexpr float kWheelUnit = 120.0f;    ///< our scroll units per wheel notch
+constexpr Uint32 kSubsystems =
+    SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR;
+constexpr float kAxisFull = 32767.0f;  ///< SDL axis value at full deflection
+constexpr float kWheelUnit = 120.0f;   ///< our scroll units per wheel notch
 
 std::optional<Key> KeyFromScancode(SDL_Scancode s) {
     if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return static_cast<Key>(s - SDL_SCANCODE_A);
-    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return static_cast<Key>(static_cast<int>(Key::Digit1) + (s - SDL_SCANCODE_1));
-    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (s - SDL_SCANCODE_F1));
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
+        return static_cast<Key>(static_cast<int>(Key::Digit1) + (s - SDL_SCANCODE_1));
+    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12)
+        return static_cast<Key>(static_cast<int>(Key::F1) + (s - SDL_SCANCODE_F1));
     switch (s) {
         case SDL_SCANCODE_0: return Key::Digit0;
         case SDL_SCANCODE_SPACE: return Key::Space;
@@ -61,22 +64,31 @@ std::optional<MouseButton> MouseButtonFromSdl(Uint8 button) {
 }
 
 Uint8 SdlFromMouseButton(MouseButton button) {
-    constexpr Uint8 kButtons[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1, SDL_BUTTON_X2};
+    constexpr Uint8 kButtons[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1,
+                                  SDL_BUTTON_X2};
     return kButtons[static_cast<int>(button)];
 }
 
 constexpr SDL_GameControllerButton kPadButtons[] = {
-    SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y,
-    SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-    SDL_CONTROLLER_BUTTON_LEFTSTICK, SDL_CONTROLLER_BUTTON_RIGHTSTICK,
-    SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_BACK,
-    SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
-    SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+    SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_LEFTSTICK,
+    SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+    SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_DPAD_UP,
+    SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+    SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+    SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
 };
 static_assert(std::size(kPadButtons) == static_cast<std::size_t>(GamepadButton::Count));
 
 constexpr SDL_GameControllerAxis kPadAxes[] = {
-    SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY, SDL_CONTROLLER_AXIS_RIGHTX,
+    SDL_CONTROLLER_AXIS_LEFTX,  SDL_CONTROLLER_AXIS_LEFTY,       SDL_CONTROLLER_AXIS_RIGHTX,
     SDL_CONTROLLER_AXIS_RIGHTY, SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
 };
 static_assert(std::size(kPadAxes) == static_cast<std::size_t>(GamepadAxis::Count));
@@ -142,7 +154,8 @@ struct SdlInputDevices::Impl {
 
 void SdlInputDevices::Impl::Added(int deviceIndex) {
     const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
-    if (std::any_of(devices.begin(), devices.end(), [instance](const Device& d) { return d.instance == instance; })) {
+    if (std::any_of(devices.begin(), devices.end(),
+                    [instance](const Device& d) { return d.instance == instance; })) {
         return;
     }
     Device d;
@@ -181,7 +194,8 @@ void SdlInputDevices::Impl::Removed(SDL_JoystickID instance) {
 
 void SdlInputDevices::Impl::OnFinger(const SDL_TouchFingerEvent& e, Uint32 type) {
     const std::int64_t id = static_cast<std::int64_t>(e.fingerId);
-    auto it = std::find_if(fingers.begin(), fingers.end(), [id](const struct Finger& f) { return f.id == id && !f.ended; });
+    auto it = std::find_if(fingers.begin(), fingers.end(),
+                           [id](const struct Finger& f) { return f.id == id && !f.ended; });
     if (type == SDL_FINGERDOWN || it == fingers.end()) {
         if (type == SDL_FINGERUP) return;
         fingers.push_back({id, Vector2{e.x, e.y}, Vector2{0.0f}, e.pressure});
@@ -257,7 +271,8 @@ bool SdlInputDevices::isOpen() const { return impl_->open; }
 
 int SdlInputDevices::LoadGamepadMappings(const std::string& file) {
     const int added = SDL_GameControllerAddMappingsFromFile(file.c_str());
-    if (added < 0) Log::Error("Input: controller mappings could not be read from ", file, ": ", SDL_GetError());
+    if (added < 0)
+        Log::Error("Input: controller mappings could not be read from ", file, ": ", SDL_GetError());
     return added;
 }
 
@@ -305,23 +320,12 @@ bool SdlInputDevices::HandleEvent(const void* sdlEvent) {
         }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP:
-            s.OnFinger(e.tfinger, e.type);
-            return true;
-        case SDL_JOYDEVICEADDED:
-            s.Added(e.jdevice.which);
-            return true;
-        case SDL_JOYDEVICEREMOVED:
-            s.Removed(e.jdevice.which);
-            return true;
-        case SDL_CONTROLLERDEVICEADDED:
-            s.ControllerAdded(e.cdevice.which);
-            return true;
-        case SDL_QUIT:
-            s.quit = true;
-            return false;
-        default:
-            return false;
+        case SDL_FINGERUP: s.OnFinger(e.tfinger, e.type); return true;
+        case SDL_JOYDEVICEADDED: s.Added(e.jdevice.which); return true;
+        case SDL_JOYDEVICEREMOVED: s.Removed(e.jdevice.which); return true;
+        case SDL_CONTROLLERDEVICEADDED: s.ControllerAdded(e.cdevice.which); return true;
+        case SDL_QUIT: s.quit = true; return false;
+        default: return false;
     }
 }
 
@@ -371,7 +375,9 @@ void SdlInputDevices::PushMouseButton(MouseButton button, bool down) {
 
 void SdlInputDevices::PushFinger(std::int64_t id, TouchPhase phase, Vector2 position) {
     SDL_Event e{};
-    e.type = phase == TouchPhase::Began ? SDL_FINGERDOWN : phase == TouchPhase::Ended ? SDL_FINGERUP : SDL_FINGERMOTION;
+    e.type = phase == TouchPhase::Began   ? SDL_FINGERDOWN
+             : phase == TouchPhase::Ended ? SDL_FINGERUP
+                                          : SDL_FINGERMOTION;
     e.tfinger.fingerId = static_cast<SDL_FingerID>(id);
     e.tfinger.x = position.x;
     e.tfinger.y = position.y;
@@ -379,7 +385,8 @@ void SdlInputDevices::PushFinger(std::int64_t id, TouchPhase phase, Vector2 posi
     SDL_PushEvent(&e);
 }
 
-bool SdlInputDevices::AttachVirtualJoystick(const std::string& name, int axes, int buttons, int hats, bool gamepad) {
+bool SdlInputDevices::AttachVirtualJoystick(const std::string& name, int axes, int buttons, int hats,
+                                            bool gamepad) {
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = static_cast<Uint16>(gamepad ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_WHEEL);
@@ -393,7 +400,8 @@ bool SdlInputDevices::AttachVirtualJoystick(const std::string& name, int axes, i
 }
 
 void SdlInputDevices::SetVirtualAxis(int joystick, int axis, float value) {
-    if (const Impl::Device* d = impl_->At(joystick)) SDL_JoystickSetVirtualAxis(d->joystick, axis, ToSdlAxis(value));
+    if (const Impl::Device* d = impl_->At(joystick))
+        SDL_JoystickSetVirtualAxis(d->joystick, axis, ToSdlAxis(value));
 }
 
 void SdlInputDevices::SetVirtualButton(int joystick, int button, bool down) {
@@ -415,7 +423,9 @@ void SdlInputDevices::DetachVirtualJoystick(int joystick) {
     }
 }
 
-bool SdlInputDevices::KeyDown(Key key) const { return key < Key::Count && impl_->keys[static_cast<int>(key)]; }
+bool SdlInputDevices::KeyDown(Key key) const {
+    return key < Key::Count && impl_->keys[static_cast<int>(key)];
+}
 Vector2 SdlInputDevices::MousePosition() const { return impl_->mousePosition; }
 Vector2 SdlInputDevices::MouseDelta() const { return impl_->delta; }
 Vector2 SdlInputDevices::MouseScroll() const { return impl_->scroll; }
@@ -452,12 +462,14 @@ JoystickInfo SdlInputDevices::Joystick(int index) const {
 
 float SdlInputDevices::JoystickAxis(int index, int axis) const {
     const Impl::Device* d = impl_->At(index);
-    return d && axis >= 0 && axis < d->info.axisCount ? FromSdlAxis(SDL_JoystickGetAxis(d->joystick, axis)) : 0.0f;
+    return d && axis >= 0 && axis < d->info.axisCount ? FromSdlAxis(SDL_JoystickGetAxis(d->joystick, axis))
+                                                      : 0.0f;
 }
 
 bool SdlInputDevices::JoystickButtonDown(int index, int button) const {
     const Impl::Device* d = impl_->At(index);
-    return d && button >= 0 && button < d->info.buttonCount && SDL_JoystickGetButton(d->joystick, button) == SDL_PRESSED;
+    return d && button >= 0 && button < d->info.buttonCount &&
+           SDL_JoystickGetButton(d->joystick, button) == SDL_PRESSED;
 }
 
 std::uint8_t SdlInputDevices::JoystickHat(int index, int hat) const {

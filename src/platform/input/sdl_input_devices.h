@@ -58,7 +58,8 @@ public:
     // SDL maps it as a controller (axes: left x, left y, left trigger, right x, right y, right
     // trigger); without, it is a wheel. Returns false and logs when SDL refuses. Setters take
     // the joystick's index in this list and raw values (axes [-1, 1], SDL's down-positive y).
-    bool AttachVirtualJoystick(const std::string& name, int axes, int buttons, int hats, bool gamepad = false);
+    bool AttachVirtualJoystick(const std::string& name, int axes, int buttons, int hats,
+                               bool gamepad = false);
     void SetVirtualAxis(int joystick, int axis, float value);
     void SetVirtualButton(int joystick, int button, bool down);
     void SetVirtualHat(int joystick, int hat, std::uint8_t bits);

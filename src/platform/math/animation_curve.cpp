@@ -11,19 +11,13 @@ namespace {
 // Keys closer in time than this are the same key as far as AddKey is concerned.
 constexpr float kSameTime = 1e-6f;
 
-bool EarlierThan(const Keyframe& a, const Keyframe& b) {
-    return a.time < b.time;
-}
+bool EarlierThan(const Keyframe& a, const Keyframe& b) { return a.time < b.time; }
 
 }  // namespace
 
-AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> initialKeys) : keys(initialKeys) {
-    Sort();
-}
+AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> initialKeys) : keys(initialKeys) { Sort(); }
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> initialKeys) : keys(std::move(initialKeys)) {
-    Sort();
-}
+AnimationCurve::AnimationCurve(std::vector<Keyframe> initialKeys) : keys(std::move(initialKeys)) { Sort(); }
 
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
     const float slope = t1 == t0 ? 0.0f : (v1 - v0) / (t1 - t0);
@@ -39,9 +33,7 @@ void AnimationCurve::SetKeys(std::vector<Keyframe> newKeys) {
     Sort();
 }
 
-void AnimationCurve::Sort() {
-    std::stable_sort(keys.begin(), keys.end(), EarlierThan);
-}
+void AnimationCurve::Sort() { std::stable_sort(keys.begin(), keys.end(), EarlierThan); }
 
 int AnimationCurve::AddKey(const Keyframe& key) {
     for (const Keyframe& existing : keys) {
@@ -52,9 +44,7 @@ int AnimationCurve::AddKey(const Keyframe& key) {
     return static_cast<int>(index);
 }
 
-int AnimationCurve::AddKey(float time, float value) {
-    return AddKey(Keyframe{time, value});
-}
+int AnimationCurve::AddKey(float time, float value) { return AddKey(Keyframe{time, value}); }
 
 void AnimationCurve::RemoveKey(int index) {
     if (index < 0 || index >= length()) return;

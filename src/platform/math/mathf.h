@@ -20,29 +20,19 @@ inline constexpr float kApproxRelative = 1e-6f;
 inline constexpr float kApproxAbsolute = 8.0f * std::numeric_limits<float>::epsilon();
 
 // v limited to [lo, hi] (lo wins if lo > hi).
-constexpr float Clamp(float v, float lo, float hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
+constexpr float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // v limited to [0, 1].
-constexpr float Clamp01(float v) {
-    return Clamp(v, 0.0f, 1.0f);
-}
+constexpr float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 
 // a + (b - a) * t with t unrestricted.
-constexpr float LerpUnclamped(float a, float b, float t) {
-    return a + (b - a) * t;
-}
+constexpr float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 
 // a + (b - a) * t with t clamped to [0, 1].
-constexpr float Lerp(float a, float b, float t) {
-    return LerpUnclamped(a, b, Clamp01(t));
-}
+constexpr float Lerp(float a, float b, float t) { return LerpUnclamped(a, b, Clamp01(t)); }
 
 // 1 for zero and positive v, -1 for negative v.
-constexpr float Sign(float v) {
-    return v >= 0.0f ? 1.0f : -1.0f;
-}
+constexpr float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 
 // t in [0, 1] such that Lerp(a, b, t) == v, clamped; 0 when a == b.
 float InverseLerp(float a, float b, float v);

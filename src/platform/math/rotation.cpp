@@ -46,9 +46,7 @@ Quaternion Euler(float x, float y, float z) {
     return Quaternion(yaw * pitch * roll);
 }
 
-Quaternion Euler(const Vector3& degrees) {
-    return Euler(degrees.x, degrees.y, degrees.z);
-}
+Quaternion Euler(const Vector3& degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
 
 Vector3 EulerAngles(const Quaternion& q) {
     DQuat d(q);
@@ -140,8 +138,6 @@ Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float max
     return Slerp(from, to, maxDegrees / angle);
 }
 
-Quaternion Inverse(const Quaternion& q) {
-    return glm::inverse(q);
-}
+Quaternion Inverse(const Quaternion& q) { return glm::inverse(q); }
 
 }  // namespace platform

@@ -5,12 +5,12 @@
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
-#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 
+#include "detail/world_internal.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
-#include "detail/world_internal.h"
 
 namespace platform {
 
@@ -25,7 +25,9 @@ class OwnedMeshShape final : public btBvhTriangleMeshShape {
 public:
     OwnedMeshShape(std::unique_ptr<btTriangleIndexVertexArray> mesh, std::vector<int> indices,
                    std::vector<float> vertices)
-        : btBvhTriangleMeshShape(mesh.get(), true), mesh_(std::move(mesh)), indices_(std::move(indices)),
+        : btBvhTriangleMeshShape(mesh.get(), true),
+          mesh_(std::move(mesh)),
+          indices_(std::move(indices)),
           vertices_(std::move(vertices)) {
         // Without this, bodies sliding or resting across the seam of two triangles get
         // kicked by the seam's edge normals.
@@ -118,7 +120,8 @@ BuiltShape MeshCollider::CreateShape(const Vector3& scale) const {
     }
     const bool moving = GetComponentInParent<RigidBody>() != nullptr;
     if (convex || moving) {
-        if (!convex) Log::Warning("MeshCollider of '", name(), "' is on a moving body; using its convex hull");
+        if (!convex)
+            Log::Warning("MeshCollider of '", name(), "' is on a moving body; using its convex hull");
         auto hull = std::make_unique<btConvexHullShape>();
         for (const Vector3& v : vertices) hull->addPoint(ToBt(v * scale), false);
         hull->recalcLocalAabb();
@@ -131,10 +134,9 @@ BuiltShape MeshCollider::CreateShape(const Vector3& scale) const {
         scaled.insert(scaled.end(), {s.x, s.y, s.z});
     }
     std::vector<int> idx(indices.begin(), indices.end());
-    auto mesh = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(idx.size() / 3), idx.data(),
-                                                             3 * static_cast<int>(sizeof(int)),
-                                                             static_cast<int>(vertices.size()), scaled.data(),
-                                                             3 * static_cast<int>(sizeof(float)));
+    auto mesh = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(idx.size() / 3), idx.data(), 3 * static_cast<int>(sizeof(int)),
+        static_cast<int>(vertices.size()), scaled.data(), 3 * static_cast<int>(sizeof(float)));
     // The vectors move into the shape; their heap buffers (what Bullet points at) stay put.
     return {std::make_unique<OwnedMeshShape>(std::move(mesh), std::move(idx), std::move(scaled))};
 }

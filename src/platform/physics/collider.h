@@ -20,7 +20,7 @@ class PhysicsWorld;
 namespace detail {
 struct ColliderLink;
 struct BuiltShape;  ///< the shape a collider builds for the physics layer (detail/bullet_state.h)
-}
+}  // namespace detail
 
 struct Bounds {
     Vector3 center{0.0f};
@@ -92,7 +92,7 @@ public:
 // mesh must be convex and uses the hull of its vertices.
 class MeshCollider final : public Collider {
 public:
-    std::vector<Vector3> vertices;     ///< object frame (m)
+    std::vector<Vector3> vertices;       ///< object frame (m)
     std::vector<std::uint32_t> indices;  ///< three per triangle
     bool convex = false;
     detail::BuiltShape CreateShape(const Vector3& scale) const override;

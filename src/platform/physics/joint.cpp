@@ -7,10 +7,10 @@
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
+#include "detail/world_internal.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/type_registry.h"
-#include "detail/world_internal.h"
 
 namespace platform {
 
@@ -102,7 +102,8 @@ ConfigurableJoint::~ConfigurableJoint() {
 
 void ConfigurableJoint::OnEnable() {
     if (!GetComponent<RigidBody>()) {
-        Log::Error("ConfigurableJoint of '", name(), "' needs a RigidBody on the same object; the joint does nothing");
+        Log::Error("ConfigurableJoint of '", name(),
+                   "' needs a RigidBody on the same object; the joint does nothing");
         return;
     }
     state_->world = &PhysicsWorld::Of(scene());
@@ -144,7 +145,8 @@ void ConfigurableJoint::TryCreate() {
     RigidBody* own = GetComponent<RigidBody>();
     RigidBody* other = connectedBody.get();
     if (other == own) {
-        Log::Error("ConfigurableJoint of '", name(), "' is connected to its own body; the joint does nothing");
+        Log::Error("ConfigurableJoint of '", name(),
+                   "' is connected to its own body; the joint does nothing");
         return;
     }
     if (!InWorld(own) || (other && !InWorld(other))) return;  // tried again at the next step
@@ -228,7 +230,8 @@ void ConfigurableJoint::BeforeWorldStep(float) {
             const Vector3 ownCom = s.own->centerOfMass();
             const Vector3 connectedCom = s.hasConnected ? s.connected->centerOfMass() : Vector3(0.0f);
             if (ownCom != s.ownCenterOfMass || connectedCom != s.connectedCenterOfMass) {
-                s.constraint->setFrames(BodyFrame(s.frameOnConnected, connectedCom), BodyFrame(s.frameOnOwn, ownCom));
+                s.constraint->setFrames(BodyFrame(s.frameOnConnected, connectedCom),
+                                        BodyFrame(s.frameOnOwn, ownCom));
                 s.ownCenterOfMass = ownCom;
                 s.connectedCenterOfMass = connectedCom;
             }
@@ -249,7 +252,8 @@ void ConfigurableJoint::AfterWorldStep(float) {
     // joint itself has to hold.
     const Vector3 force = FromBt(s.feedback.m_appliedForceBodyB);
     const Vector3 torqueAboutCenter = FromBt(s.feedback.m_appliedTorqueBodyB);
-    const Vector3 lever = FromBt(body.getCenterOfMassTransform().getBasis() * s.constraint->getFrameOffsetB().getOrigin());
+    const Vector3 lever =
+        FromBt(body.getCenterOfMassTransform().getBasis() * s.constraint->getFrameOffsetB().getOrigin());
     s.force = force;
     s.torque = torqueAboutCenter - glm::cross(lever, force);
     const float forceMagnitude = glm::length(s.force);

@@ -54,8 +54,8 @@ public:
     ConfigurableJoint();
     ~ConfigurableJoint() override;
 
-    Ref<RigidBody> connectedBody;  ///< nullptr: a fixed point in the world
-    Vector3 anchor{0.0f};          ///< in this object's frame (m)
+    Ref<RigidBody> connectedBody;    ///< nullptr: a fixed point in the world
+    Vector3 anchor{0.0f};            ///< in this object's frame (m)
     Vector3 axis{1.0f, 0.0f, 0.0f};  ///< the joint's x axis, in this object's frame
 
     JointMotion xMotion = JointMotion::Free;

@@ -30,9 +30,9 @@ struct Body2DState {
 };
 
 struct Collider2DLink {
-    Rigidbody2D* body = nullptr;   ///< the body it joined, or nullptr when static
-    b2Body* b2body = nullptr;      ///< the body its fixtures are on
-    bool ownsBody = false;         ///< a static body of its own
+    Rigidbody2D* body = nullptr;  ///< the body it joined, or nullptr when static
+    b2Body* b2body = nullptr;     ///< the body its fixtures are on
+    bool ownsBody = false;        ///< a static body of its own
     std::vector<b2Fixture*> fixtures;
     std::uint64_t writtenPoseVersion = ~0ull;
 };
@@ -204,7 +204,8 @@ void ApplyMass(Rigidbody2D& rb) {
     if (body.GetType() != b2_dynamicBody) return;
     float mass = rb.mass;
     if (!(mass > 0.0f) || !std::isfinite(mass)) {
-        Log::Error("Rigidbody2D of '", rb.name(), "': mass must be a positive number, got ", mass, "; using 1 kg");
+        Log::Error("Rigidbody2D of '", rb.name(), "': mass must be a positive number, got ", mass,
+                   "; using 1 kg");
         mass = 1.0f;
     }
     body.ResetMassData();
@@ -451,7 +452,8 @@ void PhysicsWorld2D::PhysicsStep(float dt) {
         Transform& t = rb->transform();
         const Vector2 p = FromB2(body.GetPosition(), ppm);
         const float turn = body.GetAngle() - TurnOf(t);
-        t.SetPositionAndRotation(Vector3(p, t.position().z), glm::angleAxis(turn, kVectorForward) * t.rotation());
+        t.SetPositionAndRotation(Vector3(p, t.position().z),
+                                 glm::angleAxis(turn, kVectorForward) * t.rotation());
         st.writtenPoseVersion = t.poseVersion();
     }
 
@@ -515,7 +517,9 @@ void Rigidbody2D::SetVelocity(const Vector2& v) {
     state_->body->SetAwake(true);
 }
 
-float Rigidbody2D::angularVelocity() const { return state_->body ? state_->body->GetAngularVelocity() : 0.0f; }
+float Rigidbody2D::angularVelocity() const {
+    return state_->body ? state_->body->GetAngularVelocity() : 0.0f;
+}
 
 void Rigidbody2D::SetAngularVelocity(float w) {
     if (!state_->body) return;

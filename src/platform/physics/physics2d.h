@@ -69,8 +69,8 @@ public:
     // The 2D world of a scene, created on first use.
     static PhysicsWorld2D& Of(Scene& scene);
 
-    Vector2 gravity{0.0f, 0.0f};   ///< px/s²; a UI plane has none
-    float pixelsPerMeter = 100.0f; ///< set before the first body or collider is enabled
+    Vector2 gravity{0.0f, 0.0f};    ///< px/s²; a UI plane has none
+    float pixelsPerMeter = 100.0f;  ///< set before the first body or collider is enabled
 
     // One Box2D step (8 velocity, 3 position iterations), then the transforms and contacts.
     void PhysicsStep(float dt) override;
@@ -95,10 +95,10 @@ public:
     ~Rigidbody2D() override;
 
     BodyType2D bodyType = BodyType2D::Dynamic;
-    float mass = 1.0f;           ///< kg, spread over the colliders by their areas
+    float mass = 1.0f;  ///< kg, spread over the colliders by their areas
     float gravityScale = 1.0f;
-    float linearDrag = 0.0f;     ///< per second: v ← v / (1 + drag × dt)
-    float angularDrag = 0.05f;   ///< per second
+    float linearDrag = 0.0f;    ///< per second: v ← v / (1 + drag × dt)
+    float angularDrag = 0.05f;  ///< per second
     bool freezeRotation = false;
 
     Vector2 position() const;  ///< px

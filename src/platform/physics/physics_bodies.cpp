@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/log.h"
 #include "detail/world_internal.h"
+#include "platform/core/log.h"
 
 namespace platform::detail {
 
@@ -40,8 +40,8 @@ void PlaceObject(btCollisionObject& object, const Collider& collider) {
 }  // namespace
 
 int LayerOf(const ObjectTag& tag) {
-    const Component* c = tag.collider ? static_cast<const Component*>(tag.collider)
-                                      : static_cast<const Component*>(tag.body);
+    const Component* c =
+        tag.collider ? static_cast<const Component*>(tag.collider) : static_cast<const Component*>(tag.body);
     if (!c) return 0;
     return std::clamp(c->gameObject().layer, 0, 31);
 }
@@ -52,7 +52,8 @@ Collider* ColliderOf(const btCollisionObject* object, int childIndex) {
     if (tag->collider) return tag->collider;
     if (!tag->body) return nullptr;
     const BodyState& st = *tag->body->state();
-    if (childIndex >= 0 && childIndex < static_cast<int>(st.colliders.size())) return st.colliders[childIndex];
+    if (childIndex >= 0 && childIndex < static_cast<int>(st.colliders.size()))
+        return st.colliders[childIndex];
     return st.colliders.empty() ? nullptr : st.colliders.front();
 }
 
@@ -89,8 +90,9 @@ void RebuildBody(PhysicsWorld& world, RigidBody& body) {
         if (!link.shape) continue;
         link.shape->setUserPointer(c);
         const Vector3 center = c->transform().TransformPoint(c->ShapeCenter());
-        children.push_back({inverseRotation * (center - bodyPosition), inverseRotation * c->transform().rotation(),
-                            link.shape.get(), ShapeVolume(*link.shape)});
+        children.push_back({inverseRotation * (center - bodyPosition),
+                            inverseRotation * c->transform().rotation(), link.shape.get(),
+                            ShapeVolume(*link.shape)});
     }
 
     if (!body.customCenterOfMass_) {
@@ -139,8 +141,8 @@ void RebuildBody(PhysicsWorld& world, RigidBody& body) {
     st.body->setDamping(0.0f, 0.0f);
     st.body->setSleepingThresholds(kSleepLinear, kSleepAngular);
     st.body->setFlags(st.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    int flags = st.body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    int flags = st.body->getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (body.isKinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     if (children.empty()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     st.body->setCollisionFlags(flags);
@@ -186,7 +188,8 @@ void RemoveBody(PhysicsWorld& world, RigidBody& body) {
     // Joints on this body leave the world with it: Bullet would otherwise keep solving a
     // constraint that points at a body which may be freed before the joint lets go.
     if (st.body) {
-        while (st.body->getNumConstraintRefs() > 0) BulletWorld(world).removeConstraint(st.body->getConstraintRef(0));
+        while (st.body->getNumConstraintRefs() > 0)
+            BulletWorld(world).removeConstraint(st.body->getConstraintRef(0));
     }
     // Colliders that stay enabled become static geometry (or join a body further up).
     std::vector<Collider*> released = st.colliders;
@@ -223,7 +226,8 @@ void AddCollider(PhysicsWorld& world, Collider& collider) {
     flags |= body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     const int shapeType = link.shape->getShapeType();
     if (shapeType == TRIANGLE_MESH_SHAPE_PROXYTYPE || shapeType == TERRAIN_SHAPE_PROXYTYPE) {
-        flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;  // seam smoothing, see the world's contact callback
+        flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;  // seam smoothing, see the world's contact
+                                                                  // callback
     }
     link.staticObject->setCollisionFlags(flags);
     if (body) link.staticObject->setActivationState(DISABLE_DEACTIVATION);

@@ -20,9 +20,7 @@ struct StepPair {
     Collision forB;
 };
 
-RigidBody* BodyOf(const Collider* c) {
-    return c && c->link() ? c->link()->body : nullptr;
-}
+RigidBody* BodyOf(const Collider* c) { return c && c->link() ? c->link()->body : nullptr; }
 
 Vector3 PointVelocity(const RigidBody* body, const Vector3& p) {
     return body && !body->isKinematic() ? body->GetPointVelocity(p) : Vector3(0.0f);
@@ -109,13 +107,14 @@ void DispatchContacts(PhysicsWorld& world) {
             const Vector3 normalOnB = FromBt(pt.m_normalWorldOnB);
             const Vector3 point = FromBt(pt.getPositionWorldOnB());
             const Vector3 impulse = normalOnB * pt.getAppliedImpulse();  // on A, along the normal
-            const Vector3 nA = swapped ? -normalOnB : normalOnB;          // points from pair.b to pair.a
+            const Vector3 nA = swapped ? -normalOnB : normalOnB;         // points from pair.b to pair.a
             pair.forA.contacts.push_back({point, nA, pt.getDistance(), pair.a, pair.b});
             pair.forB.contacts.push_back({point, -nA, pt.getDistance(), pair.b, pair.a});
             pair.forA.impulse += swapped ? -impulse : impulse;
             pair.forB.impulse += swapped ? impulse : -impulse;
             if (pair.forA.contacts.size() == 1) {
-                const Vector3 rel = PointVelocity(BodyOf(pair.b), point) - PointVelocity(BodyOf(pair.a), point);
+                const Vector3 rel =
+                    PointVelocity(BodyOf(pair.b), point) - PointVelocity(BodyOf(pair.a), point);
                 pair.forA.relativeVelocity = rel;
                 pair.forB.relativeVelocity = -rel;
             }

@@ -35,7 +35,8 @@ Collider* Taken(const btCollisionObject* object, const btCollisionWorld::LocalSh
 }
 
 struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
-    ClosestRay(const btVector3& from, const btVector3& to, LayerMask m, QueryTriggerInteraction t, const RigidBody* i)
+    ClosestRay(const btVector3& from, const btVector3& to, LayerMask m, QueryTriggerInteraction t,
+               const RigidBody* i)
         : ClosestRayResultCallback(from, to), mask(m), triggers(t), ignore(i) {}
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         Collider* c = Taken(r.m_collisionObject, r.m_localShapeInfo, mask, triggers, ignore);
@@ -80,7 +81,8 @@ struct ClosestSweep final : btCollisionWorld::ClosestConvexResultCallback {
 };
 
 struct Overlaps final : btCollisionWorld::ContactResultCallback {
-    Overlaps(const btCollisionObject* p, LayerMask m, QueryTriggerInteraction t) : probe(p), mask(m), triggers(t) {}
+    Overlaps(const btCollisionObject* p, LayerMask m, QueryTriggerInteraction t)
+        : probe(p), mask(m), triggers(t) {}
     btScalar addSingleResult(btManifoldPoint& pt, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
         if (pt.getDistance() > 0.0f) return 0;
@@ -115,8 +117,9 @@ std::vector<Collider*> Overlap(btCollisionWorld& world, btCollisionShape& shape,
 
 }  // namespace
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                           LayerMask mask, QueryTriggerInteraction triggers, const RigidBody* ignore) const {
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, LayerMask mask, QueryTriggerInteraction triggers,
+                           const RigidBody* ignore) const {
     if (!ValidRay(direction, maxDistance)) return false;
     const Vector3 dir = glm::normalize(direction);
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
@@ -130,8 +133,9 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     return true;
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                                 LayerMask mask, QueryTriggerInteraction triggers) const {
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                                 float maxDistance, LayerMask mask,
+                                                 QueryTriggerInteraction triggers) const {
     std::vector<RaycastHit> hits;
     if (!ValidRay(direction, maxDistance)) return hits;
     const Vector3 dir = glm::normalize(direction);
@@ -146,7 +150,8 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
         h.collider = result.colliders[static_cast<std::size_t>(i)];
         hits.push_back(h);
     }
-    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::sort(hits.begin(), hits.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return hits;
 }
 
@@ -172,7 +177,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
                                                    QueryTriggerInteraction triggers) const {
     if (!(radius > 0.0f)) return {};
     btSphereShape sphere(radius);
-    return Overlap(*state_->world, sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), mask, triggers);
+    return Overlap(*state_->world, sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), mask,
+                   triggers);
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents,

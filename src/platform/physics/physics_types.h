@@ -32,17 +32,17 @@ inline constexpr int kIgnoreRaycastLayer = 2;  ///< objects on this layer are sk
 inline constexpr LayerMask kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
 
 struct RaycastHit {
-    Vector3 point{0.0f};   ///< world contact point (m)
-    Vector3 normal{0.0f};  ///< world surface normal, unit length, facing the caster
-    float distance = 0.0f; ///< from the cast origin along the direction (m)
+    Vector3 point{0.0f};    ///< world contact point (m)
+    Vector3 normal{0.0f};   ///< world surface normal, unit length, facing the caster
+    float distance = 0.0f;  ///< from the cast origin along the direction (m)
     Collider* collider = nullptr;
     RigidBody* rigidbody() const;  ///< the body the collider belongs to, or nullptr
     Transform* transform() const;  ///< the collider's transform
 };
 
 struct ContactPoint {
-    Vector3 point{0.0f};   ///< world position (m)
-    Vector3 normal{0.0f};  ///< world normal pointing from the other collider to this one
+    Vector3 point{0.0f};      ///< world position (m)
+    Vector3 normal{0.0f};     ///< world normal pointing from the other collider to this one
     float separation = 0.0f;  ///< negative when penetrating (m)
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;
@@ -51,12 +51,13 @@ struct ContactPoint {
 // What a behaviour receives in OnCollisionEnter/Stay/Exit: the other side of the contact.
 class Collision {
 public:
-    Collider* collider = nullptr;      ///< the other collider
-    RigidBody* rigidbody = nullptr;    ///< the other collider's body, or nullptr for static geometry
-    SceneObject* gameObject = nullptr; ///< the other collider's object
+    Collider* collider = nullptr;       ///< the other collider
+    RigidBody* rigidbody = nullptr;     ///< the other collider's body, or nullptr for static geometry
+    SceneObject* gameObject = nullptr;  ///< the other collider's object
     std::vector<ContactPoint> contacts;
-    Vector3 impulse{0.0f};             ///< total impulse of this step's contacts (N·s)
-    Vector3 relativeVelocity{0.0f};    ///< velocity of the other side relative to this one at first contact (m/s)
+    Vector3 impulse{0.0f};  ///< total impulse of this step's contacts (N·s)
+    Vector3 relativeVelocity{
+        0.0f};  ///< velocity of the other side relative to this one at first contact (m/s)
 
     int contactCount() const { return static_cast<int>(contacts.size()); }
     Transform* transform() const;

@@ -4,9 +4,9 @@
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
-#include "platform/core/log.h"
 #include "detail/bullet_state.h"
 #include "detail/world_internal.h"
+#include "platform/core/log.h"
 
 namespace platform {
 
@@ -71,8 +71,8 @@ PhysicsWorld::PhysicsWorld() : state_(std::make_unique<WorldState>()) {
     s.dbvt = broadphase.get();
     s.broadphase = std::move(broadphase);
     s.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    s.world = std::make_unique<btDiscreteDynamicsWorld>(s.dispatcher.get(), s.broadphase.get(), s.solver.get(),
-                                                        s.configuration.get());
+    s.world = std::make_unique<btDiscreteDynamicsWorld>(s.dispatcher.get(), s.broadphase.get(),
+                                                        s.solver.get(), s.configuration.get());
     s.filter = std::make_unique<LayerFilter>(layerMasks_);
     s.world->getPairCache()->setOverlapFilterCallback(s.filter.get());
     s.world->setGravity(ToBt(gravity));
@@ -83,7 +83,8 @@ PhysicsWorld::~PhysicsWorld() {
     // Components normally unregister themselves first (the scene destroys its objects
     // before its systems); whatever is left is detached here.
     auto& s = *state_;
-    for (int i = s.world->getNumConstraints() - 1; i >= 0; --i) s.world->removeConstraint(s.world->getConstraint(i));
+    for (int i = s.world->getNumConstraints() - 1; i >= 0; --i)
+        s.world->removeConstraint(s.world->getConstraint(i));
     for (int i = s.world->getNumCollisionObjects() - 1; i >= 0; --i) {
         s.world->removeCollisionObject(s.world->getCollisionObjectArray()[i]);
     }
@@ -93,7 +94,6 @@ PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
     if (PhysicsWorld* world = scene.GetSystem<PhysicsWorld>()) return *world;
     return scene.AddSystem<PhysicsWorld>();
 }
-
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (a < 0 || a > 31 || b < 0 || b > 31) {

@@ -64,18 +64,21 @@ public:
                  LayerMask mask = kDefaultRaycastLayers,
                  QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore,
                  const RigidBody* ignore = nullptr) const;
-    std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                       LayerMask mask = kDefaultRaycastLayers,
-                                       QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) const;
+    std::vector<RaycastHit> RaycastAll(
+        const Vector3& origin, const Vector3& direction, float maxDistance,
+        LayerMask mask = kDefaultRaycastLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) const;
     bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
                     float maxDistance, LayerMask mask = kDefaultRaycastLayers,
                     QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore,
                     const RigidBody* ignore = nullptr) const;
-    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, LayerMask mask = kAllLayers,
-                                         QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) const;
-    std::vector<Collider*> OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& rotation,
-                                      LayerMask mask = kAllLayers,
-                                      QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) const;
+    std::vector<Collider*> OverlapSphere(
+        const Vector3& center, float radius, LayerMask mask = kAllLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) const;
+    std::vector<Collider*> OverlapBox(
+        const Vector3& center, const Vector3& halfExtents, const Quaternion& rotation,
+        LayerMask mask = kAllLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) const;
 
     void AddHook(PhysicsStepHook* hook);
     void RemoveHook(PhysicsStepHook* hook);
@@ -92,8 +95,8 @@ private:
 // Queries on the active scene's world.
 struct Physics {
     static PhysicsWorld& World();
-    static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance = 1e6f,
-                        LayerMask mask = kDefaultRaycastLayers,
+    static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                        float maxDistance = 1e6f, LayerMask mask = kDefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) {
         return World().Raycast(origin, direction, hit, maxDistance, mask, triggers);
     }

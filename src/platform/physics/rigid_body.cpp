@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "detail/world_internal.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
-#include "detail/world_internal.h"
 
 namespace platform {
 
@@ -63,7 +63,9 @@ void RigidBody::ResetCenterOfMass() {
     if (state_->inWorld && attached()) RebuildBody(PhysicsWorld::Of(scene()), *this);
 }
 
-Vector3 RigidBody::worldCenterOfMass() const { return transform().position() + transform().rotation() * centerOfMass_; }
+Vector3 RigidBody::worldCenterOfMass() const {
+    return transform().position() + transform().rotation() * centerOfMass_;
+}
 
 Vector3 RigidBody::inertiaTensor() const {
     if (!state_->body) return Vector3(0.0f);
@@ -72,7 +74,9 @@ Vector3 RigidBody::inertiaTensor() const {
     return {invert(inv.x()), invert(inv.y()), invert(inv.z())};
 }
 
-Vector3 RigidBody::velocity() const { return state_->body ? FromBt(state_->body->getLinearVelocity()) : Vector3(0.0f); }
+Vector3 RigidBody::velocity() const {
+    return state_->body ? FromBt(state_->body->getLinearVelocity()) : Vector3(0.0f);
+}
 
 void RigidBody::SetVelocity(const Vector3& v) {
     if (!Finite(v)) {
@@ -107,7 +111,9 @@ Vector3 RigidBody::GetRelativePointVelocity(const Vector3& localPoint) const {
     return GetPointVelocity(transform().TransformPoint(localPoint));
 }
 
-void RigidBody::AddForce(const Vector3& force, ForceMode mode) { AddForceAtPosition(force, worldCenterOfMass(), mode); }
+void RigidBody::AddForce(const Vector3& force, ForceMode mode) {
+    AddForceAtPosition(force, worldCenterOfMass(), mode);
+}
 
 void RigidBody::AddRelativeForce(const Vector3& force, ForceMode mode) {
     AddForce(transform().TransformDirection(force), mode);
@@ -172,7 +178,8 @@ void RigidBody::SetPosition(const Vector3& p) {
 
 void RigidBody::SetRotation(const Quaternion& q) {
     if (!Finite(q) || glm::length(q) < 1e-6f) {
-        Log::Error("RigidBody of '", name(), "': rotation must be a finite, non-zero quaternion; kept the old one");
+        Log::Error("RigidBody of '", name(),
+                   "': rotation must be a finite, non-zero quaternion; kept the old one");
         return;
     }
     transform().SetRotation(glm::normalize(q));
@@ -199,7 +206,8 @@ KAVO_REGISTER_COMPONENT_NAMED(RigidBody, "RigidBody") {
     // Heavier than a loaded ship, the contacts with anything else would no longer solve.
     builder
         .Property<float>(
-            "mass", [](const RigidBody& b) { return b.mass(); }, [](RigidBody& b, const float& v) { b.SetMass(v); })
+            "mass", [](const RigidBody& b) { return b.mass(); },
+            [](RigidBody& b, const float& v) { b.SetMass(v); })
         .Above(0, 1e7);
     KAVO_FIELD_RANGE(drag, 0, kNoLimit);
     KAVO_FIELD_RANGE(angularDrag, 0, kNoLimit);

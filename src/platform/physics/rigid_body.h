@@ -21,7 +21,7 @@ class PhysicsWorld;
 namespace detail {
 struct BodyState;
 void RebuildBody(PhysicsWorld& world, RigidBody& body);
-}
+}  // namespace detail
 
 enum class RigidbodyInterpolation { None, Interpolate };
 
@@ -34,8 +34,8 @@ public:
     // naming the object and keep the old value.
     float mass() const { return mass_; }  ///< kg
     void SetMass(float kg);
-    float drag = 0.0f;         ///< linear damping per second, [0, ∞)
-    float angularDrag = 0.05f; ///< angular damping per second, [0, ∞)
+    float drag = 0.0f;                ///< linear damping per second, [0, ∞)
+    float angularDrag = 0.05f;        ///< angular damping per second, [0, ∞)
     float maxAngularVelocity = 7.0f;  ///< rad/s; faster spin is clamped each step
     bool useGravity = true;
     RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;
@@ -66,7 +66,8 @@ public:
     void AddRelativeForce(const Vector3& force, ForceMode mode = ForceMode::Force);
     void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
     void AddRelativeTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
-    void AddForceAtPosition(const Vector3& force, const Vector3& worldPosition, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(const Vector3& force, const Vector3& worldPosition,
+                            ForceMode mode = ForceMode::Force);
 
     // Pose straight on the body (and its transform) at once, velocities kept.
     Vector3 position() const;

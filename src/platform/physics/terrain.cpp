@@ -7,9 +7,9 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 
+#include "detail/bullet_state.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
-#include "detail/bullet_state.h"
 
 namespace platform {
 
@@ -27,14 +27,16 @@ private:
 
 }  // namespace
 
-std::shared_ptr<TerrainData> TerrainData::Flat(int resolution, const Vector3& size, int layers, int alphamapSize) {
+std::shared_ptr<TerrainData> TerrainData::Flat(int resolution, const Vector3& size, int layers,
+                                               int alphamapSize) {
     auto data = std::make_shared<TerrainData>();
     data->heightmapResolution = resolution;
     data->size = size;
     data->heights.assign(static_cast<std::size_t>(resolution) * resolution, 0.0f);
     data->alphamapWidth = data->alphamapHeight = layers > 0 ? alphamapSize : 0;
     data->alphamapLayers = layers;
-    data->alphamaps.assign(static_cast<std::size_t>(data->alphamapWidth) * data->alphamapHeight * layers, 0.0f);
+    data->alphamaps.assign(static_cast<std::size_t>(data->alphamapWidth) * data->alphamapHeight * layers,
+                           0.0f);
     for (int z = 0; z < data->alphamapHeight; ++z) {
         for (int x = 0; x < data->alphamapWidth; ++x) data->SetAlphamap(x, z, 0, 1.0f);
     }
@@ -43,8 +45,8 @@ std::shared_ptr<TerrainData> TerrainData::Flat(int resolution, const Vector3& si
 
 bool TerrainData::Valid() const {
     return heightmapResolution >= 2 &&
-           heights.size() == static_cast<std::size_t>(heightmapResolution) * heightmapResolution && size.x > 0.0f &&
-           size.z > 0.0f &&
+           heights.size() == static_cast<std::size_t>(heightmapResolution) * heightmapResolution &&
+           size.x > 0.0f && size.z > 0.0f &&
            alphamaps.size() == static_cast<std::size_t>(alphamapWidth) * alphamapHeight * alphamapLayers;
 }
 
@@ -68,12 +70,14 @@ float TerrainData::GetInterpolatedHeight(float localX, float localZ) const {
 }
 
 float TerrainData::GetAlphamap(int x, int z, int layer) const {
-    if (x < 0 || z < 0 || layer < 0 || x >= alphamapWidth || z >= alphamapHeight || layer >= alphamapLayers) return 0.0f;
+    if (x < 0 || z < 0 || layer < 0 || x >= alphamapWidth || z >= alphamapHeight || layer >= alphamapLayers)
+        return 0.0f;
     return alphamaps[(static_cast<std::size_t>(z) * alphamapWidth + x) * alphamapLayers + layer];
 }
 
 void TerrainData::SetAlphamap(int x, int z, int layer, float weight) {
-    if (x < 0 || z < 0 || layer < 0 || x >= alphamapWidth || z >= alphamapHeight || layer >= alphamapLayers) return;
+    if (x < 0 || z < 0 || layer < 0 || x >= alphamapWidth || z >= alphamapHeight || layer >= alphamapLayers)
+        return;
     alphamaps[(static_cast<std::size_t>(z) * alphamapWidth + x) * alphamapLayers + layer] = weight;
 }
 
@@ -111,7 +115,8 @@ detail::BuiltShape TerrainCollider::CreateShape(const Vector3& scale) const {
     samples_.resize(d.heights.size());
     for (std::size_t i = 0; i < d.heights.size(); ++i) samples_[i] = d.heights[i] * d.size.y * scale.y;
     const auto [lo, hi] = std::minmax_element(samples_.begin(), samples_.end());
-    auto shape = std::make_unique<SmoothHeightField>(n, n, samples_.data(), 1.0f, *lo, *hi, 1, PHY_FLOAT, false);
+    auto shape =
+        std::make_unique<SmoothHeightField>(n, n, samples_.data(), 1.0f, *lo, *hi, 1, PHY_FLOAT, false);
     const float cellX = d.size.x * scale.x / static_cast<float>(n - 1);
     const float cellZ = d.size.z * scale.z / static_cast<float>(n - 1);
     shape->setLocalScaling(btVector3(cellX, 1.0f, cellZ));

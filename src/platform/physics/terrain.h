@@ -16,17 +16,18 @@ namespace platform {
 
 class TerrainData : public Asset {
 public:
-    int heightmapResolution = 0;     ///< samples along each side (vertices, not cells)
+    int heightmapResolution = 0;          ///< samples along each side (vertices, not cells)
     Vector3 size{100.0f, 10.0f, 100.0f};  ///< width x, height range y, length z (m)
-    std::vector<float> heights;      ///< row-major [z][x], fractions of size.y
+    std::vector<float> heights;           ///< row-major [z][x], fractions of size.y
 
-    int alphamapWidth = 0;           ///< texels along x
-    int alphamapHeight = 0;          ///< texels along z
+    int alphamapWidth = 0;   ///< texels along x
+    int alphamapHeight = 0;  ///< texels along z
     int alphamapLayers = 0;
-    std::vector<float> alphamaps;    ///< [z][x][layer], each texel summing to 1
+    std::vector<float> alphamaps;  ///< [z][x][layer], each texel summing to 1
 
     // Flat ground: every height 0 and, with layers > 0, layer 0 everywhere.
-    static std::shared_ptr<TerrainData> Flat(int resolution, const Vector3& size, int layers = 1, int alphamapSize = 16);
+    static std::shared_ptr<TerrainData> Flat(int resolution, const Vector3& size, int layers = 1,
+                                             int alphamapSize = 16);
 
     float GetHeight(int x, int z) const;  ///< m above the terrain's origin
     // Height (m) at a point given in the terrain's own frame (bilinear between samples).

@@ -43,7 +43,8 @@ struct DiscSweep final : btTriangleCallback {
             const int j = (i + 1) % 3;
             if (std::fabs(d[i]) <= kPlaneEpsilon) {
                 cut[n++] = tri[i];
-            } else if ((d[i] > kPlaneEpsilon && d[j] < -kPlaneEpsilon) || (d[i] < -kPlaneEpsilon && d[j] > kPlaneEpsilon)) {
+            } else if ((d[i] > kPlaneEpsilon && d[j] < -kPlaneEpsilon) ||
+                       (d[i] < -kPlaneEpsilon && d[j] > kPlaneEpsilon)) {
                 cut[n++] = tri[i] + (tri[j] - tri[i]) * (d[i] / (d[i] - d[j]));
             }
             if (n == 3) return;  // lies in the plane: its neighbours decide
@@ -181,8 +182,8 @@ struct SharedCollector final : btBroadphaseAabbCallback {
 };
 
 bool Within(const btVector3& min, const btVector3& max, const Vector3& regionMin, const Vector3& regionMax) {
-    return min.x() >= regionMin.x && min.y() >= regionMin.y && min.z() >= regionMin.z && max.x() <= regionMax.x &&
-           max.y() <= regionMax.y && max.z() <= regionMax.z;
+    return min.x() >= regionMin.x && min.y() >= regionMin.y && min.z() >= regionMin.z &&
+           max.x() <= regionMax.x && max.y() <= regionMax.y && max.z() <= regionMax.z;
 }
 
 // The wheel's candidates from the body's shared answer, asking the broadphase for a region
@@ -244,12 +245,14 @@ bool Takes(const ObjectTag& tag, const WheelCastQuery& q) {
 
 bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) {
     btCollisionWorld& bw = BulletWorld(world);
-    const btVector3 origin = ToBt(q.origin), forward = ToBt(q.forward), down = ToBt(q.down), axle = ToBt(q.axle);
+    const btVector3 origin = ToBt(q.origin), forward = ToBt(q.forward), down = ToBt(q.down),
+                    axle = ToBt(q.axle);
     const btVector3 end = origin + down * q.length;
 
     // Bounds of the disc over the sweep: along each world axis a disc reaches r·√(f² + d²).
     btVector3 reach;
-    for (int i = 0; i < 3; ++i) reach[i] = q.radius * std::sqrt(forward[i] * forward[i] + down[i] * down[i]) + 1e-3f;
+    for (int i = 0; i < 3; ++i)
+        reach[i] = q.radius * std::sqrt(forward[i] * forward[i] + down[i] * down[i]) + 1e-3f;
     btVector3 boxMin = origin, boxMax = origin;
     boxMin.setMin(end);
     boxMax.setMax(end);
@@ -280,10 +283,10 @@ bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) 
         const btTransform& pose = object->getWorldTransform();
         // The rotation is compared as a quaternion; an unchanged matrix gives the same one,
         // so only a changed matrix needs the conversion.
-        const bool same = cache.object == object && cache.shape == object->getCollisionShape() &&
-                          cache.poseOrigin == FromBt(pose.getOrigin()) &&
-                          (SameBasis(cache.poseBasis, pose.getBasis()) ||
-                           cache.poseRotation == FromBt(pose.getRotation()));
+        const bool same =
+            cache.object == object && cache.shape == object->getCollisionShape() &&
+            cache.poseOrigin == FromBt(pose.getOrigin()) &&
+            (SameBasis(cache.poseBasis, pose.getBasis()) || cache.poseRotation == FromBt(pose.getRotation()));
         const bool inside = same && FromBt(boxMin) == glm::max(FromBt(boxMin), cache.regionMin) &&
                             FromBt(boxMax) == glm::min(FromBt(boxMax), cache.regionMax);
         if (!inside) {
@@ -356,7 +359,8 @@ bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) 
             sweep.length = best;
             const btVector3 centre = inverse * ((boxMin + boxMax) * 0.5f);
             const btVector3 half = toLocal.absolute() * ((boxMax - boxMin) * 0.5f);
-            static_cast<const btConcaveShape*>(shape)->processAllTriangles(&sweep, centre - half, centre + half);
+            static_cast<const btConcaveShape*>(shape)->processAllTriangles(&sweep, centre - half,
+                                                                           centre + half);
             if (!sweep.found || (found && sweep.best >= best)) continue;
             btVector3 normal = pose.getBasis() * sweep.normalSum;
             normal = normal.length2() > 1e-12f ? normal.normalized() : -down;
@@ -374,8 +378,8 @@ bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) 
         btCylinderShapeX cylinder(btVector3(kConvexHalfWidth * q.radius, q.radius, q.radius));
         cylinder.setMargin(std::min(0.01f, 0.5f * kConvexHalfWidth * q.radius));
         const btVector3 up = -down;
-        const btMatrix3x3 basis(axle.x(), up.x(), forward.x(), axle.y(), up.y(), forward.y(), axle.z(), up.z(),
-                                forward.z());
+        const btMatrix3x3 basis(axle.x(), up.x(), forward.x(), axle.y(), up.y(), forward.y(), axle.z(),
+                                up.z(), forward.z());
         const btTransform from(basis, origin), to(basis, origin + down * best);
         ConvexSweep sweep(from.getOrigin(), to.getOrigin());
         btCollisionWorld::objectQuerySingle(&cylinder, from, to, object, shape, pose, sweep, 0.0f);

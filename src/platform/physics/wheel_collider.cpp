@@ -5,12 +5,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "detail/wheel_cast.h"
+#include "detail/world_internal.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/math/mathf.h"
 #include "platform/math/rotation.h"
-#include "detail/wheel_cast.h"
-#include "detail/world_internal.h"
 
 namespace platform {
 
@@ -66,7 +66,8 @@ struct detail::WheelGroup {
         // more the wheels' pushes turn the body than they move it. 1 + that bounds the
         // patch's answer to a push relative to its share of the mass.
         const btVector3 inv = rb.getInvInertiaDiagLocal();
-        const double root[3] = {std::sqrt(double(inv.x())), std::sqrt(double(inv.y())), std::sqrt(double(inv.z()))};
+        const double root[3] = {std::sqrt(double(inv.x())), std::sqrt(double(inv.y())),
+                                std::sqrt(double(inv.z()))};
         double k[3][3];
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) k[i][j] = root[i] * lever[i][j] * root[j];
@@ -129,7 +130,8 @@ struct detail::WheelGroup {
         std::vector<double> share(wheels.size());
         double total = 0;
         for (std::size_t i = 0; i < wheels.size(); ++i) {
-            const double x = wheels[i]->localTop_.x - centerOfMass.x, z = wheels[i]->localTop_.z - centerOfMass.z;
+            const double x = wheels[i]->localTop_.x - centerOfMass.x,
+                         z = wheels[i]->localTop_.z - centerOfMass.z;
             share[i] = std::max(kMinMassShare * even, even + lambda[0] + lambda[1] * x + lambda[2] * z);
             total += share[i];
         }
@@ -142,7 +144,8 @@ struct detail::WheelGroup {
         // often that happens.
         float spread = 0.0f, size = 0.0f;
         for (const WheelCollider* a : wheels) {
-            for (const WheelCollider* b : wheels) spread = std::max(spread, glm::length(a->localTop_ - b->localTop_));
+            for (const WheelCollider* b : wheels)
+                spread = std::max(spread, glm::length(a->localTop_ - b->localTop_));
             size = std::max(size, 2.0f * a->radius + a->suspensionDistance);
         }
         candidates.grow = spread + size + kSharedRegionMargin;
@@ -170,9 +173,18 @@ struct WheelCollider::Settings {
 
 WheelCollider::WheelCollider()
     : good_(std::make_unique<Settings>()), castCache_(std::make_unique<WheelCastCache>()) {
-    *good_ = Settings{center,           radius,           mass,     wheelDampingRate, suspensionDistance,
-                      forceAppPointDistance, suspensionSpring, forwardFriction, sidewaysFriction,
-                      motorTorque,      brakeTorque,      steerAngle};
+    *good_ = Settings{center,
+                      radius,
+                      mass,
+                      wheelDampingRate,
+                      suspensionDistance,
+                      forceAppPointDistance,
+                      suspensionSpring,
+                      forwardFriction,
+                      sidewaysFriction,
+                      motorTorque,
+                      brakeTorque,
+                      steerAngle};
 }
 
 WheelCollider::~WheelCollider() { Detach(); }
@@ -229,8 +241,8 @@ bool Check(const WheelCollider& w, const char* field, float& value, float& good,
         good = value;
         return true;
     }
-    Log::Error("WheelCollider of '", w.name(), "': ", field, positive ? " must be a positive number" : " must be finite",
-               ", got ", value, "; kept ", good);
+    Log::Error("WheelCollider of '", w.name(), "': ", field,
+               positive ? " must be a positive number" : " must be finite", ", got ", value, "; kept ", good);
     value = good;
     return false;
 }
@@ -249,16 +261,24 @@ void WheelCollider::Validate() {
                finite(c.asymptoteValue) & finite(c.stiffness);
     };
     const unsigned centerGood = Finite(center) ? 1u : 0u;
-    const bool allGood = (centerGood & positive(radius) & positive(mass) & positive(suspensionDistance) &
-                          finite(wheelDampingRate) & finite(forceAppPointDistance) &
-                          finite(suspensionSpring.spring) & finite(suspensionSpring.damper) &
-                          finite(suspensionSpring.targetPosition) & curve(forwardFriction) &
-                          curve(sidewaysFriction) & finite(motorTorque) & finite(brakeTorque) &
-                          finite(steerAngle)) != 0u;
+    const bool allGood =
+        (centerGood & positive(radius) & positive(mass) & positive(suspensionDistance) &
+         finite(wheelDampingRate) & finite(forceAppPointDistance) & finite(suspensionSpring.spring) &
+         finite(suspensionSpring.damper) & finite(suspensionSpring.targetPosition) & curve(forwardFriction) &
+         curve(sidewaysFriction) & finite(motorTorque) & finite(brakeTorque) & finite(steerAngle)) != 0u;
     if (allGood) {
-        g = Settings{center,           radius,           mass,     wheelDampingRate, suspensionDistance,
-                     forceAppPointDistance, suspensionSpring, forwardFriction, sidewaysFriction,
-                     motorTorque,      brakeTorque,      steerAngle};
+        g = Settings{center,
+                     radius,
+                     mass,
+                     wheelDampingRate,
+                     suspensionDistance,
+                     forceAppPointDistance,
+                     suspensionSpring,
+                     forwardFriction,
+                     sidewaysFriction,
+                     motorTorque,
+                     brakeTorque,
+                     steerAngle};
         return;
     }
     if (Finite(center)) {
@@ -274,7 +294,8 @@ void WheelCollider::Validate() {
     Check(*this, "forceAppPointDistance", forceAppPointDistance, g.forceAppPointDistance, false);
     Check(*this, "suspensionSpring.spring", suspensionSpring.spring, g.spring.spring, false);
     Check(*this, "suspensionSpring.damper", suspensionSpring.damper, g.spring.damper, false);
-    Check(*this, "suspensionSpring.targetPosition", suspensionSpring.targetPosition, g.spring.targetPosition, false);
+    Check(*this, "suspensionSpring.targetPosition", suspensionSpring.targetPosition, g.spring.targetPosition,
+          false);
     struct CurveField {
         const char* forward;
         const char* sideways;
@@ -282,9 +303,12 @@ void WheelCollider::Validate() {
     };
     static constexpr CurveField kCurveFields[] = {
         {"forwardFriction.extremumSlip", "sidewaysFriction.extremumSlip", &WheelFrictionCurve::extremumSlip},
-        {"forwardFriction.extremumValue", "sidewaysFriction.extremumValue", &WheelFrictionCurve::extremumValue},
-        {"forwardFriction.asymptoteSlip", "sidewaysFriction.asymptoteSlip", &WheelFrictionCurve::asymptoteSlip},
-        {"forwardFriction.asymptoteValue", "sidewaysFriction.asymptoteValue", &WheelFrictionCurve::asymptoteValue},
+        {"forwardFriction.extremumValue", "sidewaysFriction.extremumValue",
+         &WheelFrictionCurve::extremumValue},
+        {"forwardFriction.asymptoteSlip", "sidewaysFriction.asymptoteSlip",
+         &WheelFrictionCurve::asymptoteSlip},
+        {"forwardFriction.asymptoteValue", "sidewaysFriction.asymptoteValue",
+         &WheelFrictionCurve::asymptoteValue},
         {"forwardFriction.stiffness", "sidewaysFriction.stiffness", &WheelFrictionCurve::stiffness},
     };
     for (const CurveField& f : kCurveFields) {
@@ -449,7 +473,8 @@ void WheelCollider::Step(float dt) {
             const Vector3 hub = top + down * extension_;
             Vector3 velocity = FromBt(rb->getVelocityInLocalPoint(ToBt(hub - com)));
             btRigidBody* groundBody = nullptr;
-            if (contact.body && contact.body != body && !contact.body->isKinematic() && contact.body->state()->inWorld) {
+            if (contact.body && contact.body != body && !contact.body->isKinematic() &&
+                contact.body->state()->inWorld) {
                 groundBody = contact.body->state()->body.get();
                 velocity -= FromBt(groundBody->getVelocityInLocalPoint(
                     ToBt(contact.point) - groundBody->getCenterOfMassPosition()));
@@ -471,8 +496,8 @@ void WheelCollider::Step(float dt) {
             // Bump stop: the body may close on the wheel by no more than the travel left
             // within this step, and past full compression it is pushed back out.
             const float opening = -closing + (glm::dot(gravity, n) + suspension / share) * dt;
-            const float wanted = depth > 0.0f ? kBumpStopReturn * std::min(depth, kBumpStopMaxDepth) / dt
-                                              : -extension_ / dt;
+            const float wanted =
+                depth > 0.0f ? kBumpStopReturn * std::min(depth, kBumpStopMaxDepth) / dt : -extension_ / dt;
             const float bumpImpulse = share * std::max(0.0f, wanted - opening);
 
             const Vector3 application = top + down * (travel - target + r) + up * forceAppPointDistance;

@@ -48,9 +48,10 @@ class RigidBody;
 class Collider;
 
 struct JointSpring {
-    float spring = 35000.0f;      ///< N/m
-    float damper = 4500.0f;       ///< N·s/m
-    float targetPosition = 0.5f;  ///< where along the travel the spring is at rest: 0 fully extended, 1 fully compressed
+    float spring = 35000.0f;  ///< N/m
+    float damper = 4500.0f;   ///< N·s/m
+    float targetPosition =
+        0.5f;  ///< where along the travel the spring is at rest: 0 fully extended, 1 fully compressed
 };
 
 struct WheelHit {
@@ -67,7 +68,7 @@ struct WheelHit {
 namespace detail {
 struct WheelGroup;
 struct WheelCastCache;
-}
+}  // namespace detail
 
 class WheelCollider final : public Behaviour, public PhysicsStepHook {
 public:
@@ -83,9 +84,9 @@ public:
     JointSpring suspensionSpring;
     WheelFrictionCurve forwardFriction;
     WheelFrictionCurve sidewaysFriction;
-    float motorTorque = 0.0f;            ///< N·m, + drives forward
-    float brakeTorque = 0.0f;            ///< N·m, ≥ 0
-    float steerAngle = 0.0f;             ///< degrees about the object's up axis, + turns right
+    float motorTorque = 0.0f;                     ///< N·m, + drives forward
+    float brakeTorque = 0.0f;                     ///< N·m, ≥ 0
+    float steerAngle = 0.0f;                      ///< degrees about the object's up axis, + turns right
     LayerMask layerMask = kDefaultRaycastLayers;  ///< what counts as ground
 
     // Refuse a bad value with one logged error and keep the old one; true when taken.
@@ -102,7 +103,7 @@ public:
     bool GetGroundHit(WheelHit& hit) const;
     // Wheel centre after suspension, and its rotation with steer and spin.
     void GetWorldPose(Vector3& position, Quaternion& rotation) const;
-    Vector3 WorldCenter() const;  ///< the position part of GetWorldPose alone
+    Vector3 WorldCenter() const;                      ///< the position part of GetWorldPose alone
     float sprungMass() const { return sprungMass_; }  ///< kg
     RigidBody* attachedRigidbody() const { return body_.get(); }
 
@@ -123,17 +124,17 @@ private:
     std::unique_ptr<Settings> good_;  ///< last values that passed validation
     PhysicsWorld* world_ = nullptr;
 
-    float omega_ = 0.0f;        ///< rad/s
-    float spinAngle_ = 0.0f;    ///< degrees
-    float extension_ = 0.0f;    ///< m below the top of travel
-    float sprungMass_ = 0.0f;   ///< kg
+    float omega_ = 0.0f;       ///< rad/s
+    float spinAngle_ = 0.0f;   ///< degrees
+    float extension_ = 0.0f;   ///< m below the top of travel
+    float sprungMass_ = 0.0f;  ///< kg
     bool grounded_ = false;
     bool hasStepped_ = false;
-    long long stepCount_ = 0;   ///< steps this wheel has been on its body (rounds of the mass split)
+    long long stepCount_ = 0;  ///< steps this wheel has been on its body (rounds of the mass split)
     WheelHit hit_;
     detail::TyreStickState stick_;
     std::unique_ptr<detail::WheelCastCache> castCache_;  ///< what the ground probe learnt, kept between steps
-    Vector3 localTop_{0.0f};    ///< top of travel in the body's frame, for the mass split
+    Vector3 localTop_{0.0f};  ///< top of travel in the body's frame, for the mass split
 };
 
 }  // namespace platform

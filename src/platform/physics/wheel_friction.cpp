@@ -168,8 +168,8 @@ TyreStepOutput SolveTyre(const WheelFrictionCurve& forward, const WheelFrictionC
     LimitToEllipse(dynX, dynY, limitX, limitY);
 
     // Static friction: stop the patch sliding within this step and pull back what it crept.
-    const float blend = Smoothstep(kStaticSpeed, kDynamicSpeed, std::max({std::fabs(in.vx), std::fabs(in.vy),
-                                                                            std::fabs(in.omega * r)}));
+    const float blend = Smoothstep(kStaticSpeed, kDynamicSpeed,
+                                   std::max({std::fabs(in.vx), std::fabs(in.vy), std::fabs(in.omega * r)}));
     float fx = dynX, fy = dynY;
     if (blend < 1.0f) {
         if (blend <= 0.0f) {

@@ -34,26 +34,26 @@ namespace detail {
 // One tyre for one step, in the contact frame: x along the tyre's heading on the ground,
 // y toward its right. Velocities are of the hub relative to the ground (m/s).
 struct TyreStepInput {
-    float vx = 0, vy = 0;          ///< m/s
-    float omega = 0;               ///< wheel spin, rad/s, + rolls forward
-    float load = 0;                ///< N, ≥ 0
-    float mass = 1;                ///< kg of body this wheel carries (its sprung mass)
+    float vx = 0, vy = 0;  ///< m/s
+    float omega = 0;       ///< wheel spin, rad/s, + rolls forward
+    float load = 0;        ///< N, ≥ 0
+    float mass = 1;        ///< kg of body this wheel carries (its sprung mass)
     // How much faster the patch answers a push than `mass` alone says, ≥ 1: the body also
     // turns under the pushes of all its wheels. Velocity corrections are divided by it so
     // the wheels together never overshoot (a stopped car would otherwise rock from step to step).
     float response = 1;
-    float ax = 0, ay = 0;          ///< known acceleration of the body along x and y (gravity), m/s²
-    float motorTorque = 0;         ///< N·m
-    float brakeTorque = 0;         ///< N·m, ≥ 0
-    float dampingRate = 0;         ///< N·m per rad/s
-    float inertia = 1;             ///< kg·m²
-    float radius = 0.5f;           ///< m
-    float dt = 0.02f;              ///< s
+    float ax = 0, ay = 0;   ///< known acceleration of the body along x and y (gravity), m/s²
+    float motorTorque = 0;  ///< N·m
+    float brakeTorque = 0;  ///< N·m, ≥ 0
+    float dampingRate = 0;  ///< N·m per rad/s
+    float inertia = 1;      ///< kg·m²
+    float radius = 0.5f;    ///< m
+    float dt = 0.02f;       ///< s
 };
 
 struct TyreStepOutput {
-    float fx = 0, fy = 0;          ///< tyre force on the body (N)
-    float omega = 0;               ///< wheel spin after the step (rad/s)
+    float fx = 0, fy = 0;  ///< tyre force on the body (N)
+    float omega = 0;       ///< wheel spin after the step (rad/s)
     float forwardSlip = 0, sidewaysSlip = 0;
 };
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "detail/render_registry.h"
 #include "platform/core/scene.h"
 #include "platform/core/type_registry.h"
 #include "platform/math/mathf.h"
-#include "detail/render_registry.h"
 #include "platform/render/render_math.h"
 #include "platform/render/screen.h"
 
@@ -29,7 +29,8 @@ void Camera::OnEnable() { detail::EnabledCameras().Add(this); }
 void Camera::OnDisable() { detail::EnabledCameras().Remove(this); }
 
 void SortCamerasByDepth(std::vector<Camera*>& cameras) {
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 
 std::vector<Camera*> Camera::allCameras() {
@@ -63,7 +64,9 @@ float Camera::aspect() const {
     return r.z > 0.0f && r.w > 0.0f ? r.z / r.w : 1.0f;
 }
 
-Matrix4 Camera::worldToCameraMatrix() const { return ViewMatrix(transform().position(), transform().rotation()); }
+Matrix4 Camera::worldToCameraMatrix() const {
+    return ViewMatrix(transform().position(), transform().rotation());
+}
 
 Matrix4 Camera::projectionMatrix() const {
     float nearClip = 0.0f, farClip = 0.0f;
@@ -94,8 +97,9 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& screenPoint) const {
     const float ny = r.w > 0.0f ? 2.0f * (screenPoint.y - r.y) / r.w - 1.0f : 0.0f;
     // Half the view's height at that distance: fixed for orthographic, growing with distance
     // for perspective.
-    const float halfHeight = orthographic ? orthographicSize
-                                          : screenPoint.z * std::tan(0.5f * kDeg2Rad * std::clamp(fieldOfView, 1e-3f, 179.9f));
+    const float halfHeight =
+        orthographic ? orthographicSize
+                     : screenPoint.z * std::tan(0.5f * kDeg2Rad * std::clamp(fieldOfView, 1e-3f, 179.9f));
     const Vector3 local(nx * halfHeight * aspect(), ny * halfHeight, screenPoint.z);
     return transform().position() + transform().rotation() * local;
 }

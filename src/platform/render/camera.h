@@ -37,16 +37,16 @@ class Camera final : public Behaviour {
 public:
     ~Camera() override;
 
-    float fieldOfView = 60.0f;    ///< vertical, degrees (0, 180)
-    float nearClipPlane = 0.3f;   ///< m, > 0
-    float farClipPlane = 1000.0f; ///< m, > nearClipPlane
+    float fieldOfView = 60.0f;     ///< vertical, degrees (0, 180)
+    float nearClipPlane = 0.3f;    ///< m, > 0
+    float farClipPlane = 1000.0f;  ///< m, > nearClipPlane
     bool orthographic = false;
     float orthographicSize = 5.0f;  ///< orthographic: half the view's height (m)
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};  ///< sRGB [0, 1], for SolidColor
-    LayerMask cullingMask = kAllLayers;  ///< bit k set: objects on layer k are drawn
+    LayerMask cullingMask = kAllLayers;                ///< bit k set: objects on layer k are drawn
     Vector4 rect{0.0f, 0.0f, 1.0f, 1.0f};  ///< viewport x, y, width, height as fractions of the target
-    float depth = 0.0f;           ///< drawing order: lower first
+    float depth = 0.0f;                    ///< drawing order: lower first
     std::shared_ptr<RenderTexture> targetTexture;  ///< null: the screen
 
     static Camera* main();

@@ -10,14 +10,14 @@ namespace {
 
 // GLSL names, in the order of the Uniform enumeration.
 constexpr const char* kUniformNames[] = {
-    "uModel", "uNormalMatrix", "uViewProj", "uShadowMatrix", "uShadowNormalOffset", "uUvTransform",
-    "uCameraPosition", "uBaseColor", "uEmission", "uLit", "uReceiveShadows", "uSmoothness", "uMainTexture",
-    "uSunDirection", "uSunColor", "uAmbientSky", "uAmbientGround",
-    "uLightCount", "uLightPosition", "uLightColor", "uLightSpot",
-    "uShadowMap", "uShadowParams", "uFogMode", "uFogParams", "uFogColor",
-    "uTerrainSize", "uWeightMap", "uLayerTexture0", "uLayerTexture1", "uLayerTexture2", "uLayerTexture3",
-    "uLayerColor", "uLayerTiling",
-    "uInverseViewProj", "uSkyZenith", "uSkyHorizon", "uSkyGround", "uSkyParams",
+    "uModel",          "uNormalMatrix",   "uViewProj",     "uShadowMatrix",  "uShadowNormalOffset",
+    "uUvTransform",    "uCameraPosition", "uBaseColor",    "uEmission",      "uLit",
+    "uReceiveShadows", "uSmoothness",     "uMainTexture",  "uSunDirection",  "uSunColor",
+    "uAmbientSky",     "uAmbientGround",  "uLightCount",   "uLightPosition", "uLightColor",
+    "uLightSpot",      "uShadowMap",      "uShadowParams", "uFogMode",       "uFogParams",
+    "uFogColor",       "uTerrainSize",    "uWeightMap",    "uLayerTexture0", "uLayerTexture1",
+    "uLayerTexture2",  "uLayerTexture3",  "uLayerColor",   "uLayerTiling",   "uInverseViewProj",
+    "uSkyZenith",      "uSkyHorizon",     "uSkyGround",    "uSkyParams",
 };
 static_assert(std::size(kUniformNames) == static_cast<std::size_t>(Uniform::Count));
 
@@ -46,7 +46,8 @@ GLuint Compile(GLenum stage, const std::string& prefix, const ShaderSource& sour
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok != GL_TRUE) {
-        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + InfoLog(shader, false);
+        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                " shader: " + InfoLog(shader, false);
         glDeleteShader(shader);
         return 0;
     }
@@ -93,13 +94,15 @@ bool Program::Build(const char* name, const std::string& prefix, const ShaderSou
         id_ = 0;
         return false;
     }
-    for (std::size_t i = 0; i < locations_.size(); ++i) locations_[i] = glGetUniformLocation(id_, kUniformNames[i]);
+    for (std::size_t i = 0; i < locations_.size(); ++i)
+        locations_[i] = glGetUniformLocation(id_, kUniformNames[i]);
     // Samplers read fixed units.
     glUseProgram(id_);
     glUniform1i((*this)[Uniform::MainTexture], kUnitMain);
     glUniform1i((*this)[Uniform::WeightMap], kUnitMain);
     for (int k = 0; k < 4; ++k) {
-        glUniform1i((*this)[static_cast<Uniform>(static_cast<int>(Uniform::LayerTexture0) + k)], kUnitLayers + k);
+        glUniform1i((*this)[static_cast<Uniform>(static_cast<int>(Uniform::LayerTexture0) + k)],
+                    kUnitLayers + k);
     }
     glUniform1i((*this)[Uniform::ShadowMap], kUnitShadow);
     return true;

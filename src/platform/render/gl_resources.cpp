@@ -1,8 +1,8 @@
 #include <vector>
 
-#include "platform/core/log.h"
 #include "detail/gl_program.h"
 #include "detail/gl_resources.h"
+#include "platform/core/log.h"
 #include "platform/render/mesh.h"
 #include "platform/render/texture.h"
 
@@ -31,7 +31,8 @@ void SetSampling(TextureFilter filter, TextureWrap wrap, bool mipmaps) {
 void MakeShadowTexture(GLuint texture, int size, const void* data) {
     glActiveTexture(kScratchUnit);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, data);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 data);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -47,8 +48,8 @@ void Interleave(const platform::Mesh& m, std::vector<float>& out) {
         const Vector3 n = m.normals.empty() ? kVectorUp : m.normals[i];
         const Vector2 uv = m.uv.empty() ? Vector2(0.0f) : m.uv[i];
         const Color c = m.colors.empty() ? Color(1.0f) : m.colors[i];
-        const float values[kVertexFloats] = {m.vertices[i].x, m.vertices[i].y, m.vertices[i].z, n.x, n.y, n.z,
-                                             uv.x, uv.y, c.x, c.y, c.z, c.w};
+        const float values[kVertexFloats] = {
+            m.vertices[i].x, m.vertices[i].y, m.vertices[i].z, n.x, n.y, n.z, uv.x, uv.y, c.x, c.y, c.z, c.w};
         std::copy(values, values + kVertexFloats, v);
     }
 }
@@ -141,7 +142,8 @@ GpuMesh& GpuCache::Mesh(const std::shared_ptr<platform::Mesh>& mesh) {
     g.source = mesh;
     g.indexCount = 0;
     if (!mesh->Valid()) {
-        Log::Error("Mesh '", mesh->name, "' has indices out of range or attribute arrays of the wrong length; not drawn");
+        Log::Error("Mesh '", mesh->name,
+                   "' has indices out of range or attribute arrays of the wrong length; not drawn");
         return g;
     }
     if (!g.vao) {
@@ -156,7 +158,8 @@ GpuMesh& GpuCache::Mesh(const std::shared_ptr<platform::Mesh>& mesh) {
         std::size_t offset = 0;
         for (GLuint a = 0; a < 4; ++a) {
             glEnableVertexAttribArray(a);
-            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(offset));
             offset += static_cast<std::size_t>(sizes[a]) * sizeof(float);
         }
     }
@@ -165,9 +168,11 @@ GpuMesh& GpuCache::Mesh(const std::shared_ptr<platform::Mesh>& mesh) {
     const GLenum usage = mesh->dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), usage);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
-                 mesh->indices.data(), usage);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 usage);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)), mesh->indices.data(),
+                 usage);
     g.indexCount = static_cast<GLsizei>(mesh->indices.size());
     return g;
 }
@@ -181,15 +186,16 @@ GLuint GpuCache::Texture(const std::shared_ptr<platform::Texture>& t) {
     g.version = t->version();
     g.source = t;
     if (t->pixels().size() != static_cast<std::size_t>(t->width()) * t->height() * 4) {
-        Log::Error("Texture '", t->name, "' has ", t->pixels().size(), " bytes for ", t->width(), "x", t->height(),
-                   " pixels; drawn white");
+        Log::Error("Texture '", t->name, "' has ", t->pixels().size(), " bytes for ", t->width(), "x",
+                   t->height(), " pixels; drawn white");
         return white_;
     }
     if (!g.texture) glGenTextures(1, &g.texture);
     glActiveTexture(kScratchUnit);
     glBindTexture(GL_TEXTURE_2D, g.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t->pixels().data());
     const bool mipmaps = t->filter == TextureFilter::Trilinear;
     if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     SetSampling(t->filter, t->wrap, mipmaps);

@@ -32,7 +32,9 @@ struct GraphicsContext::State {
 
 namespace {
 
-const char* ApiName(GraphicsApi api) { return api == GraphicsApi::OpenGL ? "OpenGL 3.3 core" : "OpenGL ES 3.0"; }
+const char* ApiName(GraphicsApi api) {
+    return api == GraphicsApi::OpenGL ? "OpenGL 3.3 core" : "OpenGL ES 3.0";
+}
 
 // With no display to show a window on, an offscreen context can still have GL through EGL.
 void ChooseVideoDriver(const WindowOptions& o) {
@@ -57,7 +59,8 @@ bool VersionIsEnough(GraphicsApi api) {
 bool TryCreate(GraphicsContext::State& s, const WindowOptions& o, GraphicsApi api, std::string& error) {
     SDL_GL_ResetAttributes();
     const bool es = api == GraphicsApi::OpenGLES;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -89,7 +92,8 @@ bool TryCreate(GraphicsContext::State& s, const WindowOptions& o, GraphicsApi ap
         return false;
     }
     if (!VersionIsEnough(api)) {
-        error = std::string("the driver offers only ") + reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        error =
+            std::string("the driver offers only ") + reinterpret_cast<const char*>(glGetString(GL_VERSION));
         DestroyGl(s);
         return false;
     }
@@ -148,7 +152,8 @@ ContextResult GraphicsContext::Create(const WindowOptions& o) {
     State& s = *ctx->state_;
     s.offscreen = o.offscreen;
     std::vector<GraphicsApi> order{o.api};
-    if (o.allowApiFallback) order.push_back(o.api == GraphicsApi::OpenGL ? GraphicsApi::OpenGLES : GraphicsApi::OpenGL);
+    if (o.allowApiFallback)
+        order.push_back(o.api == GraphicsApi::OpenGL ? GraphicsApi::OpenGLES : GraphicsApi::OpenGL);
     std::string errors;
     for (GraphicsApi api : order) {
         std::string error;
@@ -160,7 +165,8 @@ ContextResult GraphicsContext::Create(const WindowOptions& o) {
         return {nullptr, "no OpenGL context (video driver '" + driverName + "'): " + errors};
     }
     s.description = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))) + ", " +
-                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", video driver '" + driverName + "'";
+                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", video driver '" +
+                    driverName + "'";
     if (s.offscreen) {
         s.width = std::max(1, o.width);
         s.height = std::max(1, o.height);
@@ -168,10 +174,10 @@ ContextResult GraphicsContext::Create(const WindowOptions& o) {
         // gigabytes on a software renderer): refuse it before anything is allocated.
         const auto [maxWidth, maxHeight] = LargestPicture();
         if (s.width > maxWidth || s.height > maxHeight) {
-            ContextResult refused{nullptr,
-                                  "a " + std::to_string(s.width) + "x" + std::to_string(s.height) +
-                                      " picture is larger than this OpenGL allows (" + std::to_string(maxWidth) +
-                                      "x" + std::to_string(maxHeight) + ")"};
+            ContextResult refused{nullptr, "a " + std::to_string(s.width) + "x" + std::to_string(s.height) +
+                                               " picture is larger than this OpenGL allows (" +
+                                               std::to_string(maxWidth) + "x" + std::to_string(maxHeight) +
+                                               ")"};
             refused.maxWidth = maxWidth;
             refused.maxHeight = maxHeight;
             return refused;  // the context's destructor releases SDL and GL

@@ -23,10 +23,10 @@ enum class GraphicsApi { OpenGL, OpenGLES };
 
 struct WindowOptions {
     std::string title = "Kavo Drive";
-    int width = 1280;       ///< pixels
-    int height = 720;       ///< pixels
-    bool vsync = true;      ///< wait for the display's refresh when presenting
-    bool offscreen = false; ///< hidden window, frames go to an offscreen framebuffer
+    int width = 1280;        ///< pixels
+    int height = 720;        ///< pixels
+    bool vsync = true;       ///< wait for the display's refresh when presenting
+    bool offscreen = false;  ///< hidden window, frames go to an offscreen framebuffer
     bool resizable = true;
     bool fullscreen = false;
     GraphicsApi api = GraphicsApi::OpenGL;
@@ -51,7 +51,7 @@ public:
     GraphicsContext(const GraphicsContext&) = delete;
     GraphicsContext& operator=(const GraphicsContext&) = delete;
 
-    int width() const;   ///< pixels of the picture frames end up in
+    int width() const;  ///< pixels of the picture frames end up in
     int height() const;
     bool offscreen() const;
     GraphicsApi api() const;

@@ -28,8 +28,8 @@ bool WritePng(const std::string& path, const Image& image, std::string& error) {
     auto sink = [](void* context, void* data, int size) {
         static_cast<AtomicFile*>(context)->Write(data, static_cast<std::size_t>(size));
     };
-    const int encoded = stbi_write_png_to_func(sink, &file, image.width, image.height, 4, image.rgba.data(),
-                                               image.width * 4);
+    const int encoded =
+        stbi_write_png_to_func(sink, &file, image.width, image.height, 4, image.rgba.data(), image.width * 4);
     if (encoded == 0 && !file.failed()) {
         error = path + ": cannot be written: the PNG encoder ran out of memory";
         return false;

@@ -15,9 +15,9 @@ namespace platform {
 
 namespace {
 
-constexpr int kQuadBytes = 64;         ///< four vertices of x, y, z (floats) and an RGBA colour
+constexpr int kQuadBytes = 64;          ///< four vertices of x, y, z (floats) and an RGBA colour
 constexpr int kMostQuadsPerGlyph = 16;  ///< the font's busiest glyph has 11
-constexpr int kMaxScale = 256;          ///< pixels per font unit; larger asks are clamped (keeps sizes in int)
+constexpr int kMaxScale = 256;  ///< pixels per font unit; larger asks are clamped (keeps sizes in int)
 
 // The font's tables cover printable ASCII only; every other byte but a line break would read
 // past them, so it becomes a space.
@@ -35,7 +35,8 @@ std::uint8_t Channel(float value) {
 }
 
 // Corners in 64 bits: a text placed far off the image must not wrap round onto it.
-void FillRect(Image& image, long long x0, long long y0, long long x1, long long y1, const std::uint8_t (&rgba)[4]) {
+void FillRect(Image& image, long long x0, long long y0, long long x1, long long y1,
+              const std::uint8_t (&rgba)[4]) {
     x0 = std::max(x0, 0LL);
     y0 = std::max(y0, 0LL);
     x1 = std::min(x1, static_cast<long long>(image.width));
@@ -62,7 +63,8 @@ int DrawText(Image& image, int x, int y, const std::string& text, const Color& c
     scale = std::min(scale, kMaxScale);
     std::string printable = Printable(text);
     const int width = stb_easy_font_width(printable.data()) * scale;
-    if (image.empty() || image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) return width;
+    if (image.empty() || image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
+        return width;
     std::vector<char> quads((printable.size() + 1) * kMostQuadsPerGlyph * kQuadBytes);
     const int count = stb_easy_font_print(0.0f, 0.0f, printable.data(), nullptr, quads.data(),
                                           static_cast<int>(quads.size()));

@@ -1,7 +1,7 @@
 #include "platform/render/light.h"
 
-#include "platform/core/type_registry.h"
 #include "detail/render_registry.h"
+#include "platform/core/type_registry.h"
 
 namespace platform {
 

@@ -24,12 +24,12 @@ class Mesh : public Asset {
 public:
     Mesh();
 
-    std::vector<Vector3> vertices;        ///< positions in the object's frame (m)
-    std::vector<Vector3> normals;         ///< unit, one per vertex; empty: straight up
-    std::vector<Vector2> uv;              ///< texture coordinates, one per vertex; empty: (0, 0)
-    std::vector<Color> colors;            ///< sRGB [0, 1], multiplies the material colour; empty: white
-    std::vector<std::uint32_t> indices;   ///< three per triangle, clockwise seen from the front
-    bool dynamic = false;                 ///< hint: the arrays change often (skid marks, dents)
+    std::vector<Vector3> vertices;       ///< positions in the object's frame (m)
+    std::vector<Vector3> normals;        ///< unit, one per vertex; empty: straight up
+    std::vector<Vector2> uv;             ///< texture coordinates, one per vertex; empty: (0, 0)
+    std::vector<Color> colors;           ///< sRGB [0, 1], multiplies the material colour; empty: white
+    std::vector<std::uint32_t> indices;  ///< three per triangle, clockwise seen from the front
+    bool dynamic = false;                ///< hint: the arrays change often (skid marks, dents)
 
     // Bumps the version (the renderer re-uploads) and drops the cached bounds.
     void MarkChanged();

@@ -28,8 +28,8 @@ void AddQuad(Mesh& m, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::ui
 
 // A flat grid whose top-left corner is `origin`, spanning `across` and `down` (m), facing
 // along `normal` (which must equal normalize(cross(across, down))).
-void AddGrid(Mesh& m, const Vector3& origin, const Vector3& across, const Vector3& down, const Vector3& normal,
-             int cellsAcross, int cellsDown) {
+void AddGrid(Mesh& m, const Vector3& origin, const Vector3& across, const Vector3& down,
+             const Vector3& normal, int cellsAcross, int cellsDown) {
     const std::uint32_t first = static_cast<std::uint32_t>(m.vertices.size());
     const std::uint32_t row = static_cast<std::uint32_t>(cellsAcross + 1);
     for (int j = 0; j <= cellsDown; ++j) {
@@ -145,7 +145,8 @@ std::shared_ptr<Mesh> Mesh::Sphere(float radius, int rings, int segments) {
         for (int j = 0; j <= segments; ++j) {
             const float u = static_cast<float>(j) / segments;
             const float phi = 2.0f * kPi * u;
-            const Vector3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+            const Vector3 n(std::sin(theta) * std::cos(phi), std::cos(theta),
+                            std::sin(theta) * std::sin(phi));
             AddVertex(*m, n * radius, n, {u, v});
         }
     }

@@ -57,15 +57,18 @@ bool Frustum::IntersectsSphere(const Vector3& center, float radius) const {
 }
 
 Matrix4 PerspectiveProjection(float verticalFovDegrees, float aspect, float nearClip, float farClip) {
-    return glm::perspectiveRH_NO(glm::radians(verticalFovDegrees), aspect, nearClip, farClip) * kEngineToGlView;
+    return glm::perspectiveRH_NO(glm::radians(verticalFovDegrees), aspect, nearClip, farClip) *
+           kEngineToGlView;
 }
 
 Matrix4 OrthographicProjection(float halfWidth, float halfHeight, float nearClip, float farClip) {
-    return glm::orthoRH_NO(-halfWidth, halfWidth, -halfHeight, halfHeight, nearClip, farClip) * kEngineToGlView;
+    return glm::orthoRH_NO(-halfWidth, halfWidth, -halfHeight, halfHeight, nearClip, farClip) *
+           kEngineToGlView;
 }
 
 Matrix4 ViewMatrix(const Vector3& position, const Quaternion& rotation) {
-    return glm::mat4_cast(glm::conjugate(glm::normalize(rotation))) * glm::translate(Matrix4(1.0f), -position);
+    return glm::mat4_cast(glm::conjugate(glm::normalize(rotation))) *
+           glm::translate(Matrix4(1.0f), -position);
 }
 
 }  // namespace platform

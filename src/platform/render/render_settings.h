@@ -21,13 +21,13 @@ struct RenderSettings {
     Color skyZenithColor{0.23f, 0.45f, 0.80f, 1.0f};
     Color skyHorizonColor{0.70f, 0.80f, 0.90f, 1.0f};
     Color skyGroundColor{0.38f, 0.36f, 0.33f, 1.0f};  ///< below the horizon
-    float skyExponent = 0.6f;      ///< shape of the zenith blend, (0, ∞): smaller keeps the horizon colour lower
-    bool sunDisc = true;           ///< draw the sun in the sky
-    float sunDiscSize = 1.5f;      ///< apparent diameter of the sun (degrees)
+    float skyExponent = 0.6f;  ///< shape of the zenith blend, (0, ∞): smaller keeps the horizon colour lower
+    bool sunDisc = true;       ///< draw the sun in the sky
+    float sunDiscSize = 1.5f;  ///< apparent diameter of the sun (degrees)
 
     Color ambientSkyColor{0.55f, 0.62f, 0.72f, 1.0f};     ///< light from above on upward faces
     Color ambientGroundColor{0.30f, 0.28f, 0.25f, 1.0f};  ///< light bounced from the ground on downward faces
-    float ambientIntensity = 1.0f;  ///< multiplies both ambient colours, [0, ∞)
+    float ambientIntensity = 1.0f;                        ///< multiplies both ambient colours, [0, ∞)
 
     bool fog = false;
     FogMode fogMode = FogMode::Linear;

@@ -4,13 +4,13 @@
 #include <chrono>
 #include <cmath>
 
+#include "detail/render_registry.h"
+#include "detail/renderer_state.h"
 #include "platform/core/application.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/render/camera.h"
-#include "detail/render_registry.h"
-#include "detail/renderer_state.h"
 #include "platform/render/light.h"
 #include "platform/render/screen.h"
 
@@ -92,10 +92,11 @@ RendererResult Renderer::Create(GraphicsContext& context) {
     s.es = context.api() == GraphicsApi::OpenGLES;
     const std::string prefix = detail::ShaderPrefix(s.es);
     std::string error;
-    const bool built = s.standard.Build("standard", prefix, detail::kStandardVertex, detail::kStandardFragment, error) &&
-                       s.terrain.Build("terrain", prefix, detail::kStandardVertex, detail::kTerrainFragment, error) &&
-                       s.depth.Build("depth", prefix, detail::kDepthVertex, detail::kDepthFragment, error) &&
-                       s.sky.Build("sky", prefix, detail::kSkyVertex, detail::kSkyFragment, error);
+    const bool built =
+        s.standard.Build("standard", prefix, detail::kStandardVertex, detail::kStandardFragment, error) &&
+        s.terrain.Build("terrain", prefix, detail::kStandardVertex, detail::kTerrainFragment, error) &&
+        s.depth.Build("depth", prefix, detail::kDepthVertex, detail::kDepthFragment, error) &&
+        s.sky.Build("sky", prefix, detail::kSkyVertex, detail::kSkyFragment, error);
     if (!built) {
         Log::Error("Renderer: ", error);
         return {nullptr, error};
@@ -106,7 +107,8 @@ RendererResult Renderer::Create(GraphicsContext& context) {
 }
 
 RenderQuality Renderer::currentQuality() const {
-    const int level = std::clamp(QualitySettings::GetQualityLevel(), 0, static_cast<int>(qualityLevels.size()) - 1);
+    const int level =
+        std::clamp(QualitySettings::GetQualityLevel(), 0, static_cast<int>(qualityLevels.size()) - 1);
     return qualityLevels[static_cast<std::size_t>(level)];
 }
 
@@ -134,7 +136,8 @@ void Renderer::Render(Scene& scene, float interpolationAlpha) {
     Camera* shadowCamera = nullptr;
     const std::vector<Camera*> cameras = SceneCameras(scene, shadowCamera);
     stats_.prepareMicroseconds = MillisecondsSince(prepare) * 1000.0;
-    if (cameras.empty() && !s.warnedNoCamera) Log::Warning("Renderer: the scene has no enabled camera; nothing is drawn");
+    if (cameras.empty() && !s.warnedNoCamera)
+        Log::Warning("Renderer: the scene has no enabled camera; nothing is drawn");
     s.warnedNoCamera = cameras.empty();
 
     glBindFramebuffer(GL_FRAMEBUFFER, s.frame.fbo);
@@ -170,13 +173,16 @@ void Renderer::Render(Scene& scene, float interpolationAlpha) {
     glBindVertexArray(0);
 
     for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
-        if (s.glErrorsReported++ < kMaxGlErrorReports) Log::Error("Renderer: GL error ", static_cast<unsigned>(e));
+        if (s.glErrorsReported++ < kMaxGlErrorReports)
+            Log::Error("Renderer: GL error ", static_cast<unsigned>(e));
     }
     if (++s.frameNumber % kSweepIntervalFrames == 0) s.cache.Sweep();
     stats_.cpuMicroseconds = MillisecondsSince(begin) * 1000.0;
 }
 
-void Renderer::AttachTo(Scene& scene, const FrameLoop* loop) { scene.AddSystem<RenderSystem>(*this, scene, loop); }
+void Renderer::AttachTo(Scene& scene, const FrameLoop* loop) {
+    scene.AddSystem<RenderSystem>(*this, scene, loop);
+}
 
 RenderSystem::RenderSystem(Renderer& renderer, Scene& scene, const FrameLoop* loop)
     : renderer_(renderer), scene_(scene), loop_(loop) {}

@@ -27,12 +27,12 @@ class FrameLoop;
 
 // What one quality level changes. Indexed by QualitySettings' level.
 struct RenderQuality {
-    bool shadows = true;            ///< draw the sun's shadow map
-    int shadowResolution = 2048;    ///< texels along each side of the shadow map
-    float shadowDistance = 60.0f;   ///< m from the camera that shadows reach
-    float resolutionScale = 1.0f;   ///< (0, 1]: fraction of the output size the scene is drawn at
-    float drawDistance = 700.0f;    ///< m: meshes further from the camera are not drawn (terrain always is)
-    int maxLocalLights = 16;        ///< point and spot lights per camera, [0, 16]
+    bool shadows = true;           ///< draw the sun's shadow map
+    int shadowResolution = 2048;   ///< texels along each side of the shadow map
+    float shadowDistance = 60.0f;  ///< m from the camera that shadows reach
+    float resolutionScale = 1.0f;  ///< (0, 1]: fraction of the output size the scene is drawn at
+    float drawDistance = 700.0f;   ///< m: meshes further from the camera are not drawn (terrain always is)
+    int maxLocalLights = 16;       ///< point and spot lights per camera, [0, 16]
 };
 
 // Very Low, Low, Medium, High, Very High, Ultra.
@@ -40,18 +40,19 @@ std::array<RenderQuality, 6> DefaultQualityLevels();
 
 // Counts of the last frame.
 struct RenderStats {
-    int drawCalls = 0;          ///< every draw call: shadow map, sky, meshes, terrain chunks
-    int triangles = 0;          ///< triangles in those draw calls
-    int shadowDrawCalls = 0;    ///< of drawCalls, into the shadow map
+    int drawCalls = 0;        ///< every draw call: shadow map, sky, meshes, terrain chunks
+    int triangles = 0;        ///< triangles in those draw calls
+    int shadowDrawCalls = 0;  ///< of drawCalls, into the shadow map
     int shadowTriangles = 0;
     int camerasRendered = 0;
-    int objectsDrawn = 0;       ///< meshes and terrain chunks drawn by cameras (a mesh seen by two cameras counts twice)
-    int objectsCulled = 0;      ///< skipped by a camera's layer mask, draw distance or frustum
-    int localLights = 0;        ///< point and spot lights the last camera used
-    int renderWidth = 0;        ///< size the scene was drawn at (pixels)
+    int objectsDrawn =
+        0;  ///< meshes and terrain chunks drawn by cameras (a mesh seen by two cameras counts twice)
+    int objectsCulled = 0;  ///< skipped by a camera's layer mask, draw distance or frustum
+    int localLights = 0;    ///< point and spot lights the last camera used
+    int renderWidth = 0;    ///< size the scene was drawn at (pixels)
     int renderHeight = 0;
     double prepareMicroseconds = 0;  ///< gathering, culling and sorting: the renderer's own work
-    double cpuMicroseconds = 0; ///< the whole of Render (wall clock), the driver's share included
+    double cpuMicroseconds = 0;      ///< the whole of Render (wall clock), the driver's share included
 };
 
 class Renderer;

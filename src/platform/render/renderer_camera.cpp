@@ -6,8 +6,8 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/render/camera.h"
 #include "detail/renderer_state.h"
+#include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/render_settings.h"
@@ -19,7 +19,9 @@ namespace {
 
 void SetVec3(const Program& p, Uniform u, const Vector3& v) { glUniform3fv(p[u], 1, glm::value_ptr(v)); }
 void SetVec4(const Program& p, Uniform u, const Vector4& v) { glUniform4fv(p[u], 1, glm::value_ptr(v)); }
-void SetMat4(const Program& p, Uniform u, const Matrix4& m) { glUniformMatrix4fv(p[u], 1, GL_FALSE, glm::value_ptr(m)); }
+void SetMat4(const Program& p, Uniform u, const Matrix4& m) {
+    glUniformMatrix4fv(p[u], 1, GL_FALSE, glm::value_ptr(m));
+}
 
 // The lights this camera uses: those reaching into its view, nearest first.
 void PickLights(Renderer::State& s, const ViewSetup& view, int maxLights) {
@@ -27,10 +29,12 @@ void PickLights(Renderer::State& s, const ViewSetup& view, int maxLights) {
     for (const LightItem& l : s.lights) {
         if (view.frustum.IntersectsSphere(l.position, l.light->range)) s.passLights.push_back(&l);
     }
-    const std::size_t keep = std::min<std::size_t>(s.passLights.size(), static_cast<std::size_t>(std::clamp(maxLights, 0, kMaxLocalLights)));
-    std::partial_sort(s.passLights.begin(), s.passLights.begin() + static_cast<std::ptrdiff_t>(keep), s.passLights.end(),
-                      [&](const LightItem* a, const LightItem* b) {
-                          return glm::length(a->position - view.position) < glm::length(b->position - view.position);
+    const std::size_t keep = std::min<std::size_t>(
+        s.passLights.size(), static_cast<std::size_t>(std::clamp(maxLights, 0, kMaxLocalLights)));
+    std::partial_sort(s.passLights.begin(), s.passLights.begin() + static_cast<std::ptrdiff_t>(keep),
+                      s.passLights.end(), [&](const LightItem* a, const LightItem* b) {
+                          return glm::length(a->position - view.position) <
+                                 glm::length(b->position - view.position);
                       });
     s.passLights.resize(keep);
 }
@@ -73,7 +77,8 @@ void SetPassUniforms(const Renderer::State& s, const Program& p, const ViewSetup
     const ShadowSetup& sh = s.shadow;
     SetMat4(p, Uniform::ShadowMatrix, sh.shadowMatrix);
     glUniform1f(p[Uniform::ShadowNormalOffset], sh.active ? sh.normalOffset : 0.0f);
-    SetVec4(p, Uniform::ShadowParams, Vector4(sh.active ? 1.0f : 0.0f, sh.strength, sh.texelUv, std::max(sh.distance, 1e-3f)));
+    SetVec4(p, Uniform::ShadowParams,
+            Vector4(sh.active ? 1.0f : 0.0f, sh.strength, sh.texelUv, std::max(sh.distance, 1e-3f)));
     glUniform1i(p[Uniform::FogMode], rs.fog ? static_cast<int>(rs.fogMode) + 1 : 0);
     SetVec4(p, Uniform::FogParams, Vector4(rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity, 0.0f));
     SetVec3(p, Uniform::FogColor, ToLinear(rs.fogColor));
@@ -89,7 +94,8 @@ void DrawSky(const Renderer::State& s, const ViewSetup& view, RenderStats& stats
     SetVec3(p, Uniform::SkyHorizon, ToLinear(rs.skyHorizonColor));
     SetVec3(p, Uniform::SkyGround, ToLinear(rs.skyGroundColor));
     const float discCos = std::cos(glm::radians(std::max(rs.sunDiscSize, 0.01f) * 0.5f));
-    SetVec4(p, Uniform::SkyParams, Vector4(std::max(rs.skyExponent, 1e-3f), discCos, rs.sunDisc && s.sun ? 1.0f : 0.0f, 0.0f));
+    SetVec4(p, Uniform::SkyParams,
+            Vector4(std::max(rs.skyExponent, 1e-3f), discCos, rs.sunDisc && s.sun ? 1.0f : 0.0f, 0.0f));
     SetVec3(p, Uniform::SunDirection, s.sunDirection);
     SetVec3(p, Uniform::SunColor, s.sunColor);
     glDisable(GL_DEPTH_TEST);
@@ -148,7 +154,8 @@ void SetMaterialUniforms(Renderer::State& s, const Program& p, const Material& m
     // A render texture's rows run bottom-up as GL drew them; flip v so its top shows at v = 0
     // like every other texture.
     if (m.texture && m.texture->isRenderTarget()) {
-        SetVec4(p, Uniform::UvTransform, Vector4(m.textureScale.x, -m.textureScale.y, m.textureOffset.x, 1.0f - m.textureOffset.y));
+        SetVec4(p, Uniform::UvTransform,
+                Vector4(m.textureScale.x, -m.textureScale.y, m.textureOffset.x, 1.0f - m.textureOffset.y));
     } else {
         SetVec4(p, Uniform::UvTransform, Vector4(m.textureScale, m.textureOffset));
     }
@@ -171,7 +178,8 @@ void SortVisible(Renderer::State& s) {
     });
 }
 
-void CullItems(Renderer::State& s, const Camera& camera, const ViewSetup& view, float drawDistance, RenderStats& stats) {
+void CullItems(Renderer::State& s, const Camera& camera, const ViewSetup& view, float drawDistance,
+               RenderStats& stats) {
     s.visible.clear();
     for (std::uint32_t i = 0; i < s.items.size(); ++i) {
         const DrawItem& item = s.items[i];
@@ -230,10 +238,12 @@ void DrawVisible(Renderer::State& s, const ViewSetup& view, RenderStats& stats) 
 
 }  // namespace
 
-void DrawCamera(Renderer::State& s, const Camera& camera, const TargetView& target, const RenderQuality& quality,
-                RenderStats& stats) {
+void DrawCamera(Renderer::State& s, const Camera& camera, const TargetView& target,
+                const RenderQuality& quality, RenderStats& stats) {
     const Vector4 r = camera.rect;
-    const auto edge = [](float f, int size) { return static_cast<int>(std::lround(std::clamp(f, 0.0f, 1.0f) * size)); };
+    const auto edge = [](float f, int size) {
+        return static_cast<int>(std::lround(std::clamp(f, 0.0f, 1.0f) * size));
+    };
     const int x0 = edge(r.x, target.width), y0 = edge(r.y, target.height);
     const int x1 = edge(r.x + r.z, target.width), y1 = edge(r.y + r.w, target.height);
     if (x1 <= x0 || y1 <= y0) return;
@@ -251,7 +261,8 @@ void DrawCamera(Renderer::State& s, const Camera& camera, const TargetView& targ
     PickLights(s, view, quality.maxLocalLights);
     stats.localLights = static_cast<int>(s.passLights.size());
     CullItems(s, camera, view, quality.drawDistance, stats);
-    stats.prepareMicroseconds += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - prepare).count();
+    stats.prepareMicroseconds +=
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - prepare).count();
     glActiveTexture(GL_TEXTURE0 + kUnitShadow);
     glBindTexture(GL_TEXTURE_2D, s.shadow.active ? s.shadowMap.depth : s.cache.emptyShadow());
     DrawVisible(s, view, stats);

@@ -4,11 +4,11 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "detail/render_registry.h"
+#include "detail/renderer_state.h"
 #include "platform/core/scene.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
-#include "detail/render_registry.h"
-#include "detail/renderer_state.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/terrain_renderer.h"
@@ -40,7 +40,8 @@ Matrix4 DrawnMatrix(const Renderer::State& s, const Transform& t) {
 void CollectBodies(Renderer::State& s, Scene& scene, float alpha) {
     s.corrections.clear();
     for (const RigidBody* body : scene.FindObjectsOfType<RigidBody>()) {
-        if (body->interpolation != RigidbodyInterpolation::Interpolate || !body->isActiveAndEnabled()) continue;
+        if (body->interpolation != RigidbodyInterpolation::Interpolate || !body->isActiveAndEnabled())
+            continue;
         Vector3 last{0.0f}, drawn{0.0f};
         Quaternion lastQ{1, 0, 0, 0}, drawnQ{1, 0, 0, 0};
         body->InterpolatedPose(1.0f, last, lastQ);
@@ -50,7 +51,8 @@ void CollectBodies(Renderer::State& s, Scene& scene, float alpha) {
         body->InterpolatedPose(alpha, drawn, drawnQ);
         if (SamePose(drawn, drawnQ, last, lastQ)) continue;
         // The rigid motion taking the last step's pose onto the drawn one.
-        s.corrections[&t] = glm::translate(Matrix4(1.0f), drawn) * glm::mat4_cast(drawnQ * glm::conjugate(lastQ)) *
+        s.corrections[&t] = glm::translate(Matrix4(1.0f), drawn) *
+                            glm::mat4_cast(drawnQ * glm::conjugate(lastQ)) *
                             glm::translate(Matrix4(1.0f), -last);
     }
 }
@@ -119,8 +121,8 @@ ViewSetup CameraView(const Renderer::State& s, const Camera& camera) {
     ViewSetup v;
     const Matrix4 m = DrawnMatrix(s, camera.transform());
     v.position = Vector3(m[3]);
-    v.rotation = glm::normalize(glm::quat_cast(glm::mat3(glm::normalize(Vector3(m[0])), glm::normalize(Vector3(m[1])),
-                                                          glm::normalize(Vector3(m[2])))));
+    v.rotation = glm::normalize(glm::quat_cast(glm::mat3(
+        glm::normalize(Vector3(m[0])), glm::normalize(Vector3(m[1])), glm::normalize(Vector3(m[2])))));
     v.viewProjection = camera.projectionMatrix() * ViewMatrix(v.position, v.rotation);
     v.frustum = Frustum::FromMatrix(v.viewProjection);
     return v;

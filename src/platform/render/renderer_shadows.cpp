@@ -8,9 +8,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "detail/renderer_state.h"
 #include "platform/math/rotation.h"
 #include "platform/render/camera.h"
-#include "detail/renderer_state.h"
 
 namespace platform::detail {
 
@@ -32,12 +32,15 @@ std::array<Vector3, 8> ViewSliceCorners(const Camera& camera, const ViewSetup& v
     const float aspect = camera.aspect();
     int n = 0;
     for (const float d : distances) {
-        const float halfH = camera.orthographic ? camera.orthographicSize
-                                                : d * std::tan(glm::radians(std::clamp(camera.fieldOfView, 1e-3f, 179.9f)) * 0.5f);
+        const float halfH =
+            camera.orthographic
+                ? camera.orthographicSize
+                : d * std::tan(glm::radians(std::clamp(camera.fieldOfView, 1e-3f, 179.9f)) * 0.5f);
         const float halfW = halfH * aspect;
         for (const float sx : {-1.0f, 1.0f}) {
             for (const float sy : {-1.0f, 1.0f}) {
-                corners[static_cast<std::size_t>(n++)] = view.position + view.rotation * Vector3(sx * halfW, sy * halfH, d);
+                corners[static_cast<std::size_t>(n++)] =
+                    view.position + view.rotation * Vector3(sx * halfW, sy * halfH, d);
             }
         }
     }
@@ -70,8 +73,8 @@ ShadowSetup FitShadow(const Camera& camera, const ViewSetup& view, const Vector3
     local.y = std::floor(local.y / texel) * texel;
     const Vector3 eye = rotation * (local - Vector3(0.0f, 0.0f, radius + kCasterReachM));
 
-    sh.viewProjection =
-        OrthographicProjection(radius, radius, 0.0f, 2.0f * radius + kCasterReachM) * ViewMatrix(eye, rotation);
+    sh.viewProjection = OrthographicProjection(radius, radius, 0.0f, 2.0f * radius + kCasterReachM) *
+                        ViewMatrix(eye, rotation);
     // Clip space [-1, 1] to texture coordinates and depth [0, 1].
     const Matrix4 toTexture = glm::scale(glm::translate(Matrix4(1.0f), Vector3(0.5f)), Vector3(0.5f));
     sh.shadowMatrix = toTexture * sh.viewProjection;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "detail/render_registry.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/physics/terrain.h"
-#include "detail/render_registry.h"
 
 namespace platform {
 
@@ -29,7 +29,8 @@ std::shared_ptr<Mesh> BuildChunk(const TerrainData& d, int x0, int z0, int x1, i
     const auto columns = static_cast<std::uint32_t>(x1 - x0 + 1);
     for (int z = z0; z <= z1; ++z) {
         for (int x = x0; x <= x1; ++x) {
-            m->vertices.emplace_back(static_cast<float>(x) * cellX, d.GetHeight(x, z), static_cast<float>(z) * cellZ);
+            m->vertices.emplace_back(static_cast<float>(x) * cellX, d.GetHeight(x, z),
+                                     static_cast<float>(z) * cellZ);
             m->normals.push_back(SampleNormal(d, x, z, cellX, cellZ));
             m->uv.emplace_back(static_cast<float>(x) / (n - 1), static_cast<float>(z) / (n - 1));
         }
@@ -58,7 +59,8 @@ bool TerrainRenderer::EnsureBuilt() {
     const std::shared_ptr<TerrainData> data = terrain ? terrain->terrainData : nullptr;
     if (!data || !data->Valid()) {
         if (!warned_) {
-            if (!terrain) Log::Warning("TerrainRenderer of '", name(), "' needs a Terrain on the same object");
+            if (!terrain)
+                Log::Warning("TerrainRenderer of '", name(), "' needs a Terrain on the same object");
             if (data) Log::Warning("TerrainRenderer of '", name(), "' has no valid terrain data to draw");
             warned_ = terrain == nullptr || data != nullptr;
         }
@@ -79,12 +81,13 @@ void TerrainRenderer::Build(const TerrainData& d) {
     const int cells = d.heightmapResolution - 1;
     for (int z0 = 0; z0 < cells; z0 += kChunkCells) {
         for (int x0 = 0; x0 < cells; x0 += kChunkCells) {
-            chunks_.push_back(BuildChunk(d, x0, z0, std::min(cells, x0 + kChunkCells), std::min(cells, z0 + kChunkCells)));
+            chunks_.push_back(
+                BuildChunk(d, x0, z0, std::min(cells, x0 + kChunkCells), std::min(cells, z0 + kChunkCells)));
         }
     }
     if (d.alphamapLayers > kMaxLayers) {
-        Log::Warning("TerrainRenderer of '", name(), "': terrain has ", d.alphamapLayers, " layers, drawing the first ",
-                     kMaxLayers);
+        Log::Warning("TerrainRenderer of '", name(), "': terrain has ", d.alphamapLayers,
+                     " layers, drawing the first ", kMaxLayers);
     }
     const int w = std::max(1, d.alphamapWidth), h = std::max(1, d.alphamapHeight);
     weights_ = std::make_shared<Texture>(w, h);

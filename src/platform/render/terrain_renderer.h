@@ -20,8 +20,8 @@ class TerrainData;
 
 struct TerrainLayer {
     Color color{1.0f, 1.0f, 1.0f, 1.0f};  ///< sRGB [0, 1], multiplies the texture
-    std::shared_ptr<Texture> texture;      ///< optional
-    float tileSize = 10.0f;                ///< m covered by one repeat of the texture, > 0
+    std::shared_ptr<Texture> texture;     ///< optional
+    float tileSize = 10.0f;               ///< m covered by one repeat of the texture, > 0
 };
 
 class TerrainRenderer final : public Behaviour {
@@ -34,7 +34,7 @@ public:
     std::vector<TerrainLayer> layers;  ///< in alphamap layer order; the first kMaxLayers are used
     bool castShadows = true;
     bool receiveShadows = true;
-    float smoothness = 0.05f;          ///< [0, 1], as Material::smoothness
+    float smoothness = 0.05f;  ///< [0, 1], as Material::smoothness
 
     void Refresh() { builtFor_ = nullptr; }
 

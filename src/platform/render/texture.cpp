@@ -71,7 +71,8 @@ std::shared_ptr<Texture> Texture::Noise(int size, const Color& base, float amoun
     return t;
 }
 
-std::shared_ptr<Texture> Texture::VerticalGradient(int width, int height, const Color& top, const Color& bottom) {
+std::shared_ptr<Texture> Texture::VerticalGradient(int width, int height, const Color& top,
+                                                   const Color& bottom) {
     auto t = std::make_shared<Texture>(width, height);
     for (int y = 0; y < height; ++y) {
         const float f = height > 1 ? static_cast<float>(y) / (height - 1) : 0.0f;

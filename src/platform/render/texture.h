@@ -43,7 +43,8 @@ public:
     // A base colour with per-pixel brightness noise of ± amount (repeatable for a seed).
     static std::shared_ptr<Texture> Noise(int size, const Color& base, float amount, std::uint32_t seed = 1);
     // From top (y = 0) to bottom, blending two colours.
-    static std::shared_ptr<Texture> VerticalGradient(int width, int height, const Color& top, const Color& bottom);
+    static std::shared_ptr<Texture> VerticalGradient(int width, int height, const Color& top,
+                                                     const Color& bottom);
 
 private:
     std::uint64_t id_;

@@ -39,7 +39,8 @@ void WindowEvents::Pump(GraphicsContext& context, SdlInputDevices* devices) cons
             }
             continue;
         }
-        if (backKeyQuits && e.type == SDL_KEYDOWN && e.key.repeat == 0 && IsBackKey(e.key)) Application::Quit();
+        if (backKeyQuits && e.type == SDL_KEYDOWN && e.key.repeat == 0 && IsBackKey(e.key))
+            Application::Quit();
         if (devices) devices->HandleEvent(&e);
     }
 }

@@ -72,8 +72,8 @@ TEST_F(Lifecycle, EarlyUpdateRunsEveryFrameAfterStartAndBeforeThePhysicsSteps) {
     o->AddComponent<EarlySource>()->label = "e";
     Take();
     loop.Tick(0.04f);  // two physics steps
-    EXPECT_EQ(Take(),
-              (Calls{"e.Start", "e.EarlyUpdate", "e.FixedUpdate", "e.FixedUpdate", "e.Update", "e.LateUpdate"}));
+    EXPECT_EQ(Take(), (Calls{"e.Start", "e.EarlyUpdate", "e.FixedUpdate", "e.FixedUpdate", "e.Update",
+                             "e.LateUpdate"}));
     loop.Tick(0.01f);  // no step: the input phase still runs
     EXPECT_EQ(Take(), (Calls{"e.EarlyUpdate", "e.Update", "e.LateUpdate"}));
 }
@@ -277,8 +277,8 @@ TEST_F(Lifecycle, LookupsRespectInactiveObjectsUnlessAsked) {
     EXPECT_EQ(scene.FindObjectOfType<Recorder>(true), deep);
 
     Recorder* top = root->AddComponent<Recorder>();
-    EXPECT_EQ(deep->GetComponentInParent<Recorder>(), top);  // b and a are inactive: skipped
-    EXPECT_EQ(b->GetComponentInParent<Recorder>(true), deep);         // itself first
+    EXPECT_EQ(deep->GetComponentInParent<Recorder>(), top);    // b and a are inactive: skipped
+    EXPECT_EQ(b->GetComponentInParent<Recorder>(true), deep);  // itself first
     EXPECT_EQ(a->GetComponentInParent<Recorder>(true), top);
     EXPECT_EQ(scene.Find("root/a/b"), b);
     EXPECT_EQ(root->transform().Find("a/b"), &b->transform());
@@ -302,8 +302,16 @@ TEST(SceneStructure, VersionGrowsOnEveryChangeASearchCouldSee) {
         {"re-parent", [&] { b->transform().SetParent(&a->transform()); }},
         {"deactivate", [&] { a->SetActive(false); }},
         {"activate", [&] { a->SetActive(true); }},
-        {"destroy component", [&] { Destroy(r); loop.Tick(0.0f); }},
-        {"destroy object", [&] { Destroy(b); loop.Tick(0.0f); }},
+        {"destroy component",
+         [&] {
+             Destroy(r);
+             loop.Tick(0.0f);
+         }},
+        {"destroy object",
+         [&] {
+             Destroy(b);
+             loop.Tick(0.0f);
+         }},
     };
     for (const auto& [what, change] : changes) {
         const auto before = scene.structureVersion();

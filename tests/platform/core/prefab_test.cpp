@@ -80,9 +80,7 @@ class PfUnregistered : public Behaviour {};
 
 }  // namespace
 
-KAVO_REGISTER_COMPONENT(PfProbe) {
-    KAVO_FIELD(label);
-}
+KAVO_REGISTER_COMPONENT(PfProbe) { KAVO_FIELD(label); }
 
 KAVO_REGISTER_COMPONENT(PfEngine) {
     KAVO_FIELD(maximumTorqueAsNM);
@@ -140,8 +138,7 @@ std::string Address(const Object* target) {
     for (; o; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
         std::vector<SceneObject*> siblings;
         if (Transform* parent = o->transform().parent()) {
-            for (Transform* t : parent->children())
-                siblings.push_back(&t->gameObject());
+            for (Transform* t : parent->children()) siblings.push_back(&t->gameObject());
         } else {
             siblings = o->scene().roots();
         }
@@ -266,8 +263,7 @@ TEST_F(PrefabTest, WrittenSceneReadsBackToTheSameTargets) {
                           " opposite=" + Address(w->opposite.get()));
         }
         for (PfCar* c : s.FindObjectsOfType<PfCar>()) {
-            for (const auto& w : c->wheels)
-                out.push_back("wheel=" + Address(w.get()));
+            for (const auto& w : c->wheels) out.push_back("wheel=" + Address(w.get()));
             out.push_back("garage=" + Address(c->garage.get()));
         }
         return out;

@@ -62,13 +62,9 @@ KAVO_REGISTER_ASSET(ResSettings) {
     KAVO_FIELD(surfaces);
 }
 
-KAVO_REGISTER_ASSET(ResChain) {
-    KAVO_FIELD(next);
-}
+KAVO_REGISTER_ASSET(ResChain) { KAVO_FIELD(next); }
 
-KAVO_REGISTER_COMPONENT(ResUser) {
-    KAVO_FIELD(surface);
-}
+KAVO_REGISTER_COMPONENT(ResUser) { KAVO_FIELD(surface); }
 
 namespace {
 
@@ -139,7 +135,8 @@ TEST_F(ResourcesTest, AFailedLoadIsReadAndReportedOnceUntilUnloaded) {
         EXPECT_EQ(log.entries()[0].message, "Resource 'settings': " + parseLine);
         EXPECT_EQ(log.entries()[1].message, fieldLine);
     }
-    EXPECT_EQ(Resources::Failures(), (std::vector<std::string>{"Resource 'settings': " + parseLine, fieldLine}));
+    EXPECT_EQ(Resources::Failures(),
+              (std::vector<std::string>{"Resource 'settings': " + parseLine, fieldLine}));
 
     // The file is not read again while the failure is remembered...
     Write("settings", R"({"type": "ResSettings", "quality": 5})");

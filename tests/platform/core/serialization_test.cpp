@@ -115,18 +115,14 @@ KAVO_REGISTER_COMPONENT(SerAllFields) {
     KAVO_FIELD(axles);
 }
 
-KAVO_REGISTER_COMPONENT(SerBaseEngine) {
-    KAVO_FIELD(inertia);
-}
+KAVO_REGISTER_COMPONENT(SerBaseEngine) { KAVO_FIELD(inertia); }
 
 KAVO_REGISTER_COMPONENT(SerTurboEngine) {
     builder.Base<SerBaseEngine>();
     KAVO_FIELD(boost);
 }
 
-KAVO_REGISTER_COMPONENT_NAMED(SerFirst, "SerDuplicate") {
-    KAVO_FIELD(first);
-}
+KAVO_REGISTER_COMPONENT_NAMED(SerFirst, "SerDuplicate") { KAVO_FIELD(first); }
 
 namespace {
 
@@ -305,7 +301,8 @@ TEST(Serialization, QuaternionsOfAnyFiniteSizeAreNormalised) {
         ReadContext ctx;
         ReadFields(Info("SerAllFields"), &target, Json{{"rotation", Json::parse(json)}}, ctx);
         ExpectSameRotation(target.rotation, expected);
-        EXPECT_NEAR(glm::length(glm::vec4(target.rotation.x, target.rotation.y, target.rotation.z, target.rotation.w)),
+        EXPECT_NEAR(glm::length(glm::vec4(target.rotation.x, target.rotation.y, target.rotation.z,
+                                          target.rotation.w)),
                     1.0f, 1e-5f);
     }
 }
@@ -366,8 +363,7 @@ TEST(Serialization, BadValuesFailWithOneLineNamingFieldAndProblem) {
 TEST(Serialization, RegisteredBaseFieldsAreReadAndWrittenFirst) {
     const TypeInfo& turbo = Info("SerTurboEngine");
     std::vector<std::string> names;
-    for (const FieldInfo* f : turbo.AllFields())
-        names.push_back(f->name);
+    for (const FieldInfo* f : turbo.AllFields()) names.push_back(f->name);
     EXPECT_EQ(names, (std::vector<std::string>{"enabled", "inertia", "boost"}));
     EXPECT_TRUE(turbo.IsA(Info("SerBaseEngine")));
     EXPECT_FALSE(Info("SerBaseEngine").IsA(turbo));
@@ -383,9 +379,7 @@ TEST(Serialization, RegisteredBaseFieldsAreReadAndWrittenFirst) {
     EXPECT_FALSE(b.enabled);
 }
 
-void ReflectSerSecond(TypeBuilder<SerSecond>& builder) {
-    KAVO_FIELD(second);
-}
+void ReflectSerSecond(TypeBuilder<SerSecond>& builder) { KAVO_FIELD(second); }
 
 TEST(Serialization, ASecondTypeUnderATakenNameLeavesTheFirstAlone) {
     LogCapture log;
@@ -439,10 +433,13 @@ TEST(Serialization, FromJsonOverwriteLeavesTheRecordUntouchedOnBadText) {
     // "camber" sorts before "tyre", so it is read before the bad value is met.
     const Case cases[] = {
         {"{\"camber\": [5, 6], ",
-         "JSON text: not valid JSON at line 1, column 20: syntax error while parsing object key - unexpected end "
+         "JSON text: not valid JSON at line 1, column 20: syntax error while parsing object key - unexpected "
+         "end "
          "of input; expected string literal"},
-        {"", "JSON text: not valid JSON at line 1, column 1: syntax error while parsing value - unexpected end of "
-             "input; expected '[', '{', or a literal"},
+        {"",
+         "JSON text: not valid JSON at line 1, column 1: syntax error while parsing value - unexpected end "
+         "of "
+         "input; expected '[', '{', or a literal"},
         {"[1, 2]", "JSON text: expected an object, found an array"},
         {R"({"camber": [5, 6], "tyre": {"grip": "x"}})",
          "JSON text: tyre.grip: expected a number, found a string"},

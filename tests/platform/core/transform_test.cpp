@@ -110,8 +110,9 @@ TEST_F(TransformTest, UnreadDescendantsFollowEveryMoveOfAnAncestor) {
     EXPECT_NEAR(glm::length(grandchild.position() - expected), 0.0f, 1e-5f);
     // Read, then moved again: the walk reaches it once more.
     parent.SetPosition({3, 0, 0});
-    EXPECT_NEAR(glm::length(grandchild.position() - parent.TransformPoint(child.localPosition() + Vector3(0, 0, 1))),
-                0.0f, 1e-5f);
+    EXPECT_NEAR(
+        glm::length(grandchild.position() - parent.TransformPoint(child.localPosition() + Vector3(0, 0, 1))),
+        0.0f, 1e-5f);
 }
 
 TEST_F(TransformTest, LocalPoseVersionGrowsWithItsOwnPoseAndParentNotAnAncestorsMove) {

@@ -39,9 +39,7 @@ public:
 
 }  // namespace
 
-KAVO_REGISTER_RECORD(RgSpring) {
-    KAVO_FIELD_RANGE(stiffness, 0, kNoLimit);
-}
+KAVO_REGISTER_RECORD(RgSpring) { KAVO_FIELD_RANGE(stiffness, 0, kNoLimit); }
 
 KAVO_REGISTER_COMPONENT(RgBody) {
     KAVO_FIELD_ABOVE(mass, 0, 1e7);
@@ -100,7 +98,8 @@ TEST(FieldRange, ValuesOutsideTheRangeFailNamingFieldValueAndRange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " = " + c.json);
         RgBody body;
-        EXPECT_EQ(ReadError(c.field, c.json, &body), std::string("car.json: object 'Car': RgBody.") + c.problem);
+        EXPECT_EQ(ReadError(c.field, c.json, &body),
+                  std::string("car.json: object 'Car': RgBody.") + c.problem);
         EXPECT_EQ(body.mass, 1.0f);
         EXPECT_EQ(body.grip, 0.5f);
         EXPECT_EQ(body.spring.stiffness, 1.0f);
@@ -111,9 +110,17 @@ TEST(FieldRange, ValuesOutsideTheRangeFailNamingFieldValueAndRange) {
 TEST(FieldRange, ValuesInsideTheRangeAndUnrangedFieldsAreTaken) {
     RgBody body;
     const std::vector<std::pair<const char*, const char*>> good = {
-        {"mass", "1e7"},      {"grip", "0"},     {"grip", "1"},           {"idleRPM", "0"},
-        {"gears", "10"},      {"mode", "2"},     {"size", "[0.1, 2, 3]"}, {"ratios", "[-3.2, 0, 4.1]"},
-        {"spring", R"({"stiffness": 0})"},       {"damping", "0"},         {"fieldOfView", "179.5"},
+        {"mass", "1e7"},
+        {"grip", "0"},
+        {"grip", "1"},
+        {"idleRPM", "0"},
+        {"gears", "10"},
+        {"mode", "2"},
+        {"size", "[0.1, 2, 3]"},
+        {"ratios", "[-3.2, 0, 4.1]"},
+        {"spring", R"({"stiffness": 0})"},
+        {"damping", "0"},
+        {"fieldOfView", "179.5"},
     };
     for (const auto& [field, json] : good) EXPECT_EQ(ReadError(field, json, &body), "(no error)") << field;
     EXPECT_EQ(body.mass, 1e7f);

@@ -69,11 +69,13 @@ TEST_F(InputActions, PressStartsAndPerformsOnPressAndCancelsOnRelease) {
 
 TEST_F(InputActions, PressPointWithReleaseMarginOnAnAnalogControl) {
     rig.devices->AddGamepad();
-    InputAction& a = Load({Action("Boost", "Value", "Press(pressPoint=0.6)")}, {Plain("Boost", "<Gamepad>/rightTrigger")});
+    InputAction& a =
+        Load({Action("Boost", "Value", "Press(pressPoint=0.6)")}, {Plain("Boost", "<Gamepad>/rightTrigger")});
     Recorder r(a);
     // trigger value → events this frame; the value reads through whatever the phase.
     const std::pair<float, const char*> steps[] = {
-        {0.5f, ""}, {0.6f, "SP"}, {0.8f, ""}, {0.46f, ""}, {0.44f, "C"}, {0.59f, ""}, {1.0f, "SP"}, {0.0f, "C"},
+        {0.5f, ""},   {0.6f, "SP"}, {0.8f, ""},   {0.46f, ""},
+        {0.44f, "C"}, {0.59f, ""},  {1.0f, "SP"}, {0.0f, "C"},
     };
     for (const auto& [v, events] : steps) {
         Trigger(v);
@@ -87,7 +89,8 @@ TEST_F(InputActions, ValueActionsPerformOnEveryChange) {
     rig.devices->AddGamepad();
     InputAction& a = Load({Action("Throttle", "Value")}, {Plain("Throttle", "<Gamepad>/rightTrigger")});
     Recorder r(a);
-    const std::pair<float, const char*> steps[] = {{0.0f, ""}, {0.2f, "SP"}, {0.2f, ""}, {0.5f, "P"}, {0.0f, "C"}};
+    const std::pair<float, const char*> steps[] = {
+        {0.0f, ""}, {0.2f, "SP"}, {0.2f, ""}, {0.5f, "P"}, {0.0f, "C"}};
     for (const auto& [v, events] : steps) {
         Trigger(v);
         rig.Frame();
@@ -98,8 +101,9 @@ TEST_F(InputActions, ValueActionsPerformOnEveryChange) {
 TEST_F(InputActions, ButtonsHeldAtEnableWaitForARepressUnlessCheckedAtOnce) {
     rig.devices->SetKey(Key::B, true);
     rig.devices->SetKey(Key::C, true);
-    asset = rig.Load(Document({Action("Quiet", "Button", "", "", false), Action("Checked", "Button", "", "", true)},
-                              {Plain("Quiet", "<Keyboard>/b"), Plain("Checked", "<Keyboard>/c")}));
+    asset = rig.Load(
+        Document({Action("Quiet", "Button", "", "", false), Action("Checked", "Button", "", "", true)},
+                 {Plain("Quiet", "<Keyboard>/b"), Plain("Checked", "<Keyboard>/c")}));
     ASSERT_TRUE(asset);
     InputAction& quiet = *asset->FindAction("Quiet");
     InputAction& checked = *asset->FindAction("Checked");
@@ -157,7 +161,8 @@ TEST_F(InputActions, TheLargestBindingIsInCharge) {
 TEST_F(InputActions, ProcessorsOfAnAbsentDeviceDoNotLeak) {
     // A pedal normalised from "1 at rest" would read 0.5 if a missing device counted as 0.
     const std::string rz = "<HID::Logitech G920 Driving Force Racing Wheel for Xbox One>/rz";
-    InputAction& a = Load({Action("Clutch", "Value")}, {Plain("Clutch", rz, "", "Normalize(min=1,max=-1,zero=1)")});
+    InputAction& a =
+        Load({Action("Clutch", "Value")}, {Plain("Clutch", rz, "", "Normalize(min=1,max=-1,zero=1)")});
     rig.Frame();
     EXPECT_FLOAT_EQ(a.ReadValue<float>(), 0.0f);
     EXPECT_FALSE(a.activeBinding());
@@ -182,9 +187,9 @@ TEST_F(InputActions, CompositePartsCarryTheirOwnProcessors) {
     rig.devices->AddGamepad();
     json part = Part("Orbit", "right", "<Gamepad>/rightStick/right");
     part["processors"] = "Scale(factor=0.5)";
-    InputAction& a = Load({Action("Orbit", "Value")},
-                          {Composite("Orbit", "2DVector(mode=2)", "ScaleVector2(x=1,y=3)"), part,
-                           Part("Orbit", "up", "<Gamepad>/rightStick/up")});
+    InputAction& a =
+        Load({Action("Orbit", "Value")}, {Composite("Orbit", "2DVector(mode=2)", "ScaleVector2(x=1,y=3)"),
+                                          part, Part("Orbit", "up", "<Gamepad>/rightStick/up")});
     rig.devices->SetGamepadAxis(0, GamepadAxis::RightX, 0.8f);
     rig.devices->SetGamepadAxis(0, GamepadAxis::RightY, 0.2f);
     rig.Frame();
@@ -196,11 +201,12 @@ TEST_F(InputActions, CompositePartsCarryTheirOwnProcessors) {
 // game's map) and one has both groups with a part that has none (it goes with its composite).
 TEST_F(InputActions, TheBindingMaskAndDeviceFilterPickBindings) {
     rig.devices->AddGamepad();
-    InputAction& a = Load({Action("Throttle", "Value")},
-                          {Plain("Throttle", "<Keyboard>/w", "Keys"), Composite("Throttle", "1DAxis(minValue=0)"),
-                           Part("Throttle", "positive", "<Gamepad>/rightTrigger", "Pad"),
-                           Composite("Throttle", "1DAxis(minValue=0)", "Scale(factor=0.5)", "Keys;Pad"),
-                           Part("Throttle", "positive", "<Keyboard>/upArrow")});
+    InputAction& a =
+        Load({Action("Throttle", "Value")},
+             {Plain("Throttle", "<Keyboard>/w", "Keys"), Composite("Throttle", "1DAxis(minValue=0)"),
+              Part("Throttle", "positive", "<Gamepad>/rightTrigger", "Pad"),
+              Composite("Throttle", "1DAxis(minValue=0)", "Scale(factor=0.5)", "Keys;Pad"),
+              Part("Throttle", "positive", "<Keyboard>/upArrow")});
     rig.devices->SetKey(Key::W, true);
     rig.devices->SetKey(Key::UpArrow, true);
     Trigger(0.3f);

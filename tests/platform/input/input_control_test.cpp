@@ -21,7 +21,9 @@ TEST(InputControlPath, SplitsDeviceUsageAndControls) {
         {"<Gamepad>/leftStick/x", "Gamepad", "", {"leftStick", "x"}},
         {"<OculusTouchController>{RightHand}/trigger", "OculusTouchController", "RightHand", {"trigger"}},
         {"<HID::Logitech G920 Driving Force Racing Wheel for Xbox One>/button13",
-         "HID::Logitech G920 Driving Force Racing Wheel for Xbox One", "", {"button13"}},
+         "HID::Logitech G920 Driving Force Racing Wheel for Xbox One",
+         "",
+         {"button13"}},
         {"  <Mouse>/delta ", "Mouse", "", {"delta"}},
         {"", "", "", {}},
     };
@@ -36,8 +38,8 @@ TEST(InputControlPath, SplitsDeviceUsageAndControls) {
 }
 
 TEST(InputControlPath, RefusesMalformedPaths) {
-    for (const char* text : {"Keyboard/w", "<Keyboard/w", "<>/w", "<Keyboard>w", "<Keyboard>//w", "<Keyboard>/w/",
-                             "<Oculus>{Right/trigger"}) {
+    for (const char* text : {"Keyboard/w", "<Keyboard/w", "<>/w", "<Keyboard>w", "<Keyboard>//w",
+                             "<Keyboard>/w/", "<Oculus>{Right/trigger"}) {
         std::string error;
         EXPECT_FALSE(ParseControlPath(text, error)) << text;
         EXPECT_FALSE(error.empty()) << text;
@@ -53,9 +55,9 @@ std::optional<InputControl> Resolve(const std::string& text, std::string* errorO
 }
 
 TEST(InputControlPath, UnknownControlsOfKnownDevicesAreRefused) {
-    for (const char* text : {"<Keyboard>/wq", "<Keyboard>", "<Gamepad>/leftStick/z", "<Gamepad>/rightTrigger/x",
-                             "<Mouse>/delta/x/y", "<Joystick>/button0", "<Accelerometer>/acceleration",
-                             "<Touchscreen>/primaryTouch/tap"}) {
+    for (const char* text : {"<Keyboard>/wq", "<Keyboard>", "<Gamepad>/leftStick/z",
+                             "<Gamepad>/rightTrigger/x", "<Mouse>/delta/x/y", "<Joystick>/button0",
+                             "<Accelerometer>/acceleration", "<Touchscreen>/primaryTouch/tap"}) {
         std::string error;
         EXPECT_FALSE(Resolve(text, &error)) << text;
         EXPECT_NE(error.find("unknown control"), std::string::npos) << text << " gave: " << error;
@@ -66,7 +68,8 @@ TEST(InputControlPath, DevicesThisLayerLacksAreKeptAndReadNothing) {
     HeadlessInputDevices devices;
     devices.AddGamepad();
     devices.AddJoystick("Anything", 4, 4, 1);
-    for (const char* text : {"<OculusTouchController>{RightHand}/trigger", "<XRController>{LeftHand}/grip", ""}) {
+    for (const char* text :
+         {"<OculusTouchController>{RightHand}/trigger", "<XRController>{LeftHand}/grip", ""}) {
         const std::optional<InputControl> control = Resolve(text);
         ASSERT_TRUE(control) << text;
         EXPECT_EQ(control->device(), DeviceKind::None);
@@ -101,14 +104,28 @@ TEST(InputControlPath, ReadsEachKindOfControl) {
 
     const std::string g = kG920;
     const std::pair<std::string, float> cases[] = {
-        {"<Keyboard>/shift", 1.0f},  {"<Keyboard>/ctrl", 0.0f},
-        {"<Gamepad>/leftStick/left", 0.6f}, {"<Gamepad>/leftStick/right", 0.0f}, {"<Gamepad>/leftStick/x", -0.6f},
-        {"<Gamepad>/rightStick/up", 0.5f},  {"<Gamepad>/rightTrigger", 0.7f},   {"<Gamepad>/dpad/up", 1.0f},
-        {"<Gamepad>/dpad/down", 0.0f},      {"<Gamepad>/buttonSouth", 1.0f},    {"<Gamepad>/buttonEast", 0.0f},
-        {g + "/stick/x", 0.25f},            {g + "/rz", -0.4f},                 {g + "/button13", 1.0f},
-        {g + "/trigger", 1.0f},             {g + "/button2", 0.0f},             {g + "/hat/left", 1.0f},
-        {g + "/hat/up", 1.0f},              {g + "/hat/right", 0.0f},           {"<Joystick>/stick/up", 0.8f},
-        {"<Mouse>/delta/x", 3.0f},          {"<Mouse>/delta/down", 4.0f},
+        {"<Keyboard>/shift", 1.0f},
+        {"<Keyboard>/ctrl", 0.0f},
+        {"<Gamepad>/leftStick/left", 0.6f},
+        {"<Gamepad>/leftStick/right", 0.0f},
+        {"<Gamepad>/leftStick/x", -0.6f},
+        {"<Gamepad>/rightStick/up", 0.5f},
+        {"<Gamepad>/rightTrigger", 0.7f},
+        {"<Gamepad>/dpad/up", 1.0f},
+        {"<Gamepad>/dpad/down", 0.0f},
+        {"<Gamepad>/buttonSouth", 1.0f},
+        {"<Gamepad>/buttonEast", 0.0f},
+        {g + "/stick/x", 0.25f},
+        {g + "/rz", -0.4f},
+        {g + "/button13", 1.0f},
+        {g + "/trigger", 1.0f},
+        {g + "/button2", 0.0f},
+        {g + "/hat/left", 1.0f},
+        {g + "/hat/up", 1.0f},
+        {g + "/hat/right", 0.0f},
+        {"<Joystick>/stick/up", 0.8f},
+        {"<Mouse>/delta/x", 3.0f},
+        {"<Mouse>/delta/down", 4.0f},
     };
     for (const auto& [text, expected] : cases) {
         const std::optional<InputControl> control = Resolve(text);

@@ -47,7 +47,11 @@ TEST(InputDocument, AFaultRefusesTheWholeDocumentWithOneLineSayingWhere) {
          place + ", action \"A\", binding 1 \"composite\": unknown composite \"3DVector\""},
         {"part of another composite type", [&](json& d) { d[binding(1)]["name"] = "up"; },
          place + ", action \"A\", binding 2 \"up\": \"up\" is not a part of composite 1DAxis"},
-        {"part without composite", [&](json& d) { d[binding(0)]["isComposite"] = false; d[binding(0)]["path"] = ""; },
+        {"part without composite",
+         [&](json& d) {
+             d[binding(0)]["isComposite"] = false;
+             d[binding(0)]["path"] = "";
+         },
          place + ", action \"A\", binding 2 \"negative\": a composite part does not follow a composite"},
         {"unknown interaction on a binding", [&](json& d) { d[binding(3)]["interactions"] = "Hold"; },
          place + ", action \"B\", binding 4: unknown interaction \"Hold\""},
@@ -65,7 +69,11 @@ TEST(InputDocument, AFaultRefusesTheWholeDocumentWithOneLineSayingWhere) {
          place + ", action \"B\": type \"PassThrough\" is not Value or Button"},
         {"wrong field type", [&](json& d) { d[binding(3)]["isComposite"] = "no"; },
          place + ", action \"B\", binding 4: \"isComposite\" is not true or false"},
-        {"identifier twice", [&](json& d) { d[binding(2)]["id"] = "x"; d[binding(3)]["id"] = "x"; },
+        {"identifier twice",
+         [&](json& d) {
+             d[binding(2)]["id"] = "x";
+             d[binding(3)]["id"] = "x";
+         },
          place + ", action \"B\", binding 4: id x is used twice"},
         {"action named twice", [&](json& d) { d[action(1)]["name"] = "a"; },
          place + ", action \"a\": the action name is used twice in the map"},

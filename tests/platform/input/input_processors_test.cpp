@@ -44,15 +44,15 @@ TEST(InputProcessors, ShapeValuesAsWritten) {
         {"AxisDeadzone(min=0.2,max=0.8)", Axis(0.5f), Axis(0.5f)},
         {"AxisDeadzone(min=0.2,max=0.8)", Axis(-0.9f), Axis(-1.0f)},
         {"StickDeadzone", Vec(0.1f, 0.0f), Vec(0, 0)},
-        {"StickDeadzone", Vec(0.0f, 0.525f), Vec(0.0f, 0.5f)},      // default limits 0.125 … 0.925
-        {"StickDeadzone", Vec(0.6f, 0.8f), Vec(0.6f, 0.8f)},        // past the rim: length 1, same direction
+        {"StickDeadzone", Vec(0.0f, 0.525f), Vec(0.0f, 0.5f)},  // default limits 0.125 … 0.925
+        {"StickDeadzone", Vec(0.6f, 0.8f), Vec(0.6f, 0.8f)},    // past the rim: length 1, same direction
         {"StickDeadzone(min=0.5,max=1)", Vec(-0.45f, 0.6f), Vec(-0.3f, 0.4f)},
         {"Normalize(min=1,max=-1,zero=1)", Axis(1.0f), Axis(0.0f)},  // a pedal that rests at 1
         {"Normalize(min=1,max=-1,zero=1)", Axis(-1.0f), Axis(1.0f)},
         {"Normalize(min=1,max=-1,zero=1)", Axis(0.0f), Axis(0.5f)},
         {"Normalize(min=1,max=-1,zero=1)", Axis(1.2f), Axis(0.0f)},
         {"Normalize(min=-1,max=1,zero=-1)", Axis(0.0f), Axis(0.5f)},
-        {"Normalize(min=-1,max=1)", Axis(-0.25f), Axis(-0.25f)},      // zero inside: bipolar
+        {"Normalize(min=-1,max=1)", Axis(-0.25f), Axis(-0.25f)},  // zero inside: bipolar
         {"Normalize(min=0,max=200,zero=100)", Axis(150.0f), Axis(0.5f)},
         {"Normalize(min=0,max=200,zero=100)", Axis(20.0f), Axis(-0.8f)},
         {"Normalize(min=2,max=2)", Axis(2.0f), Axis(0.0f)},
@@ -116,15 +116,22 @@ TEST(InputComposite, OneDimensionalAxisMovesFromItsRestTowardsEachEnd) {
         float negative, positive, expected;
     };
     const Case cases[] = {
-        {"1DAxis", 0, 0, 0},      {"1DAxis", 0, 1, 1},     {"1DAxis", 1, 0, -1},
-        {"1DAxis", 1, 1, 0},      {"1DAxis", 0, 0.5f, 0.5f},
+        {"1DAxis", 0, 0, 0},
+        {"1DAxis", 0, 1, 1},
+        {"1DAxis", 1, 0, -1},
+        {"1DAxis", 1, 1, 0},
+        {"1DAxis", 0, 0.5f, 0.5f},
         // minValue=0: 0 at rest, the positive part's travel, never negative.
-        {"1DAxis(minValue=0)", 0, 0, 0},     {"1DAxis(minValue=0)", 0, 1, 1},
-        {"1DAxis(minValue=0)", 0, 0.3f, 0.3f}, {"1DAxis(minValue=0)", 1, 0, 0},
+        {"1DAxis(minValue=0)", 0, 0, 0},
+        {"1DAxis(minValue=0)", 0, 1, 1},
+        {"1DAxis(minValue=0)", 0, 0.3f, 0.3f},
+        {"1DAxis(minValue=0)", 1, 0, 0},
         {"1DAxis(minValue=0,maxValue=2)", 0, 0.5f, 1},
         // 0 outside the range: rests at the nearer end.
-        {"1DAxis(minValue=2,maxValue=4)", 0, 0, 2}, {"1DAxis(minValue=2,maxValue=4)", 0, 1, 4},
-        {"1DAxis(whichSideWins=1)", 1, 1, 1}, {"1DAxis(whichSideWins=2)", 1, 1, -1},
+        {"1DAxis(minValue=2,maxValue=4)", 0, 0, 2},
+        {"1DAxis(minValue=2,maxValue=4)", 0, 1, 4},
+        {"1DAxis(whichSideWins=1)", 1, 1, 1},
+        {"1DAxis(whichSideWins=2)", 1, 1, -1},
     };
     for (const Case& c : cases) {
         const InputValue v = Composite(c.type, {{P::Negative, c.negative}, {P::Positive, c.positive}});
@@ -135,12 +142,14 @@ TEST(InputComposite, OneDimensionalAxisMovesFromItsRestTowardsEachEnd) {
 
 TEST(InputComposite, TwoDimensionalVectorModes) {
     using P = CompositePart;
-    const InputValue analog = Composite("2DVector(mode=2)", {{P::Up, 0.3f}, {P::Right, 0.4f}, {P::Left, 0.1f}});
+    const InputValue analog =
+        Composite("2DVector(mode=2)", {{P::Up, 0.3f}, {P::Right, 0.4f}, {P::Left, 0.1f}});
     EXPECT_TRUE(analog.isVector);
     EXPECT_NEAR(analog.value.x, 0.3f, 1e-6f);
     EXPECT_NEAR(analog.value.y, 0.3f, 1e-6f);
 
-    const InputValue digital = Composite("2DVector(mode=1)", {{P::Up, 0.6f}, {P::Right, 0.7f}, {P::Down, 0.3f}});
+    const InputValue digital =
+        Composite("2DVector(mode=1)", {{P::Up, 0.6f}, {P::Right, 0.7f}, {P::Down, 0.3f}});
     EXPECT_EQ(digital.value, (Vector2{1, 1}));
 
     const InputValue normalized = Composite("2DVector", {{P::Up, 1.0f}, {P::Right, 1.0f}});

@@ -17,14 +17,26 @@ using nlohmann::json;
 
 inline json Action(const std::string& name, const std::string& type, const std::string& interactions = "",
                    const std::string& processors = "", bool initialStateCheck = true) {
-    return {{"name", name}, {"type", type}, {"id", ""}, {"expectedControlType", ""}, {"processors", processors},
-            {"interactions", interactions}, {"initialStateCheck", initialStateCheck}};
+    return {{"name", name},
+            {"type", type},
+            {"id", ""},
+            {"expectedControlType", ""},
+            {"processors", processors},
+            {"interactions", interactions},
+            {"initialStateCheck", initialStateCheck}};
 }
 
 inline json Binding(const std::string& action, const std::string& name, const std::string& path,
                     const std::string& groups, const std::string& processors, bool composite, bool part) {
-    return {{"name", name}, {"id", ""}, {"path", path}, {"interactions", ""}, {"processors", processors},
-            {"groups", groups}, {"action", action}, {"isComposite", composite}, {"isPartOfComposite", part}};
+    return {{"name", name},
+            {"id", ""},
+            {"path", path},
+            {"interactions", ""},
+            {"processors", processors},
+            {"groups", groups},
+            {"action", action},
+            {"isComposite", composite},
+            {"isPartOfComposite", part}};
 }
 inline json Plain(const std::string& action, const std::string& path, const std::string& groups = "",
                   const std::string& processors = "") {
@@ -48,12 +60,14 @@ inline std::string Document(const std::vector<json>& actions, const std::vector<
 }
 
 struct Rig {
-    std::shared_ptr<platform::HeadlessInputDevices> devices = std::make_shared<platform::HeadlessInputDevices>();
+    std::shared_ptr<platform::HeadlessInputDevices> devices =
+        std::make_shared<platform::HeadlessInputDevices>();
     platform::InputSystem system{devices};
 
     // Loads and enables a document; fails the test when it is refused.
     std::unique_ptr<platform::InputActionAsset> Load(const std::string& document) {
-        std::unique_ptr<platform::InputActionAsset> asset = platform::InputActionAsset::FromJson(document, system);
+        std::unique_ptr<platform::InputActionAsset> asset =
+            platform::InputActionAsset::FromJson(document, system);
         if (asset) asset->Enable();
         return asset;
     }

@@ -102,8 +102,7 @@ TEST_F(InputSdlDevices, AWheelIsNeverAGamepad) {
     for (int frame = 0; frame < 3; ++frame) {  // the controller's own "added" event comes later
         sdl->Poll();
         if (sdl->JoystickCount() == 1) {
-            for (int pedal : {1, 2, 3})
-                sdl->SetVirtualAxis(0, pedal, 1.0f);
+            for (int pedal : {1, 2, 3}) sdl->SetVirtualAxis(0, pedal, 1.0f);
         }
     }
     ASSERT_EQ(sdl->JoystickCount(), 1);
@@ -118,8 +117,8 @@ TEST_F(InputSdlDevices, AMappedControllerIsAGamepad) {
     sdl->Poll();
     ASSERT_EQ(sdl->GamepadCount(), 1);
     EXPECT_TRUE(sdl->Joystick(0).isGamepad);
-    sdl->SetVirtualAxis(0, 1, -1.0f);  // left stick pushed away: SDL's y is negative
-    sdl->SetVirtualAxis(0, 5, 1.0f);   // right trigger fully in
+    sdl->SetVirtualAxis(0, 1, -1.0f);   // left stick pushed away: SDL's y is negative
+    sdl->SetVirtualAxis(0, 5, 1.0f);    // right trigger fully in
     sdl->SetVirtualButton(0, 0, true);  // the bottom face button
     sdl->Poll();
     EXPECT_NEAR(sdl->GamepadAxisValue(0, GamepadAxis::LeftY), 1.0f, 1e-4f);

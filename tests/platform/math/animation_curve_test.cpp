@@ -45,8 +45,7 @@ TEST(AnimationCurve, ClampsOutsideKeysAndHandlesFewKeys) {
     EXPECT_EQ(AnimationCurve().length(), 0);
     const AnimationCurve single{{2.0f, 7.0f}};
     EXPECT_EQ(single.length(), 1);
-    for (float t : {-5.0f, 2.0f, 9.0f})
-        EXPECT_EQ(single.Evaluate(t), 7.0f);
+    for (float t : {-5.0f, 2.0f, 9.0f}) EXPECT_EQ(single.Evaluate(t), 7.0f);
 }
 
 TEST(AnimationCurve, LinearAndConstantHelpers) {
@@ -56,8 +55,7 @@ TEST(AnimationCurve, LinearAndConstantHelpers) {
     EXPECT_EQ(line.Evaluate(3.0f), 4.0f);
 
     const AnimationCurve flat = AnimationCurve::Constant(0.0f, 5.0f, 3.0f);
-    for (float t : {-1.0f, 1.25f, 2.5f, 10.0f})
-        EXPECT_EQ(flat.Evaluate(t), 3.0f);
+    for (float t : {-1.0f, 1.25f, 2.5f, 10.0f}) EXPECT_EQ(flat.Evaluate(t), 3.0f);
 }
 
 TEST(AnimationCurve, KeysAreKeptInTimeOrder) {
@@ -72,8 +70,7 @@ TEST(AnimationCurve, KeysAreKeptInTimeOrder) {
     EXPECT_EQ(curve.AddKey(1.0f + 1e-7f, 9.0f), -1);  // same time as an existing key
     ASSERT_EQ(curve.length(), 5);
     const float times[] = {-1.0f, 0.0f, 1.0f, 2.0f, 5.0f};
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(curve.keys[i].time, times[i]);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(curve.keys[i].time, times[i]);
     EXPECT_EQ(curve.Evaluate(1.0f), 5.0f);
     EXPECT_NEAR(curve.Evaluate(0.5f), 2.5f, kTol);  // new segment (0, 0) -> (1, 5)
 

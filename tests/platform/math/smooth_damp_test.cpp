@@ -107,8 +107,7 @@ TEST(SmoothDampAngle, TakesTheShortWayAcrossZero) {
     float value = SmoothDampAngle(350.0f, 10.0f, rate, kSmoothTime, kDt);
     EXPECT_NEAR(value, 350.345268f, 1e-4f);
     EXPECT_NEAR(rate, 6.551577f, 1e-4f);
-    for (int i = 0; i < 300; ++i)
-        value = SmoothDampAngle(value, 10.0f, rate, kSmoothTime, kDt);
+    for (int i = 0; i < 300; ++i) value = SmoothDampAngle(value, 10.0f, rate, kSmoothTime, kDt);
     EXPECT_NEAR(value, 370.0f, 1e-3f);  // not wrapped
 
     rate = 0.0f;

@@ -120,7 +120,9 @@ TEST_P(JointHinge, SwingsAboutItsAxisWhileTheAnchorStaysPut) {
 INSTANTIATE_TEST_SUITE_P(JointHinges, JointHinge,
                          ::testing::Values(HingeCase{"AxisX", {1, 0, 0}, {0, 0, -0.5f}},
                                            HingeCase{"AxisZ", {0, 0, 1}, {-0.5f, 0, 0}}),
-                         [](const ::testing::TestParamInfo<HingeCase>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<HingeCase>& info) {
+                             return std::string(info.param.label);
+                         });
 
 TEST_F(Joint, LockedJointHoldsACantileverInPlace) {
     RigidBody* bumper = Part("bumper", {0, 1, 0}, {1.0f, 0.1f, 0.2f}, 5.0f);
@@ -148,7 +150,9 @@ TEST_F(Joint, LockedPartFollowsTheConnectedBodyThroughAMove) {
     float drift = 0.0f, turn = 0.0f;
     for (int i = 0; i < 60; ++i) {
         loop.Tick(0.02f);
-        drift = std::max(drift, glm::length(car->transform().InverseTransformPoint(door->transform().position()) - offset));
+        drift = std::max(
+            drift,
+            glm::length(car->transform().InverseTransformPoint(door->transform().position()) - offset));
         turn = std::max(turn, Angle(car->transform().rotation(), door->transform().rotation()));
     }
     EXPECT_GT(Angle(car->transform().rotation(), kQuaternionIdentity), 45.0f) << "the car should have turned";
@@ -161,8 +165,8 @@ struct LimitCase {
     const char* label;
     JointMotion ConfigurableJoint::*motion;
     bool angular;
-    Vector3 push;     // torque (N·m) or force (N), world frame
-    float expected;   // where the limit holds it: degrees or metres, signed
+    Vector3 push;    // torque (N·m) or force (N), world frame
+    float expected;  // where the limit holds it: degrees or metres, signed
 };
 
 void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.label; }
@@ -188,7 +192,8 @@ TEST_P(JointLimit, StaysWithinTheLimitAndReachesIt) {
     const Vector3 direction = glm::normalize(c.push);
     auto reading = [&] {
         const Transform& t = part->transform();
-        return c.angular ? TwistDegrees(t.rotation(), direction) : glm::dot(t.position() - Vector3(0, 1, 0), direction);
+        return c.angular ? TwistDegrees(t.rotation(), direction)
+                         : glm::dot(t.position() - Vector3(0, 1, 0), direction);
     };
     const float limit = std::abs(c.expected);
     const float tolerance = c.angular ? 2.0f : 0.005f;
@@ -203,11 +208,12 @@ TEST_P(JointLimit, StaysWithinTheLimitAndReachesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     JointLimits, JointLimit,
-    ::testing::Values(LimitCase{"AngularXHigh", &ConfigurableJoint::angularXMotion, true, {0.1f, 0, 0}, 30.0f},
-                      LimitCase{"AngularXLow", &ConfigurableJoint::angularXMotion, true, {-0.1f, 0, 0}, -10.0f},
-                      LimitCase{"AngularY", &ConfigurableJoint::angularYMotion, true, {0, 0.1f, 0}, 20.0f},
-                      LimitCase{"AngularZ", &ConfigurableJoint::angularZMotion, true, {0, 0, -0.1f}, -25.0f},
-                      LimitCase{"LinearY", &ConfigurableJoint::yMotion, false, {0, 0.5f, 0}, 0.1f}),
+    ::testing::Values(
+        LimitCase{"AngularXHigh", &ConfigurableJoint::angularXMotion, true, {0.1f, 0, 0}, 30.0f},
+        LimitCase{"AngularXLow", &ConfigurableJoint::angularXMotion, true, {-0.1f, 0, 0}, -10.0f},
+        LimitCase{"AngularY", &ConfigurableJoint::angularYMotion, true, {0, 0.1f, 0}, 20.0f},
+        LimitCase{"AngularZ", &ConfigurableJoint::angularZMotion, true, {0, 0, -0.1f}, -25.0f},
+        LimitCase{"LinearY", &ConfigurableJoint::yMotion, false, {0, 0.5f, 0}, 0.1f}),
     [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.label); });
 
 // A 2 kg part held by a locked joint under gravity: the joint carries m·g, and a cantilever
@@ -287,7 +293,8 @@ TEST_F(Joint, DisablingLetsThePartFallAndRebuildAppliesChangedMotions) {
     EXPECT_LT(Angle(part->transform().rotation(), kQuaternionIdentity), 1.0f);
     j->Rebuild();
     Run(0.5f);
-    EXPECT_GT(Angle(part->transform().rotation(), kQuaternionIdentity), 30.0f) << "hinged now, the flap swings";
+    EXPECT_GT(Angle(part->transform().rotation(), kQuaternionIdentity), 30.0f)
+        << "hinged now, the flap swings";
     EXPECT_NEAR(part->transform().TransformPoint({0, 0, -0.5f}).z, -0.5f, 0.01f);
 
     j->enabled = false;

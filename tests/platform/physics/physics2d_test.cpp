@@ -131,7 +131,9 @@ TEST_P(Physics2DChannel, KnobPushedIntoEitherWallStaysInside) {
 INSTANTIATE_TEST_SUITE_P(Physics2DWalls, Physics2DChannel,
                          ::testing::Values(ChannelCase{"IntoTheFloor", {1200, -1500}},
                                            ChannelCase{"IntoTheCeiling", {1200, 1500}}),
-                         [](const ::testing::TestParamInfo<ChannelCase>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<ChannelCase>& info) {
+                             return std::string(info.param.label);
+                         });
 
 // --- triggers -------------------------------------------------------------------------
 
@@ -174,7 +176,8 @@ TEST_F(Physics2D, ContactHooksRunAfterTheStepWhereBodiesMayChange) {
     Step(20);
     EXPECT_EQ(log->triggerEnter, 1);
     EXPECT_EQ(log->triggerExit, 0) << "a disabled collider ends its contacts without an exit";
-    EXPECT_EQ(scene.GetSystem<PhysicsWorld2D>()->OverlapPoint({100, 0}), nullptr) << "the slot's shape is gone";
+    EXPECT_EQ(scene.GetSystem<PhysicsWorld2D>()->OverlapPoint({100, 0}), nullptr)
+        << "the slot's shape is gone";
 }
 
 TEST_F(Physics2D, SolidContactsReportCollisionEnterAndExit) {
@@ -329,10 +332,8 @@ TEST_F(Physics2D, OverlapPointFindsTheShapeUnderThePoint) {
     const Probe probes[] = {
         {{100, 135}, box},      // inside the upright box
         {{130, 100}, nullptr},  // inside it only if it had not turned
-        {{100, -165}, tabBox},
-        {{130, -200}, nullptr},
-        {{310, 115}, circle},   // triggers count
-        {{100, 300}, nullptr},  // an edge holds no area
+        {{100, -165}, tabBox}, {{130, -200}, nullptr}, {{310, 115}, circle},  // triggers count
+        {{100, 300}, nullptr},                                                // an edge holds no area
         {{500, 500}, nullptr},
     };
     for (const Probe& p : probes) {

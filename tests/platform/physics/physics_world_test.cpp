@@ -53,12 +53,16 @@ protected:
         g->tag = "ground";
         g->transform().SetPosition({0, y, 0});
         auto* mesh = g->AddComponent<MeshCollider>();
-        mesh->vertices = {{-halfSize, 0, -halfSize}, {halfSize, 0, -halfSize}, {halfSize, 0, halfSize}, {-halfSize, 0, halfSize}};
+        mesh->vertices = {{-halfSize, 0, -halfSize},
+                          {halfSize, 0, -halfSize},
+                          {halfSize, 0, halfSize},
+                          {-halfSize, 0, halfSize}};
         mesh->indices = {0, 2, 1, 0, 3, 2};
         mesh->Rebuild();
         return g;
     }
-    RigidBody* Box(const std::string& name, const Vector3& position, const Vector3& size = {1, 1, 1}, float mass = 10) {
+    RigidBody* Box(const std::string& name, const Vector3& position, const Vector3& size = {1, 1, 1},
+                   float mass = 10) {
         SceneObject* o = scene.CreateObject(name);
         o->transform().SetPosition(position);
         o->AddComponent<BoxCollider>()->size = size;

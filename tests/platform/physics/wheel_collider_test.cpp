@@ -75,15 +75,16 @@ TEST_P(WheelFrictionCurveTest, EvaluatesItsKnots) {
 const WheelFrictionCurve kDefaultCurve{};
 const WheelFrictionCurve kGrippy{0.2f, 1.2f, 0.6f, 0.9f, 1.5f};
 
-INSTANTIATE_TEST_SUITE_P(Knots, WheelFrictionCurveTest,
-                         ::testing::Values(CurveCase{"zero", kDefaultCurve, 0.0f, 0.0f},
-                                           CurveCase{"extremum", kDefaultCurve, 0.4f, 1.0f},
-                                           CurveCase{"half way up: v·t·(2 − t)", kDefaultCurve, 0.2f, 0.75f},
-                                           CurveCase{"asymptote", kDefaultCurve, 0.8f, 0.5f},
-                                           CurveCase{"between: smoothstep midpoint", kDefaultCurve, 0.6f, 0.75f},
-                                           CurveCase{"far beyond", kDefaultCurve, 50.0f, 0.5f},
-                                           CurveCase{"stiffness scales the peak", kGrippy, 0.2f, 1.8f},
-                                           CurveCase{"stiffness scales the asymptote", kGrippy, 3.0f, 1.35f}));
+INSTANTIATE_TEST_SUITE_P(
+    Knots, WheelFrictionCurveTest,
+    ::testing::Values(CurveCase{"zero", kDefaultCurve, 0.0f, 0.0f},
+                      CurveCase{"extremum", kDefaultCurve, 0.4f, 1.0f},
+                      CurveCase{"half way up: v·t·(2 − t)", kDefaultCurve, 0.2f, 0.75f},
+                      CurveCase{"asymptote", kDefaultCurve, 0.8f, 0.5f},
+                      CurveCase{"between: smoothstep midpoint", kDefaultCurve, 0.6f, 0.75f},
+                      CurveCase{"far beyond", kDefaultCurve, 50.0f, 0.5f},
+                      CurveCase{"stiffness scales the peak", kGrippy, 0.2f, 1.8f},
+                      CurveCase{"stiffness scales the asymptote", kGrippy, 3.0f, 1.35f}));
 
 TEST(WheelFrictionCurve, RisesToItsPeakWithoutOvershootAndFallsMonotonically) {
     const WheelFrictionCurve c{};
@@ -200,13 +201,16 @@ TEST_P(WheelColliderSlope, BrakedRigReleasedOnATenDegreeSlopeHoldsStill) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Headings, WheelColliderSlope,
-                         ::testing::Values(SlopeCase{"facing uphill", 0.0f}, SlopeCase{"facing downhill", 180.0f},
+                         ::testing::Values(SlopeCase{"facing uphill", 0.0f},
+                                           SlopeCase{"facing downhill", 180.0f},
                                            SlopeCase{"across the slope", 90.0f},
                                            SlopeCase{"diagonally", 45.0f}),
-                         [](const auto& info) { return std::string(info.param.yaw == 0 ? "Uphill"
-                                                                   : info.param.yaw == 180 ? "Downhill"
-                                                                   : info.param.yaw == 90 ? "Across"
-                                                                                          : "Diagonal"); });
+                         [](const auto& info) {
+                             return std::string(info.param.yaw == 0     ? "Uphill"
+                                                : info.param.yaw == 180 ? "Downhill"
+                                                : info.param.yaw == 90  ? "Across"
+                                                                        : "Diagonal");
+                         });
 
 // Drives the rig in a circle at 40 km/h with the front wheels steered `steer` degrees and
 // returns the fitted radius; `spread` gets the largest deviation from it.
@@ -228,7 +232,8 @@ float CircleRadius(float steer, float frontSideStiffness, float dt, float& sprea
     });
     const Circle c = FitCircle(track);
     spread = 0.0f;
-    for (const Vector3& p : track) spread = std::max(spread, std::fabs(std::hypot(p.x - c.cx, p.z - c.cz) - c.radius));
+    for (const Vector3& p : track)
+        spread = std::max(spread, std::fabs(std::hypot(p.x - c.cx, p.z - c.cz) - c.radius));
     EXPECT_NEAR(rig.forwardSpeed(), target, 0.3f);
     return c.radius;
 }
@@ -276,13 +281,18 @@ TEST(WheelColliderStepLength, CirclesAndStopsTheSameAtAQuarterOfTheStep) {
 // A 12 cm kerb across the road at z = 5, and a 30 cm wide, 30 cm deep gap at z = 15.
 void KerbAndGap(World& world) {
     const float w = 10.0f, kerb = 0.12f, gap0 = 15.0f, gap1 = 15.3f;
-    world.Mesh("road", {{Vector3{-w, 0, -30}, Vector3{-w, 0, 5}, Vector3{w, 0, 5}, Vector3{w, 0, -30}},
-                        {Vector3{-w, 0, 5}, Vector3{-w, kerb, 5}, Vector3{w, kerb, 5}, Vector3{w, 0, 5}},
-                        {Vector3{-w, kerb, 5}, Vector3{-w, kerb, gap0}, Vector3{w, kerb, gap0}, Vector3{w, kerb, 5}},
-                        {Vector3{-w, kerb, gap0}, Vector3{-w, kerb - 0.3f, gap0}, Vector3{w, kerb - 0.3f, gap0}, Vector3{w, kerb, gap0}},
-                        {Vector3{-w, kerb - 0.3f, gap0}, Vector3{-w, kerb - 0.3f, gap1}, Vector3{w, kerb - 0.3f, gap1}, Vector3{w, kerb - 0.3f, gap0}},
-                        {Vector3{-w, kerb - 0.3f, gap1}, Vector3{-w, kerb, gap1}, Vector3{w, kerb, gap1}, Vector3{w, kerb - 0.3f, gap1}},
-                        {Vector3{-w, kerb, gap1}, Vector3{-w, kerb, 60}, Vector3{w, kerb, 60}, Vector3{w, kerb, gap1}}});
+    world.Mesh(
+        "road",
+        {{Vector3{-w, 0, -30}, Vector3{-w, 0, 5}, Vector3{w, 0, 5}, Vector3{w, 0, -30}},
+         {Vector3{-w, 0, 5}, Vector3{-w, kerb, 5}, Vector3{w, kerb, 5}, Vector3{w, 0, 5}},
+         {Vector3{-w, kerb, 5}, Vector3{-w, kerb, gap0}, Vector3{w, kerb, gap0}, Vector3{w, kerb, 5}},
+         {Vector3{-w, kerb, gap0}, Vector3{-w, kerb - 0.3f, gap0}, Vector3{w, kerb - 0.3f, gap0},
+          Vector3{w, kerb, gap0}},
+         {Vector3{-w, kerb - 0.3f, gap0}, Vector3{-w, kerb - 0.3f, gap1}, Vector3{w, kerb - 0.3f, gap1},
+          Vector3{w, kerb - 0.3f, gap0}},
+         {Vector3{-w, kerb - 0.3f, gap1}, Vector3{-w, kerb, gap1}, Vector3{w, kerb, gap1},
+          Vector3{w, kerb - 0.3f, gap1}},
+         {Vector3{-w, kerb, gap1}, Vector3{-w, kerb, 60}, Vector3{w, kerb, 60}, Vector3{w, kerb, gap1}}});
 }
 
 TEST_F(WheelColliderRig, ClimbsAKerbAndBridgesAGapWithoutSinking) {
@@ -330,10 +340,12 @@ TEST_F(WheelColliderRig, ClimbsAKerbAndBridgesAGapWithoutSinking) {
 TEST_F(WheelColliderRig, RollsOverASmallBumpWithoutLeavingTheGround) {
     // A 4 cm, 20 cm long ridge across the road.
     const float w = 10.0f;
-    world.Mesh("road", {{Vector3{-w, 0, -60}, Vector3{-w, 0, 10}, Vector3{w, 0, 10}, Vector3{w, 0, -60}},
-                        {Vector3{-w, 0, 10}, Vector3{-w, 0.04f, 10.1f}, Vector3{w, 0.04f, 10.1f}, Vector3{w, 0, 10}},
-                        {Vector3{-w, 0.04f, 10.1f}, Vector3{-w, 0, 10.2f}, Vector3{w, 0, 10.2f}, Vector3{w, 0.04f, 10.1f}},
-                        {Vector3{-w, 0, 10.2f}, Vector3{-w, 0, 80}, Vector3{w, 0, 80}, Vector3{w, 0, 10.2f}}});
+    world.Mesh(
+        "road",
+        {{Vector3{-w, 0, -60}, Vector3{-w, 0, 10}, Vector3{w, 0, 10}, Vector3{w, 0, -60}},
+         {Vector3{-w, 0, 10}, Vector3{-w, 0.04f, 10.1f}, Vector3{w, 0.04f, 10.1f}, Vector3{w, 0, 10}},
+         {Vector3{-w, 0.04f, 10.1f}, Vector3{-w, 0, 10.2f}, Vector3{w, 0, 10.2f}, Vector3{w, 0.04f, 10.1f}},
+         {Vector3{-w, 0, 10.2f}, Vector3{-w, 0, 80}, Vector3{w, 0, 80}, Vector3{w, 0, 10.2f}}});
     Rig rig = world.MakeRigOnFlat(0.0f, {0, 0, -40});
     world.Run(0.5f);
     rig.body->SetVelocity({0, 0, 15});
@@ -407,8 +419,8 @@ TEST_F(WheelColliderRig, EachWheelFindsOnlyWhatLiesUnderItThroughTheStep) {
 
 TEST_F(WheelColliderRig, SixtyMinutesOfRandomDrivingOnBumpsStaysFiniteAndAboveGround) {
     auto bumps = [](float x, float z) {
-        return 1.0f + 0.25f * std::sin(0.21f * x) * std::cos(0.17f * z) + 0.08f * std::sin(1.3f * x + 0.7f * z) +
-               0.05f * std::cos(2.1f * z - 0.4f * x);
+        return 1.0f + 0.25f * std::sin(0.21f * x) * std::cos(0.17f * z) +
+               0.08f * std::sin(1.3f * x + 0.7f * z) + 0.05f * std::cos(2.1f * z - 0.4f * x);
     };
     world.Terrain(600, 301, 2.0f, bumps);
     Rig rig = world.MakeRig({0, bumps(0, 0) + Rig::RestHeight() + 0.1f, 0});
@@ -565,18 +577,30 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, WheelColliderBadInput,
-    ::testing::Values(
-        BadInput{"radius", [](WheelCollider& w, float v) { return w.SetRadius(v); }, [](WheelCollider& w) -> float& { return w.radius; }, 0.0f},
-        BadInput{"radius", [](WheelCollider& w, float v) { return w.SetRadius(v); }, [](WheelCollider& w) -> float& { return w.radius; }, -0.3f},
-        BadInput{"radius", [](WheelCollider& w, float v) { return w.SetRadius(v); }, [](WheelCollider& w) -> float& { return w.radius; }, kNaN},
-        BadInput{"mass", [](WheelCollider& w, float v) { return w.SetMass(v); }, [](WheelCollider& w) -> float& { return w.mass; }, -5.0f},
-        BadInput{"mass", [](WheelCollider& w, float v) { return w.SetMass(v); }, [](WheelCollider& w) -> float& { return w.mass; }, kNaN},
-        BadInput{"suspensionDistance", [](WheelCollider& w, float v) { return w.SetSuspensionDistance(v); }, [](WheelCollider& w) -> float& { return w.suspensionDistance; }, 0.0f},
-        BadInput{"suspensionDistance", [](WheelCollider& w, float v) { return w.SetSuspensionDistance(v); }, [](WheelCollider& w) -> float& { return w.suspensionDistance; }, kNaN},
-        BadInput{"motorTorque", [](WheelCollider& w, float v) { return w.SetMotorTorque(v); }, [](WheelCollider& w) -> float& { return w.motorTorque; }, kNaN},
-        BadInput{"brakeTorque", [](WheelCollider& w, float v) { return w.SetBrakeTorque(v); }, [](WheelCollider& w) -> float& { return w.brakeTorque; }, kNaN},
-        BadInput{"steerAngle", [](WheelCollider& w, float v) { return w.SetSteerAngle(v); }, [](WheelCollider& w) -> float& { return w.steerAngle; }, kNaN},
-        BadInput{"steerAngle", [](WheelCollider& w, float v) { return w.SetSteerAngle(v); }, [](WheelCollider& w) -> float& { return w.steerAngle; }, INFINITY}),
+    ::testing::Values(BadInput{"radius", [](WheelCollider& w, float v) { return w.SetRadius(v); },
+                               [](WheelCollider& w) -> float& { return w.radius; }, 0.0f},
+                      BadInput{"radius", [](WheelCollider& w, float v) { return w.SetRadius(v); },
+                               [](WheelCollider& w) -> float& { return w.radius; }, -0.3f},
+                      BadInput{"radius", [](WheelCollider& w, float v) { return w.SetRadius(v); },
+                               [](WheelCollider& w) -> float& { return w.radius; }, kNaN},
+                      BadInput{"mass", [](WheelCollider& w, float v) { return w.SetMass(v); },
+                               [](WheelCollider& w) -> float& { return w.mass; }, -5.0f},
+                      BadInput{"mass", [](WheelCollider& w, float v) { return w.SetMass(v); },
+                               [](WheelCollider& w) -> float& { return w.mass; }, kNaN},
+                      BadInput{"suspensionDistance",
+                               [](WheelCollider& w, float v) { return w.SetSuspensionDistance(v); },
+                               [](WheelCollider& w) -> float& { return w.suspensionDistance; }, 0.0f},
+                      BadInput{"suspensionDistance",
+                               [](WheelCollider& w, float v) { return w.SetSuspensionDistance(v); },
+                               [](WheelCollider& w) -> float& { return w.suspensionDistance; }, kNaN},
+                      BadInput{"motorTorque", [](WheelCollider& w, float v) { return w.SetMotorTorque(v); },
+                               [](WheelCollider& w) -> float& { return w.motorTorque; }, kNaN},
+                      BadInput{"brakeTorque", [](WheelCollider& w, float v) { return w.SetBrakeTorque(v); },
+                               [](WheelCollider& w) -> float& { return w.brakeTorque; }, kNaN},
+                      BadInput{"steerAngle", [](WheelCollider& w, float v) { return w.SetSteerAngle(v); },
+                               [](WheelCollider& w) -> float& { return w.steerAngle; }, kNaN},
+                      BadInput{"steerAngle", [](WheelCollider& w, float v) { return w.SetSteerAngle(v); },
+                               [](WheelCollider& w) -> float& { return w.steerAngle; }, INFINITY}),
     [](const auto& info) { return std::string(info.param.field) + "_" + std::to_string(info.index); });
 
 // A good value written straight into a field is taken at the next step, so a bad one
@@ -611,11 +635,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeptField{"radius", [](WheelCollider& w) -> float& { return w.radius; }, 0.33f},
         KeptField{"wheelDampingRate", [](WheelCollider& w) -> float& { return w.wheelDampingRate; }, 0.5f},
-        KeptField{"forceAppPointDistance", [](WheelCollider& w) -> float& { return w.forceAppPointDistance; }, 0.1f},
-        KeptField{"suspensionSpring.damper", [](WheelCollider& w) -> float& { return w.suspensionSpring.damper; }, 4000.0f},
-        KeptField{"suspensionSpring.targetPosition", [](WheelCollider& w) -> float& { return w.suspensionSpring.targetPosition; }, 0.45f},
-        KeptField{"forwardFriction.stiffness", [](WheelCollider& w) -> float& { return w.forwardFriction.stiffness; }, 0.9f},
-        KeptField{"sidewaysFriction.asymptoteValue", [](WheelCollider& w) -> float& { return w.sidewaysFriction.asymptoteValue; }, 0.6f},
+        KeptField{"forceAppPointDistance", [](WheelCollider& w) -> float& { return w.forceAppPointDistance; },
+                  0.1f},
+        KeptField{"suspensionSpring.damper",
+                  [](WheelCollider& w) -> float& { return w.suspensionSpring.damper; }, 4000.0f},
+        KeptField{"suspensionSpring.targetPosition",
+                  [](WheelCollider& w) -> float& { return w.suspensionSpring.targetPosition; }, 0.45f},
+        KeptField{"forwardFriction.stiffness",
+                  [](WheelCollider& w) -> float& { return w.forwardFriction.stiffness; }, 0.9f},
+        KeptField{"sidewaysFriction.asymptoteValue",
+                  [](WheelCollider& w) -> float& { return w.sidewaysFriction.asymptoteValue; }, 0.6f},
         KeptField{"steerAngle", [](WheelCollider& w) -> float& { return w.steerAngle; }, 2.0f}),
     [](const auto& info) { return std::to_string(info.index); });
 

@@ -24,12 +24,12 @@ namespace wheel_rig {
 
 using namespace platform;
 
-inline constexpr float kMass = 1350.0f;            // kg
+inline constexpr float kMass = 1350.0f;                // kg
 inline constexpr Vector3 kBodySize{1.8f, 0.6f, 4.0f};  // m
-inline constexpr float kWheelRadius = 0.34f;       // m
-inline constexpr float kHalfTrack = 0.8f;          // m, wheel x
-inline constexpr float kHalfBase = 1.4f;           // m, wheel z
-inline constexpr float kWheelTop = -0.3f;          // m, wheel y in the body frame (its underside)
+inline constexpr float kWheelRadius = 0.34f;           // m
+inline constexpr float kHalfTrack = 0.8f;              // m, wheel x
+inline constexpr float kHalfBase = 1.4f;               // m, wheel z
+inline constexpr float kWheelTop = -0.3f;              // m, wheel y in the body frame (its underside)
 
 enum Corner { kFrontLeft, kFrontRight, kRearLeft, kRearRight };
 
@@ -48,7 +48,8 @@ struct Rig {
     }
     void Steer(float degrees) { wheels[kFrontLeft]->steerAngle = wheels[kFrontRight]->steerAngle = degrees; }
     // Where the body's origin sits above flat ground when the springs carry it evenly.
-    static float RestHeight(const JointSpring& spring = {}, float travel = 0.3f, float radius = kWheelRadius) {
+    static float RestHeight(const JointSpring& spring = {}, float travel = 0.3f,
+                            float radius = kWheelRadius) {
         const float load = kMass * 9.81f / 4.0f;
         const float compression = spring.targetPosition * travel + load / spring.spring;
         return -kWheelTop + (travel - compression) + radius;
@@ -89,7 +90,8 @@ public:
             for (int z = 0; z < resolution; ++z) {
                 for (int x = 0; x < resolution; ++x) {
                     const float h = height(x * cell - size / 2, z * cell - size / 2);
-                    data->heights[static_cast<std::size_t>(z) * resolution + x] = std::clamp(h / range, 0.0f, 1.0f);
+                    data->heights[static_cast<std::size_t>(z) * resolution + x] =
+                        std::clamp(h / range, 0.0f, 1.0f);
                 }
             }
         }
@@ -102,7 +104,8 @@ public:
     }
     // Ground height of the terrain under a world point (bilinear between samples).
     float TerrainHeight(const Vector3& p) const {
-        return terrainOrigin.y + terrainData->GetInterpolatedHeight(p.x - terrainOrigin.x, p.z - terrainOrigin.z);
+        return terrainOrigin.y +
+               terrainData->GetInterpolatedHeight(p.x - terrainOrigin.x, p.z - terrainOrigin.z);
     }
 
     // A static mesh from a list of quads (four corners each, counter-clockwise seen from above).
@@ -121,7 +124,8 @@ public:
     MeshCollider* Slope(float degrees, float half = 40.0f) {
         const Quaternion tilt = AngleAxis(-degrees, kVectorRight);
         auto corner = [&](float x, float z) { return tilt * Vector3(x, 0, z); };
-        return Mesh("slope", {{corner(-half, -half), corner(-half, half), corner(half, half), corner(half, -half)}});
+        return Mesh("slope",
+                    {{corner(-half, -half), corner(-half, half), corner(half, half), corner(half, -half)}});
     }
 
     // The rig with its body's origin at `position`, turned by `rotation`.

@@ -26,7 +26,8 @@ TEST_F(RenderContext, ScreenshotIsAPngOfThePictureTopRowFirst) {
     ASSERT_NE(png, nullptr) << stbi_failure_reason();
     EXPECT_EQ(w, kWidth);
     EXPECT_EQ(h, kHeight);
-    for (const auto& [x, y] : {std::pair{5, 2}, std::pair{kWidth / 2, kHeight / 2}, std::pair{kWidth - 3, kHeight - 2}}) {
+    for (const auto& [x, y] :
+         {std::pair{5, 2}, std::pair{kWidth / 2, kHeight / 2}, std::pair{kWidth - 3, kHeight - 2}}) {
         const std::size_t i = (static_cast<std::size_t>(y) * kWidth + x) * 4;
         for (std::size_t c = 0; c < 3; ++c) EXPECT_EQ(png[i + c], picture.rgba[i + c]) << x << "," << y;
     }

@@ -80,7 +80,7 @@ TEST(ImageText, TextOffTheImageIsCutAndBadInputDrawsNothingOrSpaces) {
     const Image before = image;
     // Wholly off every edge, some far enough away that pixel sums would overflow an int.
     for (const auto& [x, y] : {std::pair{-60, 5}, std::pair{5, -40}, std::pair{41, 0}, std::pair{0, 20},
-                              std::pair{2000000000, 2000000000}, std::pair{-2000000000, -2000000000}}) {
+                               std::pair{2000000000, 2000000000}, std::pair{-2000000000, -2000000000}}) {
         DrawText(image, x, y, "WWWW", Color(1.0f), 2);
     }
     EXPECT_EQ(InkOf(image).count, 0);

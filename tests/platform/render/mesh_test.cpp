@@ -29,7 +29,8 @@ std::vector<Generated> AllGenerators() {
 }
 
 Vector3 FaceNormal(const Mesh& m, std::size_t t) {
-    const Vector3 a = m.vertices[m.indices[t]], b = m.vertices[m.indices[t + 1]], c = m.vertices[m.indices[t + 2]];
+    const Vector3 a = m.vertices[m.indices[t]], b = m.vertices[m.indices[t + 1]],
+                  c = m.vertices[m.indices[t + 2]];
     return glm::cross(b - a, c - a);  // outward for clockwise-from-the-front triangles
 }
 
@@ -63,7 +64,9 @@ TEST(RenderMesh, TrianglesWindClockwiseSeenFromOutside) {
             for (std::size_t k = 0; k < 3; ++k) {
                 ASSERT_GT(glm::dot(n, m.normals[m.indices[t + k]]), 0.0f) << "triangle " << t / 3;
             }
-            const Vector3 centroid = (m.vertices[m.indices[t]] + m.vertices[m.indices[t + 1]] + m.vertices[m.indices[t + 2]]) / 3.0f;
+            const Vector3 centroid =
+                (m.vertices[m.indices[t]] + m.vertices[m.indices[t + 1]] + m.vertices[m.indices[t + 2]]) /
+                3.0f;
             if (closed) {
                 ASSERT_GT(glm::dot(n, centroid), 0.0f) << "triangle " << t / 3;
             }

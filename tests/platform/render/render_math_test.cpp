@@ -1,7 +1,7 @@
 // Projections into GL's clip space, frustum tests and boxes carried through matrices.
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/math/rotation.h"
 #include "platform/render/render_math.h"
@@ -33,7 +33,8 @@ TEST(RenderMath, ProjectionsMapTheEngineViewOntoGlClipSpace) {
 }
 
 TEST(RenderMath, FrustumKeepsBoxesInViewAndDropsTheRest) {
-    const Matrix4 vp = PerspectiveProjection(60.0f, 1.0f, 0.5f, 100.0f) * ViewMatrix({0, 0, 0}, kQuaternionIdentity);
+    const Matrix4 vp =
+        PerspectiveProjection(60.0f, 1.0f, 0.5f, 100.0f) * ViewMatrix({0, 0, 0}, kQuaternionIdentity);
     const Frustum f = Frustum::FromMatrix(vp);
     const Vector3 half(0.5f);
     EXPECT_TRUE(f.Intersects({{0, 0, 10}, half}));

@@ -31,8 +31,8 @@ using namespace platform;
 inline constexpr int kWidth = 320;
 inline constexpr int kHeight = 180;
 inline constexpr int kBoxLayer = 8;
-inline constexpr float kBoxSize = 1.5f;                // m
-inline const Vector3 kBoxCentre{0.0f, 0.75f, 2.0f};    // m
+inline constexpr float kBoxSize = 1.5f;              // m
+inline const Vector3 kBoxCentre{0.0f, 0.75f, 2.0f};  // m
 
 // Before SDL starts: no display needed, and no more GL than a phone has.
 inline void UseOffscreenDriver(bool es = false) {
@@ -113,9 +113,11 @@ struct LitScene {
         cam->transform().LookAt(kBoxCentre);
         camera = cam->AddComponent<Camera>();
 
-        ground = AddMesh("Ground", Mesh::Plane(40.0f, 40.0f), Material::Lit({0.6f, 0.6f, 0.6f, 1.0f}), {0, 0, 0});
+        ground =
+            AddMesh("Ground", Mesh::Plane(40.0f, 40.0f), Material::Lit({0.6f, 0.6f, 0.6f, 1.0f}), {0, 0, 0});
         ground->castShadows = false;
-        box = AddMesh("Box", Mesh::Box(Vector3(kBoxSize)), Material::Lit({0.8f, 0.8f, 0.8f, 1.0f}), kBoxCentre);
+        box =
+            AddMesh("Box", Mesh::Box(Vector3(kBoxSize)), Material::Lit({0.8f, 0.8f, 0.8f, 1.0f}), kBoxCentre);
         box->transform().SetRotation(Euler(0.0f, 45.0f, 0.0f));
         box->gameObject().layer = kBoxLayer;
 
@@ -124,8 +126,8 @@ struct LitScene {
         sun = s->AddComponent<Light>();
         sun->type = LightType::Directional;
     }
-    MeshRenderer* AddMesh(const std::string& name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material,
-                          const Vector3& position) {
+    MeshRenderer* AddMesh(const std::string& name, std::shared_ptr<Mesh> mesh,
+                          std::shared_ptr<Material> material, const Vector3& position) {
         SceneObject* o = scene.CreateObject(name);
         o->transform().SetPosition(position);
         auto* r = o->AddComponent<MeshRenderer>();
@@ -133,7 +135,8 @@ struct LitScene {
         r->material = std::move(material);
         return r;
     }
-    Light* AddLamp(LightType type, const Vector3& position, const Color& colour, float range, float intensity) {
+    Light* AddLamp(LightType type, const Vector3& position, const Color& colour, float range,
+                   float intensity) {
         SceneObject* o = scene.CreateObject("Lamp");
         o->transform().SetPosition(position);
         auto* l = o->AddComponent<Light>();
@@ -148,8 +151,12 @@ struct LitScene {
     }
     // The centres of the two box faces the camera sees: the one turned toward -x (lit by the
     // default sun) and the one turned toward +x.
-    Vector3 LeftFaceCentre() const { return kBoxCentre + box->transform().TransformDirection({0, 0, -kBoxSize / 2}); }
-    Vector3 RightFaceCentre() const { return kBoxCentre + box->transform().TransformDirection({kBoxSize / 2, 0, 0}); }
+    Vector3 LeftFaceCentre() const {
+        return kBoxCentre + box->transform().TransformDirection({0, 0, -kBoxSize / 2});
+    }
+    Vector3 RightFaceCentre() const {
+        return kBoxCentre + box->transform().TransformDirection({kBoxSize / 2, 0, 0});
+    }
 };
 
 // Where a world point shows in a picture: x from the left, y from the top.
@@ -176,7 +183,8 @@ inline float Luma(const Color& c) { return 0.2126f * c.x + 0.7152f * c.y + 0.072
 inline float MaxChannelDifference(const Image& a, const Image& b) {
     float worst = 0.0f;
     for (std::size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i) {
-        worst = std::max(worst, std::abs(static_cast<float>(a.rgba[i]) - static_cast<float>(b.rgba[i])) / 255.0f);
+        worst =
+            std::max(worst, std::abs(static_cast<float>(a.rgba[i]) - static_cast<float>(b.rgba[i])) / 255.0f);
     }
     return worst;
 }

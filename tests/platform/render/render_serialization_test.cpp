@@ -75,15 +75,16 @@ TEST(RenderSerialization, CameraLightAndTerrainFieldsSurviveAWriteAndRead) {
 TEST(RenderSerialization, MaterialsMeshesAndSettingsReadFromDocuments) {
     std::string error;
     const auto material = std::dynamic_pointer_cast<Material>(ReadAsset(
-        Json::parse(R"({"type": "Material", "color": [1, 0, 0, 1], "lit": false, "emissionIntensity": 3})"), "lamp.json",
-        error));
+        Json::parse(R"({"type": "Material", "color": [1, 0, 0, 1], "lit": false, "emissionIntensity": 3})"),
+        "lamp.json", error));
     ASSERT_TRUE(material) << error;
     EXPECT_EQ(material->color, Color(1, 0, 0, 1));
     EXPECT_FALSE(material->lit);
     EXPECT_EQ(material->emissionIntensity, 3.0f);
 
     const auto mesh = std::dynamic_pointer_cast<Mesh>(ReadAsset(
-        Json::parse(R"({"type": "Mesh", "vertices": [[0, 0, 0], [0, 0, 1], [1, 0, 0]], "indices": [0, 1, 2]})"),
+        Json::parse(
+            R"({"type": "Mesh", "vertices": [[0, 0, 0], [0, 0, 1], [1, 0, 0]], "indices": [0, 1, 2]})"),
         "triangle.json", error));
     ASSERT_TRUE(mesh) << error;
     EXPECT_TRUE(mesh->Valid());
@@ -91,7 +92,8 @@ TEST(RenderSerialization, MaterialsMeshesAndSettingsReadFromDocuments) {
     EXPECT_EQ(mesh->bounds().max(), Vector3(1, 0, 1));
 
     RenderSettings settings;
-    ASSERT_TRUE(FromJsonOverwrite(R"({"fog": true, "fogMode": 2, "fogEndDistance": 123})", settings, &error)) << error;
+    ASSERT_TRUE(FromJsonOverwrite(R"({"fog": true, "fogMode": 2, "fogEndDistance": 123})", settings, &error))
+        << error;
     EXPECT_TRUE(settings.fog);
     EXPECT_EQ(settings.fogMode, FogMode::ExponentialSquared);
     EXPECT_EQ(settings.fogEndDistance, 123.0f);

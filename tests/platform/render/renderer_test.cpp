@@ -76,7 +76,9 @@ TEST_F(RenderScene, ObjectsShowWhereTheCameraProjectsThem) {
     const struct {
         Vector3 position;
         Color colour;
-    } markers[] = {{{2.0f, 0.0f, 10.0f}, {1, 0, 0, 1}}, {{0.0f, 1.5f, 10.0f}, {0, 1, 0, 1}}, {{-1.0f, -1.0f, 8.0f}, {0, 0, 1, 1}}};
+    } markers[] = {{{2.0f, 0.0f, 10.0f}, {1, 0, 0, 1}},
+                   {{0.0f, 1.5f, 10.0f}, {0, 1, 0, 1}},
+                   {{-1.0f, -1.0f, 8.0f}, {0, 0, 1, 1}}};
     for (const auto& m : markers) {
         SceneObject* o = scene.CreateObject("Marker");
         o->transform().SetPosition(m.position);
@@ -144,7 +146,8 @@ TEST_F(RenderScene, SpotLightLightsItsConeOnly) {
     LitScene::SetSunForward(lamp->transform(), -kVectorUp);
     const Image lit = Draw(s.scene);
     EXPECT_GT(Patch(lit, PixelOf(*s.camera, spot)).x - Patch(dark, PixelOf(*s.camera, spot)).x, 0.15f);
-    EXPECT_LE(glm::length(Vector3(Patch(lit, PixelOf(*s.camera, beside)) - Patch(dark, PixelOf(*s.camera, beside)))),
+    EXPECT_LE(glm::length(
+                  Vector3(Patch(lit, PixelOf(*s.camera, beside)) - Patch(dark, PixelOf(*s.camera, beside)))),
               0.01f);
 }
 
@@ -152,14 +155,16 @@ TEST_F(RenderScene, EightLampsAllShineAndTheQualityLevelCapsTheirNumber) {
     LitScene s;
     const Image dark = Draw(s.scene);
     // Clear of the box and its shadow; the last two furthest from the camera.
-    const std::vector<Vector3> spots{{-3.0f, 0, -1.5f}, {-1.5f, 0, -1.5f}, {0, 0, -1.5f}, {1.5f, 0, -1.5f},
+    const std::vector<Vector3> spots{{-3.0f, 0, -1.5f}, {-1.5f, 0, -1.5f}, {0, 0, -1.5f},    {1.5f, 0, -1.5f},
                                      {3.0f, 0, -1.5f},  {-3.5f, 0, 5.0f},  {-2.5f, 0, 5.0f}, {3.0f, 0, 5.0f},
                                      {3.0f, 0, 9.0f},   {4.5f, 0, 9.0f}};
-    for (const Vector3& p : spots) s.AddLamp(LightType::Point, p + Vector3(0, 0.5f, 0), {1, 0, 0, 1}, 1.5f, 3.0f);
+    for (const Vector3& p : spots)
+        s.AddLamp(LightType::Point, p + Vector3(0, 0.5f, 0), {1, 0, 0, 1}, 1.5f, 3.0f);
     const Image lit = Draw(s.scene);
     EXPECT_EQ(renderer().stats().localLights, 10);
     for (const Vector3& p : spots) {
-        EXPECT_GT(Patch(lit, PixelOf(*s.camera, p)).x - Patch(dark, PixelOf(*s.camera, p)).x, 0.1f) << p.x << " " << p.z;
+        EXPECT_GT(Patch(lit, PixelOf(*s.camera, p)).x - Patch(dark, PixelOf(*s.camera, p)).x, 0.1f)
+            << p.x << " " << p.z;
     }
 
     QualitySettings::SetQualityLevel(0);  // at most 8 lamps a camera: the nearest
@@ -171,7 +176,7 @@ TEST_F(RenderScene, EightLampsAllShineAndTheQualityLevelCapsTheirNumber) {
 
 TEST_F(RenderScene, SunShadowDarkensTheGroundBehindTheBox) {
     LitScene s;
-    const Vector3 shaded{1.7f, 0.0f, 2.0f};   // the sun shines toward +x over the box
+    const Vector3 shaded{1.7f, 0.0f, 2.0f};  // the sun shines toward +x over the box
     const Vector3 open{-3.0f, 0.0f, 2.0f};
     const Image withShadow = Draw(s.scene);
     EXPECT_EQ(renderer().stats().shadowDrawCalls, 1);
@@ -179,8 +184,10 @@ TEST_F(RenderScene, SunShadowDarkensTheGroundBehindTheBox) {
     const Image without = Draw(s.scene);
     EXPECT_EQ(renderer().stats().shadowDrawCalls, 0);
 
-    EXPECT_LT(Luma(Patch(withShadow, PixelOf(*s.camera, shaded))), Luma(Patch(without, PixelOf(*s.camera, shaded))) - 0.1f);
-    EXPECT_NEAR(Luma(Patch(withShadow, PixelOf(*s.camera, open))), Luma(Patch(without, PixelOf(*s.camera, open))), 0.01f);
+    EXPECT_LT(Luma(Patch(withShadow, PixelOf(*s.camera, shaded))),
+              Luma(Patch(without, PixelOf(*s.camera, shaded))) - 0.1f);
+    EXPECT_NEAR(Luma(Patch(withShadow, PixelOf(*s.camera, open))),
+                Luma(Patch(without, PixelOf(*s.camera, open))), 0.01f);
 }
 
 TEST_F(RenderScene, CountersMatchWhatWasDrawn) {
@@ -226,8 +233,8 @@ TEST_F(RenderScene, FogTurnsFarGroundToTheFogColour) {
     rs.fogStartDistance = 8.0f;
     rs.fogEndDistance = 20.0f;
     const Image image = Draw(s.scene);
-    const Color far = Patch(image, PixelOf(*s.camera, {0.0f, 0.0f, 17.0f}));   // 23 m away
-    const Color near = Patch(image, PixelOf(*s.camera, {-2.0f, 0.0f, -3.0f})); // 4 m away
+    const Color far = Patch(image, PixelOf(*s.camera, {0.0f, 0.0f, 17.0f}));    // 23 m away
+    const Color near = Patch(image, PixelOf(*s.camera, {-2.0f, 0.0f, -3.0f}));  // 4 m away
     EXPECT_GT(far.x, 0.95f);
     EXPECT_LT(far.y, 0.05f);
     EXPECT_NEAR(near.x, near.y, 0.05f) << "nearer than the fog's start: still grey";
@@ -294,7 +301,8 @@ TEST_F(RenderScene, CameraDrawingIntoARenderTextureShowsOnAMaterialUpright) {
     dashCamera->backgroundColor = {0.0f, 0.0f, 0.0f, 1.0f};
     dashCamera->cullingMask = 1u << kDashLayer;
     dashCamera->targetTexture = std::make_shared<RenderTexture>(64, 64);
-    MeshRenderer* marker = s.AddMesh("Marker", Mesh::Box(Vector3(1.6f)), Material::Unlit({0, 1, 0, 1}), {0.0f, 51.6f, 6.0f});
+    MeshRenderer* marker =
+        s.AddMesh("Marker", Mesh::Box(Vector3(1.6f)), Material::Unlit({0, 1, 0, 1}), {0.0f, 51.6f, 6.0f});
     marker->gameObject().layer = kDashLayer;
 
     auto screen = Material::Unlit({1, 1, 1, 1});

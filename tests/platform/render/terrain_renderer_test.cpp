@@ -1,7 +1,7 @@
 // Terrain drawing: chunks that match the height field, and layers blended by the alphamap.
 
-#include "platform/physics/terrain.h"
 #include "platform/render/terrain_renderer.h"
+#include "platform/physics/terrain.h"
 #include "render_rig.h"
 
 namespace {
@@ -16,7 +16,8 @@ std::shared_ptr<TerrainData> RidgeTerrain(int resolution) {
     for (int z = 0; z < resolution; ++z) {
         for (int x = 0; x < resolution; ++x) {
             const float u = static_cast<float>(x) / (resolution - 1);
-            d->heights[static_cast<std::size_t>(z) * resolution + x] = std::max(0.0f, 1.0f - std::abs(u - 0.5f) * 4.0f);
+            d->heights[static_cast<std::size_t>(z) * resolution + x] =
+                std::max(0.0f, 1.0f - std::abs(u - 0.5f) * 4.0f);
         }
     }
     for (int z = 0; z < 16; ++z) {
@@ -56,7 +57,8 @@ TEST(RenderTerrain, ChunksCoverTheHeightFieldAtItsHeights) {
         }
         for (std::size_t k = 0; k < chunk->indices.size(); k += 3) {
             const Vector3 a = chunk->vertices[chunk->indices[k]];
-            const Vector3 n = glm::cross(chunk->vertices[chunk->indices[k + 1]] - a, chunk->vertices[chunk->indices[k + 2]] - a);
+            const Vector3 n = glm::cross(chunk->vertices[chunk->indices[k + 1]] - a,
+                                         chunk->vertices[chunk->indices[k + 2]] - a);
             ASSERT_GT(n.y, 0.0f) << "seen from above, triangles wind clockwise";
         }
     }

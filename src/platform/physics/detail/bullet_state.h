@@ -42,11 +42,11 @@ struct ColliderLink {
     Collider* collider = nullptr;
     std::unique_ptr<btCollisionShape> shape;
     ObjectTag ownTag;
-    RigidBody* body = nullptr;                         ///< owning body, or nullptr when static
-    std::unique_ptr<btCollisionObject> staticObject;   ///< when there is no body
-    int childIndex = -1;                               ///< index in the body's compound
-    ObjectTag* tag = nullptr;                          ///< on the static or trigger object
-    std::uint64_t writtenPoseVersion = ~0ull;          ///< static object's transform when placed
+    RigidBody* body = nullptr;                        ///< owning body, or nullptr when static
+    std::unique_ptr<btCollisionObject> staticObject;  ///< when there is no body
+    int childIndex = -1;                              ///< index in the body's compound
+    ObjectTag* tag = nullptr;                         ///< on the static or trigger object
+    std::uint64_t writtenPoseVersion = ~0ull;         ///< static object's transform when placed
 };
 
 struct BodyState {
@@ -54,10 +54,10 @@ struct BodyState {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> emptyShape;  ///< stands in while the body has no collider
     std::unique_ptr<btRigidBody> body;
-    std::vector<Collider*> colliders;   ///< colliders merged into the compound
-    std::vector<Collider*> triggers;    ///< trigger colliders of this body (own objects, follow the body)
-    ObjectTag tag;                      ///< on the Bullet body
-    bool dirty = true;                  ///< shape or mass needs rebuilding before the next step
+    std::vector<Collider*> colliders;  ///< colliders merged into the compound
+    std::vector<Collider*> triggers;   ///< trigger colliders of this body (own objects, follow the body)
+    ObjectTag tag;                     ///< on the Bullet body
+    bool dirty = true;                 ///< shape or mass needs rebuilding before the next step
     bool inWorld = false;
     std::uint64_t writtenPoseVersion = ~0ull;  ///< transform version after our last write
     Vector3 accumulatedForce{0.0f};

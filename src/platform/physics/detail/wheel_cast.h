@@ -34,7 +34,7 @@ struct WheelCastCache {
     Vector3 poseOrigin{0.0f};
     Quaternion poseRotation{1, 0, 0, 0};
     float poseBasis[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  ///< the rotation as the object holds it, rows
-    Vector3 regionMin{0.0f}, regionMax{0.0f};  ///< world
+    Vector3 regionMin{0.0f}, regionMax{0.0f};          ///< world
     bool planar = false;
     Vector3 normal{0.0f};  ///< world, facing up the sweep
     float offset = 0.0f;   ///< normal · x on the plane
@@ -50,19 +50,19 @@ struct WheelCandidates {
     std::uint64_t pass = 0;  ///< the hook pass it was asked in; 0: never
     float grow = 1.0f;       ///< how far the region reaches past the bounds of the wheel that asks (m)
     Vector3 regionMin{0.0f}, regionMax{0.0f};  ///< world
-    bool complete = false;   ///< everything in the region fitted
+    bool complete = false;                     ///< everything in the region fitted
     int count = 0;
     btCollisionObject* objects[kCapacity];
     const btDbvtNode* leaves[kCapacity];
 };
 
 struct WheelCastQuery {
-    Vector3 origin{0.0f};    ///< disc centre where the sweep starts (world, m)
-    Vector3 forward{0.0f};   ///< unit, in the disc's plane, across the sweep
-    Vector3 down{0.0f};      ///< unit sweep direction, in the disc's plane
-    Vector3 axle{0.0f};      ///< unit normal of the disc's plane
-    float radius = 0.5f;     ///< m
-    float length = 1.0f;     ///< sweep distance (m)
+    Vector3 origin{0.0f};   ///< disc centre where the sweep starts (world, m)
+    Vector3 forward{0.0f};  ///< unit, in the disc's plane, across the sweep
+    Vector3 down{0.0f};     ///< unit sweep direction, in the disc's plane
+    Vector3 axle{0.0f};     ///< unit normal of the disc's plane
+    float radius = 0.5f;    ///< m
+    float length = 1.0f;    ///< sweep distance (m)
     LayerMask mask = kDefaultRaycastLayers;
     const RigidBody* ignore = nullptr;  ///< the wheel's own body
     WheelCastCache* cache = nullptr;    ///< optional, kept by the wheel between steps
@@ -71,9 +71,10 @@ struct WheelCastQuery {
 };
 
 struct WheelCastHit {
-    float distance = 0.0f;    ///< how far the disc centre travels before touching (m), ≥ 0
-    Vector3 point{0.0f};      ///< world contact point
-    Vector3 normal{0.0f};     ///< unit, facing the wheel: the surface's for a face, toward the centre for an edge
+    float distance = 0.0f;  ///< how far the disc centre travels before touching (m), ≥ 0
+    Vector3 point{0.0f};    ///< world contact point
+    Vector3 normal{
+        0.0f};  ///< unit, facing the wheel: the surface's for a face, toward the centre for an edge
     Collider* collider = nullptr;
     RigidBody* body = nullptr;  ///< the touched collider's body, or nullptr for static geometry
 };

@@ -18,19 +18,51 @@ namespace platform::detail {
 inline constexpr int kMaxLocalLights = 16;  ///< size of the light arrays in the shaders
 
 enum class Uniform {
-    Model, NormalMatrix, ViewProj, ShadowMatrix, ShadowNormalOffset, UvTransform,
-    CameraPosition, BaseColor, Emission, Lit, ReceiveShadows, Smoothness, MainTexture,
-    SunDirection, SunColor, AmbientSky, AmbientGround,
-    LightCount, LightPosition, LightColor, LightSpot,
-    ShadowMap, ShadowParams, FogMode, FogParams, FogColor,
-    TerrainSize, WeightMap, LayerTexture0, LayerTexture1, LayerTexture2, LayerTexture3, LayerColor, LayerTiling,
-    InverseViewProj, SkyZenith, SkyHorizon, SkyGround, SkyParams,
+    Model,
+    NormalMatrix,
+    ViewProj,
+    ShadowMatrix,
+    ShadowNormalOffset,
+    UvTransform,
+    CameraPosition,
+    BaseColor,
+    Emission,
+    Lit,
+    ReceiveShadows,
+    Smoothness,
+    MainTexture,
+    SunDirection,
+    SunColor,
+    AmbientSky,
+    AmbientGround,
+    LightCount,
+    LightPosition,
+    LightColor,
+    LightSpot,
+    ShadowMap,
+    ShadowParams,
+    FogMode,
+    FogParams,
+    FogColor,
+    TerrainSize,
+    WeightMap,
+    LayerTexture0,
+    LayerTexture1,
+    LayerTexture2,
+    LayerTexture3,
+    LayerColor,
+    LayerTiling,
+    InverseViewProj,
+    SkyZenith,
+    SkyHorizon,
+    SkyGround,
+    SkyParams,
     Count
 };
 
 // Texture units, fixed for every program.
-inline constexpr GLint kUnitMain = 0;         ///< material texture, or the terrain's weight map
-inline constexpr GLint kUnitLayers = 1;       ///< terrain layers 1 to 4
+inline constexpr GLint kUnitMain = 0;    ///< material texture, or the terrain's weight map
+inline constexpr GLint kUnitLayers = 1;  ///< terrain layers 1 to 4
 inline constexpr GLint kUnitShadow = 5;
 
 std::string ShaderPrefix(bool es);

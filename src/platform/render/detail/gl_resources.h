@@ -21,7 +21,7 @@ namespace platform::detail {
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei indexCount = 0;      ///< 0: nothing to draw (empty or invalid mesh)
+    GLsizei indexCount = 0;  ///< 0: nothing to draw (empty or invalid mesh)
     std::uint64_t version = ~0ull;
     std::weak_ptr<const Mesh> source;
 };
@@ -30,7 +30,7 @@ struct GpuTexture {
     GLuint texture = 0;
     std::uint64_t version = ~0ull;
     int width = 0, height = 0;
-    GLuint fbo = 0, depth = 0;   ///< render targets only
+    GLuint fbo = 0, depth = 0;  ///< render targets only
     std::weak_ptr<const Texture> source;
 };
 

@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/physics/physics_types.h"
 #include "detail/gl_program.h"
 #include "detail/gl_resources.h"
+#include "platform/physics/physics_types.h"
 #include "platform/render/render_math.h"
 #include "platform/render/renderer.h"
 
@@ -73,7 +73,8 @@ struct Renderer::State {
     GLuint emptyVao = 0;  ///< the sky's triangle needs no vertex data, but core GL needs a VAO bound
 
     // This frame.
-    std::unordered_map<const Transform*, Matrix4> corrections;  ///< interpolated bodies: drawn pose × last-step pose⁻¹
+    std::unordered_map<const Transform*, Matrix4>
+        corrections;  ///< interpolated bodies: drawn pose × last-step pose⁻¹
     std::vector<detail::DrawItem> items;
     std::vector<std::uint32_t> visible;
     std::vector<detail::LightItem> lights;
@@ -94,7 +95,9 @@ struct Renderer::State {
 namespace detail {
 
 // An sRGB colour as the linear light the shaders work in.
-inline Vector3 ToLinear(const Color& c) { return glm::pow(glm::max(Vector3(c), Vector3(0.0f)), Vector3(2.2f)); }
+inline Vector3 ToLinear(const Color& c) {
+    return glm::pow(glm::max(Vector3(c), Vector3(0.0f)), Vector3(2.2f));
+}
 
 // Where a transform is drawn: its world matrix, moved with the interpolated body above it.
 Matrix4 DrawnMatrix(const Renderer::State& s, const Transform& t);
@@ -115,8 +118,8 @@ struct TargetView {
     GLuint fbo = 0;
     int width = 0, height = 0;
 };
-void DrawCamera(Renderer::State& s, const Camera& camera, const TargetView& target, const RenderQuality& quality,
-                RenderStats& stats);
+void DrawCamera(Renderer::State& s, const Camera& camera, const TargetView& target,
+                const RenderQuality& quality, RenderStats& stats);
 
 }  // namespace detail
 
