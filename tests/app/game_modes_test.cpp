@@ -19,11 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path Scratch(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / "kavo_game_modes";
-    fs::create_directories(dir);
-    const fs::path file = dir / name;
-    fs::remove(file);
-    return file;
+    return ScratchFile(name);
 }
 
 // A virtual X display for the commands, when this machine has one to offer.

@@ -56,3 +56,14 @@ inline KavodriveRun RunKavodriveApart(const std::string& arguments, const std::s
     std::filesystem::remove(errFile);
     return run;
 }
+
+// A file of this test process's own scratch folder (emptied of `name` first): two test runs at
+// once, say of two build trees, must not write over each other's outputs.
+inline std::filesystem::path ScratchFile(const std::string& name) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kavo_app_tests-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / name;
+    std::filesystem::remove(file);
+    return file;
+}

@@ -63,7 +63,7 @@ Telemetry Read(const fs::path& csv) {
 }
 
 TEST(Scenario, FullThrottleShiftsUpThroughTheGearsOnItsOwn) {
-    const fs::path csv = fs::temp_directory_path() / "kavo_full_throttle.csv";
+    const fs::path csv = ScratchFile("kavo_full_throttle.csv");
     const auto [code, output] = RunKavodrive("--headless --scenario " + std::string(KAVO_SCENARIOS) +
                                              "/full_throttle.json --telemetry " + csv.string());
     ASSERT_EQ(code, 0) << output;
@@ -83,8 +83,8 @@ TEST(Scenario, FullThrottleShiftsUpThroughTheGearsOnItsOwn) {
 }
 
 TEST(Scenario, FullBrakeStopsTheCarAndTheSameScriptGivesTheSameBytes) {
-    const fs::path a = fs::temp_directory_path() / "kavo_brake_a.csv";
-    const fs::path b = fs::temp_directory_path() / "kavo_brake_b.csv";
+    const fs::path a = ScratchFile("kavo_brake_a.csv");
+    const fs::path b = ScratchFile("kavo_brake_b.csv");
     const std::string scenario = std::string(KAVO_SCENARIOS) + "/brake_stop.json";
     ASSERT_EQ(RunKavodrive("--headless --scenario " + scenario + " --telemetry " + a.string()).first, 0);
     ASSERT_EQ(RunKavodrive("--headless --scenario " + scenario + " --telemetry " + b.string()).first, 0);
@@ -99,7 +99,7 @@ TEST(Scenario, FullBrakeStopsTheCarAndTheSameScriptGivesTheSameBytes) {
 }
 
 TEST(Scenario, SteeringTurnsTheCar) {
-    const fs::path csv = fs::temp_directory_path() / "kavo_turn.csv";
+    const fs::path csv = ScratchFile("kavo_turn.csv");
     ASSERT_EQ(RunKavodrive("--headless --scenario " + std::string(KAVO_SCENARIOS) +
                            "/turn.json --telemetry " + csv.string())
                   .first,
@@ -116,7 +116,7 @@ TEST(Scenario, SteeringTurnsTheCar) {
 TEST(Scenario, ClutchPedalReachesTheCar) {
     const fs::path file = Write("clutch", R"({"scene": "proving_ground", "spawn": "start", "seconds": 2,
         "inputs": [{"t": 0, "clutch": 0}, {"t": 1, "clutch": 1}, {"t": 1.5, "clutch": 0.5}]})");
-    const fs::path csv = fs::temp_directory_path() / "kavo_clutch.csv";
+    const fs::path csv = ScratchFile("kavo_clutch.csv");
     ASSERT_EQ(RunKavodrive("--headless --scenario " + file.string() + " --telemetry " + csv.string()).first,
               0);
     const Telemetry t = Read(csv);
@@ -129,7 +129,7 @@ TEST(Scenario, ClutchPedalReachesTheCar) {
 TEST(Scenario, HandbrakeHoldsTheValueAsGiven) {
     const fs::path file = Write("handbrake", R"({"scene": "proving_ground", "spawn": "start", "seconds": 2,
         "inputs": [{"t": 0, "handbrake": 0.3, "nos": 0.4}, {"t": 1, "handbrake": 0.8}]})");
-    const fs::path csv = fs::temp_directory_path() / "kavo_handbrake.csv";
+    const fs::path csv = ScratchFile("kavo_handbrake.csv");
     ASSERT_EQ(RunKavodrive("--headless --scenario " + file.string() + " --telemetry " + csv.string()).first,
               0);
     const Telemetry t = Read(csv);
