@@ -173,21 +173,25 @@ struct WheelCollider::Settings {
 
 WheelCollider::WheelCollider()
     : good_(std::make_unique<Settings>()), castCache_(std::make_unique<WheelCastCache>()) {
-    *good_ = Settings{center,
-                      radius,
-                      mass,
-                      wheelDampingRate,
-                      suspensionDistance,
-                      forceAppPointDistance,
-                      suspensionSpring,
-                      forwardFriction,
-                      sidewaysFriction,
-                      motorTorque,
-                      brakeTorque,
-                      steerAngle};
+    *good_ = CurrentSettings();
 }
 
 WheelCollider::~WheelCollider() { Detach(); }
+
+WheelCollider::Settings WheelCollider::CurrentSettings() const {
+    return {center,
+            radius,
+            mass,
+            wheelDampingRate,
+            suspensionDistance,
+            forceAppPointDistance,
+            suspensionSpring,
+            forwardFriction,
+            sidewaysFriction,
+            motorTorque,
+            brakeTorque,
+            steerAngle};
+}
 
 void WheelCollider::OnEnable() {
     world_ = &PhysicsWorld::Of(scene());
@@ -267,18 +271,7 @@ void WheelCollider::Validate() {
          finite(suspensionSpring.damper) & finite(suspensionSpring.targetPosition) & curve(forwardFriction) &
          curve(sidewaysFriction) & finite(motorTorque) & finite(brakeTorque) & finite(steerAngle)) != 0u;
     if (allGood) {
-        g = Settings{center,
-                     radius,
-                     mass,
-                     wheelDampingRate,
-                     suspensionDistance,
-                     forceAppPointDistance,
-                     suspensionSpring,
-                     forwardFriction,
-                     sidewaysFriction,
-                     motorTorque,
-                     brakeTorque,
-                     steerAngle};
+        g = CurrentSettings();
         return;
     }
     if (Finite(center)) {

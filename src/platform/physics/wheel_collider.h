@@ -114,6 +114,7 @@ public:
 private:
     friend struct detail::WheelGroup;
     struct Settings;
+    Settings CurrentSettings() const;  ///< the public fields as they are now
     void Validate();
     void Attach();
     void Detach();
