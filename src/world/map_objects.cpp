@@ -73,4 +73,21 @@ SceneObject* AddTrigger(Transform& parent, const std::string& name, const std::s
     return o;
 }
 
+namespace {
+
+// The walls reach from below the lowest ground a scene has (m).
+constexpr float kWallFoot = -20.0f;
+
+}  // namespace
+
+void AddEdgeWalls(Transform& parent, float halfX, float halfZ, float top) {
+    const float height = top - kWallFoot;
+    const float t = kEdgeWallThickness;
+    const float spanX = 2.0f * (halfX + t), spanZ = 2.0f * (halfZ + t);
+    AddBox(parent, "Wall East", {halfX + t * 0.5f, kWallFoot, 0.0f}, {t, height, spanZ});
+    AddBox(parent, "Wall West", {-halfX - t * 0.5f, kWallFoot, 0.0f}, {t, height, spanZ});
+    AddBox(parent, "Wall North", {0.0f, kWallFoot, halfZ + t * 0.5f}, {spanX, height, t});
+    AddBox(parent, "Wall South", {0.0f, kWallFoot, -halfZ - t * 0.5f}, {spanX, height, t});
+}
+
 }  // namespace world

@@ -39,6 +39,13 @@ platform::SceneObject* AddTrigger(platform::Transform& parent, const std::string
                                   const std::string& tag, const platform::Vector3& base,
                                   const platform::Vector3& size, float yaw = 0.0f);
 
+// Walls round the rectangle ±`halfX` × ±`halfZ` about the parent's origin, from below the
+// ground up to `top` (m, parent's y): invisible boxes, so they cost no draw call, with their
+// inner faces on the rectangle. Thick enough that no car crosses one within a physics step
+// at any speed it can reach.
+constexpr float kEdgeWallThickness = 10.0f;  ///< m
+void AddEdgeWalls(platform::Transform& parent, float halfX, float halfZ, float top);
+
 // A fuel station on a pad centred at `centre` whose front (where cars drive in) faces
 // `yaw` degrees: a canopy on pillars over two pump islands and a small shop, drawn into
 // `props`, with its "benzin" trigger volume under the canopy and the shop's box collider as

@@ -6,6 +6,7 @@
 #include "platform/core/scene.h"
 #include "platform/math/rotation.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/render/light.h"
 #include "vehicle/teleporter.h"
 #include "world/map_layout.h"
@@ -23,11 +24,32 @@ const Color kDark{0.12f, 0.12f, 0.13f, 1.0f};
 const Color kSignRed{0.85f, 0.10f, 0.10f, 1.0f};
 const Color kPoleGrey{0.45f, 0.46f, 0.48f, 1.0f};
 
-void AddCone(MeshBatch& batch, Transform& parent, const Vector3& at) {
-    batch.AddBox(at, {0.45f, 0.04f, 0.45f}, 0.0f, kConeOrange);
-    batch.AddCone(at + Vector3(0, 0.04f, 0), 0.2f, 0.7f, 8, kConeOrange);
-    batch.AddPrism(at + Vector3(0, 0.32f, 0), 0.125f, 0.1f, 8, kWhite);
-    AddBox(parent, "Cone", at, {0.35f, 0.7f, 0.35f});
+// Traffic cones are light bodies a car knocks aside. Their weight sits low in the base, as a
+// real cone's does, so one stands steady and comes to rest where it falls.
+constexpr float kConeMass = 3.5f;                    // kg, a weighted road cone
+const Vector3 kConeSize{0.4f, 0.7f, 0.4f};           // m, the collider's box
+const Vector3 kConeCentreOfMass{0.0f, 0.12f, 0.0f};  // m above the base
+
+std::shared_ptr<Mesh> ConeMesh() {
+    MeshBatch cone;
+    cone.AddBox({0, 0, 0}, {0.45f, 0.04f, 0.45f}, 0.0f, kConeOrange);
+    cone.AddCone({0, 0.04f, 0}, 0.2f, 0.7f, 8, kConeOrange);
+    cone.AddPrism({0, 0.32f, 0}, 0.125f, 0.1f, 8, kWhite);
+    return cone.Build();
+}
+
+void AddCone(Transform& parent, const std::shared_ptr<Mesh>& look, const Vector3& at) {
+    SceneObject* o = parent.gameObject().scene().CreateObject("Cone", &parent);
+    o->transform().SetLocalPosition(at);
+    o->SetActive(false);  // the body takes its mass from the collider when enabled
+    auto* box = o->AddComponent<BoxCollider>();
+    box->size = kConeSize;
+    box->center = {0.0f, kConeSize.y * 0.5f, 0.0f};
+    auto* body = o->AddComponent<RigidBody>();
+    body->SetMass(kConeMass);
+    body->SetCenterOfMass(kConeCentreOfMass);
+    o->SetActive(true);
+    AddDrawn(o->transform(), "Look", look, MapMaterials::Get().props);
 }
 
 // A round sign on a pole beside the road, its face toward `facing` (the oncoming traffic).
@@ -79,13 +101,15 @@ void WorldMap::BuildDriftZone(const MapLayout& layout) {
     const Area& pad = layout.driftPad;
     // A slalom along the entry line, a circle to drift round, and a box of cones.
     const int slalom = driftCones / 4, circle = driftCones / 2, square = driftCones - slalom - circle;
+    SceneObject* cones = scene().CreateObject("Cones", &here);
+    const std::shared_ptr<Mesh> cone = ConeMesh();
     for (int k = 0; k < slalom; ++k) {
-        AddCone(props, solids->transform(), {pad.x0 + 60.0f + 14.0f * static_cast<float>(k), 0.0f, 0.0f});
+        AddCone(cones->transform(), cone, {pad.x0 + 60.0f + 14.0f * static_cast<float>(k), 0.0f, 0.0f});
     }
     const Vector3 ring{pad.CentreX() - 50.0f, 0.0f, pad.z1 - 60.0f};
     for (int k = 0; k < circle; ++k) {
         const float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(circle);
-        AddCone(props, solids->transform(), ring + Vector3(std::cos(a), 0.0f, std::sin(a)) * 22.0f);
+        AddCone(cones->transform(), cone, ring + Vector3(std::cos(a), 0.0f, std::sin(a)) * 22.0f);
     }
     const Vector3 box{pad.CentreX() + 40.0f, 0.0f, pad.z0 + 55.0f};
     for (int k = 0; k < square; ++k) {
@@ -93,7 +117,7 @@ void WorldMap::BuildDriftZone(const MapLayout& layout) {
         const int side = static_cast<int>(t);
         const float f = (t - static_cast<float>(side)) * 30.0f - 15.0f;
         const Vector3 offsets[] = {{f, 0, -15}, {15, 0, f}, {-f, 0, 15}, {-15, 0, -f}};
-        AddCone(props, solids->transform(), box + offsets[side]);
+        AddCone(cones->transform(), cone, box + offsets[side]);
     }
     // Paint: a border, a ring round the cone circle, a second ring to make a figure of
     // eight with it, and a start line where the road comes in.
@@ -128,9 +152,10 @@ void WorldMap::BuildDriftZone(const MapLayout& layout) {
                   gate + Vector3(3.1f, 5.0f, 0), gate + Vector3(-3.1f, 5.0f, 0)},
                  {0, 0, -1}, {0.3f, 0.7f, 1.0f, 1.0f});
     SceneObject* exit = scene().CreateObject("Teleporter Exit", &transform());
+    // East of the repair garage, facing south across the open pad toward the highway.
     exit->transform().SetLocalPosition(
-        {layout.highwayServices.x1 - 15.0f, 0.6f, layout.highwayServices.CentreZ()});
-    exit->transform().SetLocalRotation(LookRotation({-1, 0, 0}));
+        {layout.highwayServices.x1 - 15.0f, 0.6f, layout.highwayServices.z1 - 10.0f});
+    exit->transform().SetLocalRotation(LookRotation({0, 0, -1}));
     SceneObject* portal = AddTrigger(transform(), "Teleporter", "Untagged", gate, {6.0f, 4.5f, 2.0f});
     portal->AddComponent<Kavo_Teleporter>()->spawnPoint = &exit->transform();
 

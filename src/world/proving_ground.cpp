@@ -10,6 +10,8 @@
 #include "platform/math/mathf.h"
 #include "platform/math/rotation.h"
 #include "platform/physics/collider.h"
+#include "world/map_objects.h"
+#include "world/world_bounds.h"
 
 using namespace platform;
 
@@ -20,6 +22,10 @@ constexpr float kSpawnHeight = 0.6f;
 // The outfield lies this far below the track so the two never fight over a contact (m).
 constexpr float kOutfieldDrop = 0.05f;
 constexpr int kSkidpadPosts = 36;
+// A body this far below the outfield has fallen out of the world (m).
+constexpr float kFloorBelowGround = 30.0f;
+// The walls stand this high above the outfield (m), over the top of either ramp.
+constexpr float kWallHeight = 60.0f;
 
 std::string LaneName(const std::string& surface) {
     std::string name = surface.substr(surface.find_last_of('/') + 1);
@@ -39,6 +45,7 @@ float ProvingGround::RampHeight(int ramp, float along) const {
 }
 
 void ProvingGround::Awake() {
+    BuildEdge();
     const float half = apronWidth * 0.5f;
     BuildQuad("Apron", -half, half, -apronMargin, apronLength - apronMargin, 0.0f, apronSurface);
     BuildQuad("Outfield", -outfieldSize * 0.5f, outfieldSize * 0.5f, -outfieldSize * 0.5f,
@@ -90,7 +97,7 @@ void ProvingGround::BuildRamp(int ramp) {
     const Quaternion uphill = Euler(-angle, 0.0f, 0.0f);
     const Vector3 surface{cx, RampHeight(ramp, along), z0 + along};
     Spawn("ramp" + std::to_string(static_cast<int>(angle)), surface + uphill * Vector3(0, kSpawnHeight, 0),
-          uphill);
+          uphill, false);
 }
 
 void ProvingGround::BuildSkidpad() {
@@ -106,11 +113,24 @@ void ProvingGround::BuildSkidpad() {
     Spawn("skidpad", {cx + skidpadRadius, kSpawnHeight, skidpadCenterZ}, kQuaternionIdentity);
 }
 
-void ProvingGround::Spawn(const std::string& name, const Vector3& position, const Quaternion& rotation) {
+void ProvingGround::BuildEdge() {
+    SceneObject* edge = scene().CreateObject("World Edge", &transform());
+    const float half = outfieldSize * 0.5f - std::clamp(edgeInset, 0.0f, outfieldSize * 0.25f);
+    world::AddEdgeWalls(edge->transform(), half, half, kWallHeight);
+    guard_ = edge->AddComponent<WorldBounds>();
+    guard_->halfSizeX = guard_->halfSizeZ = half + world::kEdgeWallThickness * 0.5f;
+    guard_->floorHeight = transform().position().y - kOutfieldDrop - kFloorBelowGround;
+}
+
+void ProvingGround::Spawn(const std::string& name, const Vector3& position, const Quaternion& rotation,
+                          bool recovery) {
     SceneObject* point = scene().CreateObject(name, &transform());
     point->tag = "Respawn";
     point->transform().SetLocalPosition(position);
     point->transform().SetLocalRotation(rotation);
+    if (recovery && guard_) {
+        guard_->recoveryPoints.push_back({point->transform().position(), point->transform().rotation()});
+    }
 }
 
 KAVO_REGISTER_COMPONENT(ProvingGround) {
@@ -128,6 +148,7 @@ KAVO_REGISTER_COMPONENT(ProvingGround) {
     KAVO_FIELD(laneLength);
     KAVO_FIELD(laneWidth);
     KAVO_FIELD(outfieldSize);
+    KAVO_FIELD_RANGE(edgeInset, 0, kNoLimit);
     KAVO_FIELD(apronSurface);
     KAVO_FIELD(outfieldSurface);
     KAVO_FIELD(laneSurfaces);

@@ -8,7 +8,9 @@
 //   - a skid pad: a `skidpadRadius` circle on the apron, marked by posts (no colliders);
 //   - one `laneLength` × `laneWidth` lane per extra surface, side by side past the apron's
 //     right edge, flush with it;
-//   - a grass outfield a little lower all round, so a car that leaves the track has ground.
+//   - a grass outfield a little lower all round, so a car that leaves the track has ground,
+//     walled in `edgeInset` inside its rim; a car that gets out anyway (or falls below it)
+//     is put back on the nearest spawn point off the ramps (the child "World Edge").
 // Spawn points are child objects: "start", "ramp10", "ramp20" (named after the angles),
 // "skidpad", and one per lane named after its surface in lower case.
 
@@ -16,6 +18,8 @@
 #include <vector>
 
 #include "platform/core/behaviour.h"
+
+class WorldBounds;
 
 class ProvingGround final : public platform::Behaviour {
 public:
@@ -33,6 +37,7 @@ public:
     float laneLength = 300.0f;      ///< m
     float laneWidth = 20.0f;        ///< m
     float outfieldSize = 5000.0f;   ///< m, square
+    float edgeInset = 50.0f;        ///< m from the outfield's rim in to the walls round it
     std::string apronSurface = "Surfaces/Asphalt";
     std::string outfieldSurface = "Surfaces/Grass";
     std::vector<std::string> laneSurfaces{"Surfaces/Grass", "Surfaces/Gravel", "Surfaces/Sand",
@@ -51,6 +56,10 @@ private:
                    const std::string& surface);
     void BuildRamp(int ramp);
     void BuildSkidpad();
+    void BuildEdge();
+    // A spawn point; with `recovery` also a place the world's edge puts a car back.
     void Spawn(const std::string& name, const platform::Vector3& position,
-               const platform::Quaternion& rotation);
+               const platform::Quaternion& rotation, bool recovery = true);
+
+    WorldBounds* guard_ = nullptr;
 };

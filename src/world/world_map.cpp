@@ -35,6 +35,7 @@ void WorldMap::Awake() {
     BuildServices(layout);
     BuildPickups(layout);
     BuildSpawns(layout);
+    BuildEdge(layout);
 }
 
 // A clear summer day: deep blue overhead, a hazy horizon the fog fades the far hills into.
@@ -66,8 +67,9 @@ void WorldMap::BuildSpawns(const MapLayout& layout) {
     const float outerLane = laneWidth * (static_cast<float>(lanesPerDirection) - 0.5f);
     const float straightStart = -(highwaySizeX * 0.5f - highwayCornerRadius);
     spawn("highway", {straightStart + 50.0f, 0.0f, -highwaySizeZ * 0.5f - outerLane}, {1, 0, 0});
-    // Just inside the drift pad, coming from its road.
-    spawn("drift", {layout.driftPad.x0 + 25.0f, 0.0f, 0.0f}, {1, 0, 0});
+    // Just inside the drift pad, beside its road's line (the slalom's cones stand on that
+    // line), facing the open asphalt along the pad.
+    spawn("drift", {layout.driftPad.x0 + 25.0f, 0.0f, -20.0f}, {1, 0, 0});
     // On the village's main street past its first crossing, heading away from the highway,
     // in the right-hand lane.
     spawn("village", {layout.villageStreetsX.front() - 40.0f, 0.0f, sideRoadWidth * 0.25f}, {-1, 0, 0});
@@ -80,6 +82,7 @@ KAVO_REGISTER_COMPONENT(WorldMap) {
     KAVO_FIELD(hillHeight);
     KAVO_FIELD(rimHeight);
     KAVO_FIELD(seed);
+    KAVO_FIELD_RANGE(edgeInset, 0, kNoLimit);
     KAVO_FIELD(highwaySizeX);
     KAVO_FIELD(highwaySizeZ);
     KAVO_FIELD(highwayCornerRadius);

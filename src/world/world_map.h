@@ -6,8 +6,8 @@
 //     rounded rectangle `highwaySizeX` × `highwaySizeZ` whose corners are quarter circles of
 //     `highwayCornerRadius`, with painted lanes, shoulders, guard rails round the outside
 //     of its bends and a service area (fuel, repair);
-//   - the drift zone: an asphalt pad east of the loop with cones, ringed by sand, and an
-//     unpaved oval inside the loop painted as dirt;
+//   - the drift zone: an asphalt pad east of the loop with light cones a car knocks aside,
+//     ringed by sand, and an unpaved oval inside the loop painted as dirt;
 //   - the village: a grid of streets west of the loop with houses, trees, street lamps and
 //     a fuel station.
 // Side roads join both zones to the highway. The terrain's layers are 0 grass, 1 dirt and
@@ -15,8 +15,9 @@
 //
 // Children: the spawn points "highway", "drift" and "village"; the trigger volumes tagged
 // "benzin" (fuel), "tamir" (repair), "para", "para500" and "para1000" (money); the
-// teleporter; "SpeedLimitZone" on the north straight and "SpikeStrip" across a village
-// street.
+// teleporter; the "World Edge" (walls round the map and the guard that puts a car back on
+// the highway when it gets out anyway); "SpeedLimitZone" on the north straight and "SpikeStrip" across a
+// village street.
 
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,7 @@ public:
     float hillHeight = 30.0f;      ///< m, highest of the inner hills
     float rimHeight = 70.0f;       ///< m, hills rising toward the terrain's edge
     std::uint32_t seed = 7;        ///< of the hills and the scattered trees
+    float edgeInset = 48.0f;       ///< m from the terrain's edge in to the walls round the map
 
     float highwaySizeX = 1600.0f;        ///< m, centre line, east–west
     float highwaySizeZ = 1200.0f;        ///< m, centre line, north–south
@@ -83,6 +85,7 @@ private:
     void BuildServices(const world::MapLayout& layout);
     void BuildPickups(const world::MapLayout& layout);
     void BuildSpawns(const world::MapLayout& layout);
+    void BuildEdge(const world::MapLayout& layout);
 
     std::shared_ptr<platform::TerrainData> terrainData_;
     platform::Vector3 terrainOrigin_{0.0f};

@@ -230,7 +230,11 @@ void AddCollider(PhysicsWorld& world, Collider& collider) {
                                                                   // callback
     }
     link.staticObject->setCollisionFlags(flags);
-    if (body) link.staticObject->setActivationState(DISABLE_DEACTIVATION);
+    // A trigger riding on a body stays awake with it. Static geometry counts as asleep, as
+    // Bullet's own static bodies do: a pair is only processed while one side is awake, so a
+    // body resting on the ground costs nothing once it sleeps (a static object left at the
+    // default active state keeps every such pair in the narrow phase every step).
+    link.staticObject->setActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     link.staticObject->setFriction(collider.sharedMaterial ? collider.sharedMaterial->dynamicFriction : 0.6f);
     link.staticObject->setRestitution(collider.sharedMaterial ? collider.sharedMaterial->bounciness : 0.0f);
     PlaceObject(*link.staticObject, collider);

@@ -76,6 +76,9 @@ PhysicsWorld::PhysicsWorld() : state_(std::make_unique<WorldState>()) {
     s.filter = std::make_unique<LayerFilter>(layerMasks_);
     s.world->getPairCache()->setOverlapFilterCallback(s.filter.get());
     s.world->setGravity(ToBt(gravity));
+    // Only awake objects get their bounds refreshed each step: static geometry is refreshed
+    // when code moves it, and a sleeping body does not move until something wakes it.
+    s.world->setForceUpdateAllAabbs(false);
     gContactAddedCallback = AdjustSeamContact;
 }
 

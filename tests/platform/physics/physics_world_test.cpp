@@ -306,3 +306,39 @@ TEST_F(PhysicsWorldTest, DestroyingABodyLeavesItsCollidersAsStaticGeometry) {
 }
 
 }  // namespace
+
+namespace {
+
+// Static geometry and sleeping bodies are left out of the per-step bounds refresh and out of
+// the narrow phase; what code moves must still collide where it now is.
+TEST_F(PhysicsWorldTest, StaticGeometryMovedByCodeAndSleepingBodiesCollideWhereTheyAre) {
+    FlatGround();
+    RigidBody* resting = Box("resting", {0, 0.5f, 0});
+    Step(200);
+    ASSERT_TRUE(resting->IsSleeping());
+    // A static shelf moved from far away to above the origin: a box dropped on it lands on it.
+    SceneObject* shelf = scene.CreateObject("shelf");
+    shelf->transform().SetPosition({50, 3, 50});
+    auto* board = shelf->AddComponent<BoxCollider>();
+    board->size = {4, 0.2f, 4};
+    board->Rebuild();
+    Step();
+    shelf->transform().SetPosition({10, 3, 0});
+    RigidBody* dropped = Box("dropped", {10, 5, 0});
+    Step(150);
+    EXPECT_NEAR(dropped->position().y, 3.6f, 0.03f);
+    // A sleeping body teleported above the shelf wakes and lands on it too.
+    resting->SetPosition({11, 6, 1});
+    Step(150);
+    EXPECT_NEAR(resting->position().y, 3.6f, 0.03f);
+    // A body asleep on the ground is pushed by one that runs into it.
+    RigidBody* target = Box("target", {-10, 0.5f, 0});
+    Step(200);
+    ASSERT_TRUE(target->IsSleeping());
+    RigidBody* bullet = Box("bullet", {-14, 0.5f, 0});
+    bullet->SetVelocity({8, 0, 0});
+    Step(50);
+    EXPECT_GT(target->position().x, -9.5f);
+}
+
+}  // namespace
