@@ -41,6 +41,10 @@ std::shared_ptr<Mesh> ConeMesh() {
 void AddCone(Transform& parent, const std::shared_ptr<Mesh>& look, const Vector3& at) {
     SceneObject* o = parent.gameObject().scene().CreateObject("Cone", &parent);
     o->transform().SetLocalPosition(at);
+    // Out of the wheels' ground query: a wheel standing on a 3.5 kg body would press the
+    // car's weight through it into the pad, and the solver would fire it out at hundreds of
+    // m/s. The car's body still knocks it aside; a tyre just rolls through.
+    o->layer = kIgnoreRaycastLayer;
     o->SetActive(false);  // the body takes its mass from the collider when enabled
     auto* box = o->AddComponent<BoxCollider>();
     box->size = kConeSize;

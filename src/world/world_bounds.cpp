@@ -39,7 +39,8 @@ void WorldBounds::FixedUpdate() {
     if (!registry) return;
     // Transport does not change the registry's list, so iterating it here is safe.
     for (Kavo_CarController* vehicle : registry->allVehicles) {
-        if (!vehicle) continue;
+        // The registry serves the active scene; a guard keeps to the vehicles of its own.
+        if (!vehicle || &vehicle->gameObject().scene() != &gameObject().scene()) continue;
         RigidBody* body = vehicle->Rigid();
         const Vector3 at = body ? body->position() : vehicle->transform().position();
         if (IsOutside(at)) PutBack(*vehicle, at);

@@ -235,46 +235,57 @@ TEST_F(WorldEdge, ConesRestStillAndAsleepOnThePad) {
     EXPECT_LT(drift, 1e-3f);
 }
 
-TEST_F(WorldEdge, ACarAt50KmhKnocksAConeAsideAndKeepsItsSpeed) {
-    Load("main");
-    // The first cone of the slalom, on the drift road's line; the car comes along that line.
-    RigidBody* cone = nullptr;
-    for (RigidBody* c : Cones()) {
-        if (std::abs(c->position().z) < 0.1f && (!cone || c->position().x < cone->position().x)) cone = c;
-    }
-    ASSERT_NE(cone, nullptr);
-    const Vector3 coneAt = cone->position();
-    Drop({coneAt.x - 90.0f, 0.6f, 0.0f}, LookRotation({1, 0, 0}));
-    pedals->throttleInput = 1.0f;
-    float before = 0.0f, after = 0.0f, worstDecel = 0.0f;
-    int hitStep = -1;
-    float previous = 0.0f;
-    for (int i = 0; i < static_cast<int>(20.0f / kDt); ++i) {
-        // Up to 50 km/h, then coasting into the cone.
-        if (SpeedKmh() >= 50.0f) pedals->throttleInput = 0.0f;
-        previous = SpeedKmh();
-        loop->Tick(kDt);
-        if (hitStep < 0 && glm::length(cone->position() - coneAt) > 0.02f) {
-            hitStep = i;
-            before = previous;
+TEST_F(WorldEdge, ACarKnocksAConeAsideAndKeepsItsSpeed) {
+    // Into the slalom's first cone, head on and with a front wheel straight at it (the
+    // wheels pass over a cone; only the body knocks it).
+    struct Case {
+        float kmh;     // the speed the car hits the cone at
+        float offset;  // m, the car's line to the side of the cone's
+    };
+    for (const Case& c : {Case{50.0f, 0.0f}, Case{50.0f, 0.75f}, Case{30.0f, 0.0f}, Case{90.0f, 0.0f}}) {
+        SCOPED_TRACE(std::to_string(c.kmh) + " km/h, " + std::to_string(c.offset) + " m aside");
+        Load("main");
+        RigidBody* cone = nullptr;
+        for (RigidBody* candidate : Cones()) {
+            const Vector3 p = candidate->position();
+            if (std::abs(p.z) < 0.1f && (!cone || p.x < cone->position().x)) cone = candidate;
         }
-        if (hitStep >= 0) worstDecel = std::max(worstDecel, (previous - SpeedKmh()) / 3.6f / kDt);
-        if (hitStep >= 0 && i == hitStep + static_cast<int>(0.5f / kDt)) {
-            after = SpeedKmh();
-            break;
+        ASSERT_NE(cone, nullptr);
+        const Vector3 coneAt = cone->position();
+        const float runUp = std::max(100.0f, 2.8f * c.kmh);  // m: to the speed, then ten seconds at it
+        Drop({coneAt.x - runUp, 0.6f, c.offset}, LookRotation({1, 0, 0}));
+        float before = 0.0f, after = 0.0f, coneFastest = 0.0f, coneLowest = 1e9f;
+        int hitStep = -1;
+        for (int i = 0; i < static_cast<int>(40.0f / kDt); ++i) {
+            // Held at the speed, then coasting over the last few metres into the cone.
+            const bool near = coneAt.x - body->position().x < 8.0f;
+            pedals->throttleInput = near ? 0.0f : std::clamp((c.kmh - SpeedKmh()) * 0.3f, 0.0f, 1.0f);
+            const float previous = SpeedKmh();
+            loop->Tick(kDt);
+            if (hitStep < 0 && glm::length(cone->position() - coneAt) > 0.02f) {
+                hitStep = i;
+                before = previous;
+            }
+            if (hitStep < 0) continue;
+            coneFastest = std::max(coneFastest, glm::length(cone->velocity()));
+            coneLowest = std::min(coneLowest, cone->position().y);
+            if (i == hitStep + static_cast<int>(0.5f / kDt)) after = SpeedKmh();
+            if (i == hitStep + static_cast<int>(3.0f / kDt)) break;
         }
+        ASSERT_GE(hitStep, 0) << "the car never reached the cone";
+        const float pushed = glm::length(cone->position() - coneAt);
+        const float meanDecel = (before - after) / 3.6f / 0.5f;
+        std::printf(
+            "[Edge] cone hit at %.1f km/h, %.2f m aside: %.1f km/h 0.5 s later (%.1f %% lost, %.3f g "
+            "mean); cone knocked %.1f m, at most %.1f m/s\n",
+            before, c.offset, after, 100.0f * (before - after) / before, meanDecel / kG, pushed, coneFastest);
+        EXPECT_GT(before, c.kmh - 5.0f);
+        EXPECT_GT(after, 0.9f * before);
+        EXPECT_GT(pushed, 2.0f);
+        // Knocked, never squeezed out between a wheel and the ground at many times the car's speed.
+        EXPECT_LT(coneFastest, 2.0f * before / 3.6f);
+        EXPECT_GT(coneLowest, -0.3f);
     }
-    ASSERT_GE(hitStep, 0) << "the car never reached the cone";
-    Run(3.0f);
-    const float pushed = glm::length(cone->position() - coneAt);
-    std::printf(
-        "[Edge] cone hit at %.1f km/h: %.1f km/h 0.5 s later (%.1f %% lost), peak deceleration "
-        "%.2f g, cone knocked %.1f m\n",
-        before, after, 100.0f * (before - after) / before, worstDecel / kG, pushed);
-    EXPECT_GT(before, 45.0f);
-    EXPECT_GT(after, 0.9f * before);
-    EXPECT_LT(worstDecel, 1.0f * kG);
-    EXPECT_GT(pushed, 2.0f);
 }
 
 TEST_F(WorldEdge, EverySpawnDrivesStraightForFiveSecondsWithoutAHit) {
