@@ -18,6 +18,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/math/rotation.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/terrain.h"
 #include "vehicle/car_controller.h"
@@ -300,9 +301,30 @@ TEST_F(WorldEdge, EverySpawnDrivesStraightForFiveSecondsWithoutAHit) {
         {"proving_ground", "grass"}, {"proving_ground", "gravel"},
         {"proving_ground", "sand"},  {"proving_ground", "mud"},
     };
+    {
+        // The sweep sees what stands ahead: from the drift spawn moved onto the road's line,
+        // the slalom's first cone.
+        Load("main");
+        const Transform& drift = scene->Find("Map/drift")->transform();
+        RaycastHit hit;
+        const Vector3 onLine{drift.position().x, 1.1f, 0.0f};
+        ASSERT_TRUE(
+            PhysicsWorld::Of(*scene).SphereCast(onLine, 0.9f, drift.forward(), hit, 60.0f, kAllLayers));
+        EXPECT_EQ(hit.collider->gameObject().name, "Cone");
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + "/" + c.spawn);
         Load(c.scene);
+        // Nothing at all within 60 m ahead, cones included: a sphere as wide as the car swept
+        // forward at its body's height.
+        SceneObject* point = scene->Find(root + "/" + c.spawn);
+        ASSERT_NE(point, nullptr);
+        const Vector3 ahead = point->transform().forward();
+        RaycastHit hit;
+        const bool blocked = PhysicsWorld::Of(*scene).SphereCast(
+            point->transform().position() + Vector3(0, 0.5f, 0), 0.9f, ahead, hit, 60.0f, kAllLayers);
+        EXPECT_FALSE(blocked) << "'" << (blocked ? hit.collider->gameObject().name : "") << "' "
+                              << hit.distance << " m ahead";
         DropAt(c.spawn);
         const Vector3 start = body->position();
         const Vector3 forward = body->transform().forward();
