@@ -114,7 +114,8 @@ TEST_F(StabilityTest, TcsWatchesSlipInTheDirectionOfTravel) {
 TEST_F(StabilityTest, AbsNeedsTheBrakePressed) {
     ClearRequests();
     car->brakedAxles = {front};
-    front->leftWheelCollider->wheelSlipAmountForward = -0.9f;
+    front->leftWheelCollider->isGrounded = true;
+    front->leftWheelCollider->wheelHit.forwardSlip = -0.9f;
     front->brakeInput = 0.0f;
     stability->UpdateABS();
     EXPECT_FALSE(stability->ABSEngaged);
@@ -127,6 +128,35 @@ TEST_F(StabilityTest, AbsNeedsTheBrakePressed) {
     EXPECT_TRUE(stability->ABSEngaged);
     EXPECT_FLOAT_EQ(front->leftWheelCollider->cutBrakeABS, 1.0f);
     EXPECT_FLOAT_EQ(front->rightWheelCollider->cutBrakeABS, 0.0f);
+}
+
+// The smoothed slip trails the wheel by several steps: a wheel that has spun up again gets its
+// brake back at once, however high the smoothed slip still reads, and a wheel that locks now
+// is released at once, however low it reads.
+TEST_F(StabilityTest, AbsJudgesAWheelByItsLastStep) {
+    struct Case {
+        bool grounded;
+        float lastSlip, smoothedSlip;
+        bool engaged;
+    };
+    const Case cases[] = {
+        {true, -0.02f, -0.30f, false},   // recovered, the smoothing still high
+        {true, -0.40f, -0.05f, true},    // locking, the smoothing still low
+        {false, -0.40f, -0.40f, false},  // in the air: no slip to judge
+    };
+    car->brakedAxles = {front};
+    car->speed = 60.0f;
+    front->brakeInput = 1.0f;
+    for (const Case& c : cases) {
+        ClearRequests();
+        Kavo_WheelCollider* wheel = front->leftWheelCollider.get();
+        wheel->isGrounded = c.grounded;
+        wheel->wheelHit.forwardSlip = c.lastSlip;
+        wheel->wheelSlipAmountForward = c.smoothedSlip;
+        stability->UpdateABS();
+        EXPECT_EQ(stability->ABSEngaged, c.engaged) << c.lastSlip << " " << c.smoothedSlip;
+        EXPECT_FLOAT_EQ(wheel->cutBrakeABS, c.engaged ? 1.0f : 0.0f) << c.lastSlip;
+    }
 }
 
 // The controller refreshes its axle lists once per rendered frame, after the physics steps:
