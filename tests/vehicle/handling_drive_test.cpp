@@ -108,10 +108,7 @@ struct StopCase {
 
 // Full pedal with the anti-lock brakes: the stop is as short as the tyres allow at every
 // speed, with no fade as the speed falls, and the rear wheels turn near the tyre's peak slip.
-// Disabled: the target is not met yet. Road tyres (peak slip 0.15 forward, 0.1 sideways)
-// meet it, but they lift the fixed-throttle skid pad circle past the tyres' limit; they wait
-// for that drive to hold its speed instead of its pedal.
-TEST_F(HandlingDrive, DISABLED_StraightAntiLockStopsDecelerateNearTheTyresPeakAtEverySpeed) {
+TEST_F(HandlingDrive, StraightAntiLockStopsDecelerateNearTheTyresPeakAtEverySpeed) {
     // Measured 42.3, 15.9 and 7.4 m. The anti-lock brakes release on the slip of the last
     // step and find their way back two steps later, so a stop still loses about a tenth to
     // that cycle: 100-0 km/h lands a little past the 35-40 m a hatchback manages.
@@ -157,10 +154,7 @@ TEST_F(HandlingDrive, DISABLED_StraightAntiLockStopsDecelerateNearTheTyresPeakAt
 
 // A 0.46 g bend at 111 km/h, then 0.6 pedal with the wheel held: the aids keep the car on
 // its wheels' line, the rear wheels turning.
-// Disabled: the target is not met yet. Road tyres (peak slip 0.15 forward, 0.1 sideways)
-// meet it, but they lift the fixed-throttle skid pad circle past the tyres' limit; they wait
-// for that drive to hold its speed instead of its pedal.
-TEST_F(HandlingDrive, DISABLED_BrakingInABendStaysWithinFifteenDegreesOfSideslip) {
+TEST_F(HandlingDrive, BrakingInABendStaysWithinFifteenDegreesOfSideslip) {
     SpawnAt({-80.0f, 0.6f, 0.0f}, 0.0f);
     input_->overrideExternalInputs = true;  // the wheel angle is the driver's alone
     AccelerateTo(113.0f);
@@ -224,10 +218,7 @@ TEST_F(HandlingDrive, PartThrottlePullsAwayFromRest) {
 
 // Round the 40 m pad with the speed creeping up until the tyres give: the most lateral
 // acceleration held for a second, and the body's angle to its path there.
-// Disabled: the target is not met yet. Road tyres (peak slip 0.15 forward, 0.1 sideways)
-// meet it, but they lift the fixed-throttle skid pad circle past the tyres' limit; they wait
-// for that drive to hold its speed instead of its pedal.
-TEST_F(HandlingDrive, DISABLED_SkidPadLimitHoldsNearlyOneGWithARoadTyresSideslip) {
+TEST_F(HandlingDrive, SkidPadLimitHoldsNearlyOneGWithARoadTyresSideslip) {
     Spawn("skidpad");
     input_->overrideExternalInputs = true;
     const SceneObject* pad = scene_->Find("Proving Ground/Skidpad");
