@@ -293,11 +293,7 @@ TEST_F(HandlingCoast, CoastingOnAsphaltSlowsAsTheEngineSays) {
     Coast({"asphalt, clutch down", "start", {}, false, 0.01f, 0.04f});
 }
 
-// Disabled: the loose surfaces still drag about five times too hard. Their wheel damping
-// (grass 1.0, gravel 1.4, sand 3.0, mud 4.5 N·m per rad/s) meets these figures but makes the
-// bare-rig coasting order in ground_materials_test come out the other way; that rig spins its
-// wheels up from rest and needs looking at first.
-TEST_F(HandlingCoast, DISABLED_CoastingOnLooseGroundSlowsAtARollingResistanceADriverKnows) {
+TEST_F(HandlingCoast, CoastingOnLooseGroundSlowsAtARollingResistanceADriverKnows) {
     Coast({"grass, clutch down", nullptr, {-400.0f, 0.6f, -2000.0f}, false, 0.03f, 0.08f});
     Coast({"sand, clutch down", "sand", {}, false, 0.10f, 0.30f});
 }
@@ -327,8 +323,7 @@ void HandlingCoast::Coast(const CoastCase& c) {
     }
 }
 
-// Disabled with the loose-ground coasting above: the same damping holds the car back.
-TEST_F(HandlingDrive, DISABLED_TopSpeedOnGrassIsWellAboveAHundredAndTen) {
+TEST_F(HandlingDrive, TopSpeedOnGrassIsWellAboveAHundredAndTen) {
     SpawnAt({-400.0f, 0.6f, -2400.0f}, 0.0f);
     Throttle(1.0f);
     float top = 0.0f;
