@@ -15,7 +15,7 @@ public:
     bool ABS = true;
     bool ESP = true;
     bool TCS = true;
-    float engageABSThreshold = 0.35f;  ///< |last step's forward slip| × brake input at which ABS acts
+    float engageABSThreshold = 0.35f;  ///< |last step's forward slip| at which ABS acts while braked
     float engageESPThreshold = 0.5f;   ///< |summed sideways slip of an axle| at which ESP acts
     float engageTCSThreshold = 0.35f;  ///< forward slip, in the direction of travel, at which TCS acts
     float ABSIntensity = 1.0f;         ///< share of the brake released, [0, 1]

@@ -109,17 +109,18 @@ struct StopCase {
 // Full pedal with the anti-lock brakes: the stop is as short as the tyres allow at every
 // speed, with no fade as the speed falls, and the rear wheels turn near the tyre's peak slip.
 TEST_F(HandlingDrive, StraightAntiLockStopsDecelerateNearTheTyresPeakAtEverySpeed) {
-    // Measured 42.3, 15.9 and 7.4 m. The anti-lock brakes release on the slip of the last
-    // step and find their way back two steps later, so a stop still loses about a tenth to
-    // that cycle: 100-0 km/h lands a little past the 35-40 m a hatchback manages.
-    const StopCase cases[] = {{100.0f, 35.0f, 43.5f}, {60.0f, 12.5f, 16.5f}, {40.0f, 5.5f, 7.8f}};
+    // Measured 41.7, 15.5 and 7.1 m. The anti-lock brakes act on the slip of the last step
+    // and their release reaches the wheel a step or two later, so the front wheels overshoot
+    // the peak slip and a stop still gives up a few per cent to that cycle: 100-0 km/h lands
+    // a little past the 35-40 m a hatchback manages.
+    const StopCase cases[] = {{100.0f, 35.0f, 42.5f}, {60.0f, 12.5f, 16.0f}, {40.0f, 5.5f, 7.5f}};
     for (const StopCase& c : cases) {
         Spawn("start");
         AccelerateTo(c.fromKmh + 3.0f);
         Run(5.0f, [&] { return SpeedKmh() > c.fromKmh; });
         const Vector3 p0 = Position();
         DecelerationWindow window(10);
-        float lowest = 10.0f, shareSum = 0.0f;
+        float lowest = 10.0f, lowestAt = 0.0f, shareSum = 0.0f;
         int shareSteps = 0;
         float elapsed = 0.0f;
         Brake(1.0f);
@@ -128,7 +129,10 @@ TEST_F(HandlingDrive, StraightAntiLockStopsDecelerateNearTheTyresPeakAtEverySpee
             const float g = window.Add(glm::length(body_->velocity()));
             // The pedal's first 0.3 s build the pressure and pitch the body; below walking
             // pace the anti-lock brakes stand aside.
-            if (elapsed > 0.3f && SpeedKmh() > 8.0f && g >= 0.0f) lowest = std::min(lowest, g);
+            if (elapsed > 0.3f && SpeedKmh() > 8.0f && g >= 0.0f && g < lowest) {
+                lowest = g;
+                lowestAt = SpeedKmh();
+            }
             if (SpeedKmh() > 10.0f) {
                 shareSum += RearWheelSpeedShare();
                 ++shareSteps;
@@ -141,13 +145,14 @@ TEST_F(HandlingDrive, StraightAntiLockStopsDecelerateNearTheTyresPeakAtEverySpee
         const float mean = v0 * v0 / (2.0f * distance) / kG;
         const float share = shareSum / static_cast<float>(std::max(shareSteps, 1));
         std::printf(
-            "[Handling] %.0f-0 km/h: %.1f m in %.2f s, mean %.2f g, lowest %.2f g, rear wheels at %.0f %% of "
-            "road speed\n",
-            c.fromKmh, distance, t, mean, lowest, 100.0f * share);
+            "[Handling] %.0f-0 km/h: %.1f m in %.2f s, mean %.2f g, lowest %.2f g (at %.0f km/h), rear "
+            "wheels at "
+            "%.0f %% of road speed\n",
+            c.fromKmh, distance, t, mean, lowest, lowestAt, 100.0f * share);
         Report(("stopFrom" + std::to_string(static_cast<int>(c.fromKmh)) + "Metres").c_str(), distance);
         EXPECT_GE(distance, c.minMetres) << "from " << c.fromKmh;
         EXPECT_LE(distance, c.maxMetres) << "from " << c.fromKmh;
-        EXPECT_GE(lowest, 0.65f) << "the braking fades from " << c.fromKmh;
+        EXPECT_GE(lowest, 0.7f) << "the braking fades from " << c.fromKmh;
         EXPECT_GT(share, 0.7f) << "the rear wheels run far past the tyre's peak from " << c.fromKmh;
     }
 }

@@ -119,8 +119,8 @@ TEST_F(StabilityTest, AbsNeedsTheBrakePressed) {
     front->brakeInput = 0.0f;
     stability->UpdateABS();
     EXPECT_FALSE(stability->ABSEngaged);
-    front->brakeInput = 0.5f;  // 0.9 × 0.5 ≥ 0.35
-    car->speed = 3.0f;         // walking pace: the brakes are left on so the car can stop
+    front->brakeInput = 0.5f;
+    car->speed = 3.0f;  // walking pace: the brakes are left on so the car can stop
     stability->UpdateABS();
     EXPECT_FALSE(stability->ABSEngaged);
     car->speed = 30.0f;
@@ -156,6 +156,24 @@ TEST_F(StabilityTest, AbsJudgesAWheelByItsLastStep) {
         stability->UpdateABS();
         EXPECT_EQ(stability->ABSEngaged, c.engaged) << c.lastSlip << " " << c.smoothedSlip;
         EXPECT_FLOAT_EQ(wheel->cutBrakeABS, c.engaged ? 1.0f : 0.0f) << c.lastSlip;
+    }
+}
+
+// Part braking guards the wheels as well as a full pedal: the threshold is a slip, not a slip
+// scaled by the pedal.
+TEST_F(StabilityTest, AbsGuardsAWheelUnderPartBraking) {
+    car->brakedAxles = {front};
+    car->speed = 60.0f;
+    Kavo_WheelCollider* wheel = front->leftWheelCollider.get();
+    wheel->isGrounded = true;
+    for (const float pedal : {0.3f, 0.6f, 1.0f}) {
+        for (const float slip : {-0.3f, -0.4f}) {
+            ClearRequests();
+            front->brakeInput = pedal;
+            wheel->wheelHit.forwardSlip = slip;
+            stability->UpdateABS();
+            EXPECT_EQ(stability->ABSEngaged, slip <= -0.35f) << pedal << " pedal, slip " << slip;
+        }
     }
 }
 
