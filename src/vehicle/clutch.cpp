@@ -25,7 +25,7 @@ constexpr float kStandstillEngage = 0.5f;
 // ([0, 1]). Closing it in proportion to the whole pedal travel left a part-throttle start
 // slipping: at 30 % throttle the clutch stayed 85 % open, passed a twentieth of the engine's
 // torque and the car made 6 km/h in 8 s.
-constexpr float kLaunchThrottle = 0.3f;
+constexpr float kLaunchThrottle = 0.25f;
 
 // The automatic clutch moves this many step lengths' worth towards its target each frame
 // (1/s): with 0.02 s steps that is 40 % of the remaining gap per frame.
