@@ -169,7 +169,7 @@ void Kavo_Engine::ApplyWheelFeedback(float wheelRPM) {
 // brake the car through an engaged clutch (engine braking). The drag grows with the engine
 // speed and fades as the throttle opens; through an open clutch it reaches nothing.
 void Kavo_Engine::ApplyOverrunDrag() {
-    if (overrunTorqueAsNM <= 0.0f || maxEngineRPM <= 0.0f) return;
+    if (!(overrunTorqueAsNM > 0.0f) || !(maxEngineRPM > 0.0f)) return;  // none configured, or not a number
     const float speedFraction = Clamp01(engineRPM / maxEngineRPM);
     producedTorqueAsNM -= overrunTorqueAsNM * speedFraction * Clamp01(1.0f - fuelInput / kOverrunFuel);
 }
