@@ -48,10 +48,10 @@ public:
     float fuelInput = 0.0f;            ///< effective throttle, [0, 1]
     float idleInput = 0.0f;            ///< automatic idle throttle, [0, 1]
     float maximumTorqueAsNM = 300.0f;  ///< peak torque, where the curve reads 1 (N·m)
-    float overrunTorqueAsNM = 0.0f;  ///< drag of the closed-throttle engine at maxEngineRPM, 0 at rest (N·m)
-    float producedTorqueAsNM = 0.0f;  ///< torque sent this physics step, < 0 when the engine brakes (N·m)
-    Kavo_Event_Output outputEvent;    ///< receivers of the torque, configured per vehicle (N·m)
-    Kavo_Output output;               ///< the record sent to outputEvent (N·m)
+    float overrunTorqueAsNM = 0.0f;    ///< closed-throttle drag at maxEngineRPM (N·m)
+    float producedTorqueAsNM = 0.0f;   ///< torque sent this physics step, < 0 braking (N·m)
+    Kavo_Event_Output outputEvent;     ///< receivers of the torque, configured per vehicle (N·m)
+    Kavo_Output output;                ///< the record sent to outputEvent (N·m)
 
     // Cranks the engine (StartEngineDelayed) unless it is already running or cranking.
     void StartEngine();
