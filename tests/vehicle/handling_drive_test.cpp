@@ -157,42 +157,48 @@ TEST_F(HandlingDrive, StraightAntiLockStopsDecelerateNearTheTyresPeakAtEverySpee
     }
 }
 
-// A 0.46 g bend at 111 km/h, then 0.6 pedal with the wheel held: the aids keep the car on
-// its wheels' line, the rear wheels turning.
+// A 0.46 g bend at 111 km/h, then the brake with the wheel held: light, the 0.6 pedal of the
+// issue, and full. The aids keep the car on its wheels' line, the rear wheels turning.
 TEST_F(HandlingDrive, BrakingInABendStaysWithinFifteenDegreesOfSideslip) {
-    SpawnAt({-80.0f, 0.6f, 0.0f}, 0.0f);
-    input_->overrideExternalInputs = true;  // the wheel angle is the driver's alone
-    AccelerateTo(113.0f);
-    // Into the bend: the steer is wound on until the path bends at 0.46 g, and the throttle
-    // holds 111 km/h.
-    float steer = 0.0f;
-    Run(6.0f, [&] {
-        const float lateral = LateralAcceleration() / kG;
-        steer = std::clamp(steer + (0.46f - lateral) * 0.01f, 0.0f, 0.3f);
-        Steer(steer);
-        Throttle(std::clamp(0.3f + (111.0f - SpeedKmh()) * 0.2f, 0.0f, 1.0f));
-        return true;
-    });
-    const float bendSpeed = SpeedKmh();
-    const float bendG = LateralAcceleration() / kG;
-    Throttle(0.0f);
-    Brake(0.6f);
-    float worst = 0.0f, lowestShare = 1.0f;
-    Run(8.0f, [&] {
-        if (SpeedKmh() > 20.0f) {
-            worst = std::max(worst, VelocityAngleDegrees());
-            lowestShare = std::min(lowestShare, RearWheelSpeedShare());
-        }
-        return SpeedKmh() > 1.0f;
-    });
-    std::printf(
-        "[Handling] braked bend from %.1f km/h at %.2f g (steer %.3f): sideslip at most %.1f deg, rear "
-        "wheels down to %.0f %% of road speed\n",
-        bendSpeed, bendG, steer, worst, 100.0f * lowestShare);
-    Report("brakedBendSideslipDegrees", worst);
-    EXPECT_NEAR(bendSpeed, 111.0f, 3.0f);
-    EXPECT_NEAR(bendG, 0.46f, 0.05f);
-    EXPECT_LT(worst, 15.0f);
+    for (const float pedal : {0.3f, 0.6f, 1.0f}) {
+        SpawnAt({-80.0f, 0.6f, 0.0f}, 0.0f);
+        input_->overrideExternalInputs = true;  // the wheel angle is the driver's alone
+        Steer(0.0f);
+        AccelerateTo(113.0f);
+        // Into the bend: the steer is wound on until the path bends at 0.46 g, and the
+        // throttle holds 111 km/h.
+        float steer = 0.0f;
+        Run(6.0f, [&] {
+            const float lateral = LateralAcceleration() / kG;
+            steer = std::clamp(steer + (0.46f - lateral) * 0.01f, 0.0f, 0.3f);
+            Steer(steer);
+            Throttle(std::clamp(0.3f + (111.0f - SpeedKmh()) * 0.2f, 0.0f, 1.0f));
+            return true;
+        });
+        const float bendSpeed = SpeedKmh();
+        const float bendG = LateralAcceleration() / kG;
+        Throttle(0.0f);
+        Brake(pedal);
+        float worst = 0.0f, lowestShare = 1.0f;
+        Run(8.0f, [&] {
+            if (SpeedKmh() > 20.0f) {
+                worst = std::max(worst, VelocityAngleDegrees());
+                lowestShare = std::min(lowestShare, RearWheelSpeedShare());
+            }
+            return SpeedKmh() > 1.0f;
+        });
+        Brake(0.0f);
+        std::printf(
+            "[Handling] %.1f pedal in a bend from %.1f km/h at %.2f g (steer %.3f): sideslip at most %.1f "
+            "deg, "
+            "rear wheels down to %.0f %% of road speed\n",
+            pedal, bendSpeed, bendG, steer, worst, 100.0f * lowestShare);
+        Report(("brakedBendSideslipDegreesAtPedal" + std::to_string(static_cast<int>(10.0f * pedal))).c_str(),
+               worst);
+        EXPECT_NEAR(bendSpeed, 111.0f, 3.0f) << pedal;
+        EXPECT_NEAR(bendG, 0.46f, 0.05f) << pedal;
+        EXPECT_LT(worst, 15.0f) << pedal << " pedal";
+    }
 }
 
 // --- pulling away ----------------------------------------------------------------------------
