@@ -21,6 +21,12 @@ constexpr float kFullEngageSpeed = 20.0f;
 // With full throttle at standstill the automatic clutch closes to this position.
 constexpr float kStandstillEngage = 0.5f;
 
+// From this much throttle on the automatic clutch closes as far as the road speed allows
+// ([0, 1]). Closing it in proportion to the whole pedal travel left a part-throttle start
+// slipping: at 30 % throttle the clutch stayed 85 % open, passed a twentieth of the engine's
+// torque and the car made 6 km/h in 8 s.
+constexpr float kLaunchThrottle = 0.25f;
+
 // The automatic clutch moves this many step lengths' worth towards its target each frame
 // (1/s): with 0.02 s steps that is 40 % of the remaining gap per frame.
 constexpr float kEngageRate = 20.0f;
@@ -70,7 +76,7 @@ void Kavo_Clutch::EaseAutomaticTarget(const Kavo_CarController& car) {
         clutchInputRaw = 1.0f;
     } else if (std::abs(car.speed) < kFullEngageSpeed) {
         const float speedFraction = std::min(std::abs(car.speed) / kFullEngageSpeed, 1.0f);
-        const float throttle = std::min(std::abs(car.throttleInput_V * car.gearInput_V), 1.0f);
+        const float throttle = Clamp01(std::abs(car.throttleInput_V * car.gearInput_V) / kLaunchThrottle);
         const float engagedAtSpeed = kStandstillEngage - kStandstillEngage * speedFraction;
         const float target = 1.0f + (engagedAtSpeed - 1.0f) * throttle;
         clutchInputRaw = Lerp(clutchInputRaw, target, Clamp01(Time::fixedDeltaTime * kEngageRate));

@@ -25,6 +25,10 @@ constexpr float kRevLimiterFraction = 0.995f;
 // by this fraction per second of full coupling.
 constexpr float kWheelCouplingRate = 5.0f;
 
+// The closed-throttle drag is gone once the fuel input reaches this much: above it the torque
+// curve stands for the engine's net output, losses included, [0, 1].
+constexpr float kOverrunFuel = 0.2f;
+
 }  // namespace
 
 // --- operations ---------------------------------------------------------------------------
@@ -80,6 +84,7 @@ void Kavo_Engine::FixedUpdate() {
     UpdateTurbo();
     FeedbackKW();
     ApplyWheelFeedback(car->tractionWheelRPM2EngineRPM);
+    ApplyOverrunDrag();
     output.NM = producedTorqueAsNM;
     outputEvent.Invoke(output);
 }
@@ -160,6 +165,15 @@ void Kavo_Engine::ApplyWheelFeedback(float wheelRPM) {
     if (overrun >= 0.0f) producedTorqueAsNM *= 1.0f - std::min(overrun, 1.0f);
 }
 
+// A closed throttle does not leave the engine free-wheeling: its pumping and friction losses
+// brake the car through an engaged clutch (engine braking). The drag grows with the engine
+// speed and fades as the throttle opens; through an open clutch it reaches nothing.
+void Kavo_Engine::ApplyOverrunDrag() {
+    if (!(overrunTorqueAsNM > 0.0f) || !(maxEngineRPM > 0.0f)) return;  // none configured, or not a number
+    const float speedFraction = Clamp01(engineRPM / maxEngineRPM);
+    producedTorqueAsNM -= overrunTorqueAsNM * speedFraction * Clamp01(1.0f - fuelInput / kOverrunFuel);
+}
+
 KAVO_REGISTER_COMPONENT(Kavo_Engine) {
     KAVO_FIELD(overrideEngineRPM);
     KAVO_FIELD(engineRunning);
@@ -186,6 +200,7 @@ KAVO_REGISTER_COMPONENT(Kavo_Engine) {
     KAVO_FIELD_RANGE(fuelInput, 0, 1);
     KAVO_FIELD_RANGE(idleInput, 0, 1);
     KAVO_FIELD_RANGE(maximumTorqueAsNM, 0, platform::kNoLimit);
+    KAVO_FIELD_RANGE(overrunTorqueAsNM, 0, platform::kNoLimit);
     KAVO_FIELD(producedTorqueAsNM);
     KAVO_FIELD(outputEvent);
     KAVO_FIELD(output);

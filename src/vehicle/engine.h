@@ -5,8 +5,9 @@
 // an automatic idle throttle near idle speed: when the controller takes the driver's inputs
 // before the frame's physics steps (TakePlayerInputs), and again in its Update. Each physics
 // step it integrates the engine speed, works out the turbo boost, reads the torque off its
-// curve, fades the torque when the driven wheels turn faster than the engine and hands the
-// result to `outputEvent` (normally the clutch).
+// curve, fades the torque when the driven wheels turn faster than the engine, takes off the
+// closed-throttle drag (engine braking) and hands the result to `outputEvent` (normally the
+// clutch).
 //
 // The engine speed is not locked to the wheels: a raw target speed is integrated from
 // throttle, wheel coupling and friction, and `engineRPM` follows it with critically damped
@@ -47,7 +48,8 @@ public:
     float fuelInput = 0.0f;            ///< effective throttle, [0, 1]
     float idleInput = 0.0f;            ///< automatic idle throttle, [0, 1]
     float maximumTorqueAsNM = 300.0f;  ///< peak torque, where the curve reads 1 (N·m)
-    float producedTorqueAsNM = 0.0f;   ///< torque sent this physics step (N·m)
+    float overrunTorqueAsNM = 0.0f;    ///< closed-throttle drag at maxEngineRPM (N·m)
+    float producedTorqueAsNM = 0.0f;   ///< torque sent this physics step, < 0 braking (N·m)
     Kavo_Event_Output outputEvent;     ///< receivers of the torque, configured per vehicle (N·m)
     Kavo_Output output;                ///< the record sent to outputEvent (N·m)
 
@@ -78,4 +80,5 @@ private:
     void IntegrateRPM(const Kavo_CarController& car, float dt);
     void UpdateTurbo();
     void ApplyWheelFeedback(float wheelRPM);
+    void ApplyOverrunDrag();
 };

@@ -25,6 +25,14 @@ constexpr float kRadToDegree = 57.29578f;
 // braked car from ever coming to rest, so the anti-lock brakes stand aside (km/h).
 constexpr float kABSMinimumSpeed = 5.0f;
 
+// The anti-lock brakes judge a wheel by the slip of the step it has just run, not by its
+// smoothed slip: the smoothing lags the wheel by about five steps, so a brake released on it
+// stayed off long after the wheel had spun up again, and the stop lost a third of its grip
+// (100-0 km/h in 52 m with road tyres instead of 42 m). An airborne wheel has no slip.
+float LastForwardSlip(const Kavo_WheelCollider& wheel) {
+    return wheel.isGrounded ? wheel.wheelHit.forwardSlip : 0.0f;
+}
+
 }  // namespace
 
 void Kavo_Stability::OnEnableOnVehicle(Kavo_CarController& /*car*/) {
@@ -125,7 +133,10 @@ void Kavo_Stability::UpdateABS() {
         if (!axle) continue;
         for (Kavo_WheelCollider* wheel : {axle->leftWheelCollider.get(), axle->rightWheelCollider.get()}) {
             if (!wheel) continue;
-            if (std::abs(wheel->wheelSlipAmountForward) * axle->brakeInput >= engageABSThreshold) {
+            // Any pedal counts in full: scaling the slip by the pedal let a lightly loaded
+            // wheel lock under part braking (at 0.6 pedal only past a slip of 0.5), which spun
+            // the car braking in a bend.
+            if (axle->brakeInput > 0.0f && std::abs(LastForwardSlip(*wheel)) >= engageABSThreshold) {
                 wheel->CutBrakeABS(ABSIntensity);
                 ABSEngaged = true;
             }

@@ -1,7 +1,8 @@
 #pragma once
-// Kavo_Stability: the driving aids. ABS, ESP and TCS decide from the wheels' smoothed slips
-// and leave one-step requests with the wheels; the four helpers act on the body or the front
-// axle. Everything runs in the physics step, each part only while its switch is on.
+// Kavo_Stability: the driving aids. ESP and TCS decide from the wheels' smoothed slips, ABS
+// from each wheel's slip of its last step; all three leave one-step requests with the
+// wheels. The four helpers act on the body or the front axle. Everything runs in the physics
+// step, each part only while its switch is on.
 
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
@@ -14,7 +15,7 @@ public:
     bool ABS = true;
     bool ESP = true;
     bool TCS = true;
-    float engageABSThreshold = 0.35f;  ///< |forward slip| × brake input at which ABS acts
+    float engageABSThreshold = 0.35f;  ///< |last step's forward slip| at which ABS acts, braked
     float engageESPThreshold = 0.5f;   ///< |summed sideways slip of an axle| at which ESP acts
     float engageTCSThreshold = 0.35f;  ///< forward slip, in the direction of travel, at which TCS acts
     float ABSIntensity = 1.0f;         ///< share of the brake released, [0, 1]

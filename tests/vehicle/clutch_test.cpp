@@ -63,7 +63,8 @@ TEST_F(ClutchTest, EnablingRegistersWithTheControllerAndOpensTheClutch) {
     EXPECT_FLOAT_EQ(v.clutch->producedTorqueAsNM, 0.0f);
 }
 
-// Above engageRPM the throttle closes the clutch: to half at standstill, fully at 20 km/h.
+// Above engageRPM the throttle closes the clutch: to half at standstill, fully at 20 km/h;
+// 25 % throttle closes it as far as a full pedal does.
 // The target is eased in by 40 % of the gap per frame (0.02 s steps × 20).
 TEST_F(ClutchTest, AutomaticClutchEngagesWithThrottleAndRoadSpeed) {
     struct Case {
@@ -75,7 +76,8 @@ TEST_F(ClutchTest, AutomaticClutchEngagesWithThrottleAndRoadSpeed) {
         {1000.0f, 0.0f, 1.0f, 1.0f, 0.8f, 0.5f},     // full throttle at rest: half
         {1000.0f, 10.0f, 1.0f, 1.0f, 0.7f, 0.25f},   // 10 km/h
         {1000.0f, -10.0f, 1.0f, 1.0f, 0.7f, 0.25f},  // reversing counts the same
-        {1000.0f, 0.0f, 0.5f, 1.0f, 0.9f, 0.75f},    // half throttle at rest
+        {1000.0f, 0.0f, 0.25f, 1.0f, 0.8f, 0.5f},    // from 25 % throttle on: as far as full
+        {1000.0f, 0.0f, 0.125f, 1.0f, 0.9f, 0.75f},  // half of that at rest
         {1000.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f},     // in neutral the throttle does not count
         {1000.0f, 20.0f, 0.0f, 1.0f, 0.0f, 0.0f},    // from 20 km/h engaged at once
         {1000.0f, -25.0f, 0.0f, 1.0f, 0.0f, 0.0f},   // … backwards as well

@@ -182,14 +182,21 @@ TEST_F(DefaultCarDrive, HoldsASteadyCircleOnTheSkidPad) {
     // speed, and this drive is about the chassis holding its line.
     input_->overrideExternalInputs = true;
     Steer(-0.2f);
-    Throttle(0.4f);
-    Run(40.0f);  // settle into the circle
+    // The throttle holds 40 km/h, well inside the tyres' limit on this circle: a fixed pedal
+    // settles wherever the tyres' cornering drag says, with road tyres past the limit.
+    const float circleSpeed = 40.0f;  // km/h
+    auto holdSpeed = [&] { Throttle(std::clamp(0.2f + (circleSpeed - SpeedKmh()) * 0.1f, 0.0f, 1.0f)); };
+    Run(40.0f, [&] {
+        holdSpeed();
+        return true;
+    });  // settle into the circle
     std::vector<Planar> lap;
     float turned = 0.0f;
     float last = HeadingDegrees();
     float vMin = 1e9f, vMax = 0.0f;
     float betaMin = 1e9f, betaMax = 0.0f;
     Run(60.0f, [&] {
+        holdSpeed();
         betaMin = std::min(betaMin, VelocityAngleDegrees());
         betaMax = std::max(betaMax, VelocityAngleDegrees());
         lap.push_back(Flat());

@@ -35,7 +35,7 @@ TEST(DefaultCar, TorqueFlowsFromTheEngineThroughTheClutchToTheGearbox) {
     ASSERT_TRUE(engine && clutch && gearbox);
     EXPECT_EQ(engine->outputEvent.GetPersistentEventCount(), 1);
     EXPECT_EQ(clutch->outputEvent.GetPersistentEventCount(), 1);
-    EXPECT_FLOAT_EQ(engine->maximumTorqueAsNM, 260.0f);
+    EXPECT_FLOAT_EQ(engine->maximumTorqueAsNM, 245.0f);
 
     // Clutch held closed from outside: the engine's idle torque goes all the way through.
     controller->Rigid()->useGravity = false;

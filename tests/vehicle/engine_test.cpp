@@ -258,6 +258,32 @@ TEST_F(EngineTest, WheelsFasterThanTheEngineFadeTheTorque) {
     }
 }
 
+// With the throttle closed the engine drags in proportion to its speed; the drag fades out as
+// the fuel opens to 20 % and is absent unless the vehicle configures it.
+TEST_F(EngineTest, ClosedThrottleDragsInProportionToEngineSpeed) {
+    struct Case {
+        float overrun, rpm, fuel, torque;
+    };
+    const Case cases[] = {
+        {50.0f, 3500.0f, 0.0f, -25.0f},  // half the speed range: half the drag
+        {50.0f, 7000.0f, 0.0f, -50.0f},  // at maxEngineRPM: all of it
+        {50.0f, 3500.0f, 0.1f, 17.5f},   // 10 % fuel: 30 N·m driven, half the drag off
+        {50.0f, 3500.0f, 0.2f, 60.0f},   // from 20 % fuel the curve alone
+        {50.0f, 0.0f, 0.0f, 0.0f},       // at rest nothing to drag
+        {0.0f, 3500.0f, 0.0f, 0.0f},     // not configured: the curve alone
+    };
+    Activate();
+    for (const Case& c : cases) {
+        HoldSpeed(c.rpm, c.fuel);
+        engine->maximumTorqueAsNM = 300.0f;
+        engine->overrunTorqueAsNM = c.overrun;
+        Frames(1);
+        EXPECT_FLOAT_EQ(engine->producedTorqueAsNM, c.torque)
+            << c.overrun << " at " << c.rpm << ", " << c.fuel;
+        EXPECT_FLOAT_EQ(sink->received, c.torque) << c.overrun << " at " << c.rpm << ", " << c.fuel;
+    }
+}
+
 // Clutch pressed (or neutral): nothing holds the engine but friction. Full throttle revs it
 // by 7000 − 1400 = 5600 RPM/s, engineRPM lagging about 5600 × 0.15 = 840 RPM behind; the
 // limiter keeps it just under 7000; released, it falls by 1400 RPM/s and settles where the

@@ -2,6 +2,7 @@
 // wheel does when the table cannot be had.
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -114,22 +115,28 @@ protected:
         auto* car = root->GetComponent<Kavo_CarController>();
         for (int i = 0; i < 40; ++i) loop.Tick(0.02f);
         car->Rigid()->SetVelocity({0.0f, 0.0f, 15.0f});
+        // The first second spins the wheels up from rest, which costs most where the grip is
+        // best; the loss is counted from there.
+        for (int i = 0; i < 50; ++i) loop.Tick(0.02f);
+        const float rolling = car->Rigid()->velocity().z;
         for (int i = 0; i < 150; ++i) loop.Tick(0.02f);
-        return car->Rigid()->velocity().z;
+        std::printf("[Coasting] %s: %.2f m/s lost in 3 s from %.2f m/s\n", surface.c_str(),
+                    rolling - car->Rigid()->velocity().z, rolling);
+        return rolling - car->Rigid()->velocity().z;
     }
 };
 
 TEST_F(Coasting, LooseSurfacesSlowTheCarAndSandAndMudMost) {
-    std::vector<float> speeds;
-    for (const std::string& s : kSurfaces) speeds.push_back(SpeedAfterCoasting(s));
-    const float asphalt = speeds[0], grass = speeds[1], gravel = speeds[2], sand = speeds[3], mud = speeds[4];
-    // Asphalt loses little beyond spinning the wheels up; every loose surface more.
-    EXPECT_GT(asphalt, 12.0f);
-    EXPECT_LT(grass, asphalt - 0.5f);
-    EXPECT_LT(gravel, asphalt - 0.5f);
-    EXPECT_LT(sand, std::min(grass, gravel) - 1.0f);
-    EXPECT_LT(mud, sand - 0.5f);
-    EXPECT_GT(mud, 5.0f);  // draggy, not a wall
+    std::vector<float> losses;
+    for (const std::string& s : kSurfaces) losses.push_back(SpeedAfterCoasting(s));
+    const float asphalt = losses[0], grass = losses[1], gravel = losses[2], sand = losses[3], mud = losses[4];
+    // Asphalt loses little; every loose surface more, sand and mud most.
+    EXPECT_LT(asphalt, 0.5f);
+    EXPECT_GT(grass, asphalt + 0.2f);
+    EXPECT_GT(gravel, grass);
+    EXPECT_GT(sand, gravel + 0.5f);
+    EXPECT_GT(mud, sand + 0.3f);
+    EXPECT_LT(mud, 6.0f);  // draggy, not a wall
 }
 
 TEST_F(GroundMaterialsTest, ATableOfAnotherTypeCountsAsMissingAndWheelsStillDrive) {

@@ -114,12 +114,13 @@ TEST_F(StabilityTest, TcsWatchesSlipInTheDirectionOfTravel) {
 TEST_F(StabilityTest, AbsNeedsTheBrakePressed) {
     ClearRequests();
     car->brakedAxles = {front};
-    front->leftWheelCollider->wheelSlipAmountForward = -0.9f;
+    front->leftWheelCollider->isGrounded = true;
+    front->leftWheelCollider->wheelHit.forwardSlip = -0.9f;
     front->brakeInput = 0.0f;
     stability->UpdateABS();
     EXPECT_FALSE(stability->ABSEngaged);
-    front->brakeInput = 0.5f;  // 0.9 × 0.5 ≥ 0.35
-    car->speed = 3.0f;         // walking pace: the brakes are left on so the car can stop
+    front->brakeInput = 0.5f;
+    car->speed = 3.0f;  // walking pace: the brakes are left on so the car can stop
     stability->UpdateABS();
     EXPECT_FALSE(stability->ABSEngaged);
     car->speed = 30.0f;
@@ -127,6 +128,53 @@ TEST_F(StabilityTest, AbsNeedsTheBrakePressed) {
     EXPECT_TRUE(stability->ABSEngaged);
     EXPECT_FLOAT_EQ(front->leftWheelCollider->cutBrakeABS, 1.0f);
     EXPECT_FLOAT_EQ(front->rightWheelCollider->cutBrakeABS, 0.0f);
+}
+
+// The smoothed slip trails the wheel by several steps: a wheel that has spun up again gets its
+// brake back at once, however high the smoothed slip still reads, and a wheel that locks now
+// is released at once, however low it reads.
+TEST_F(StabilityTest, AbsJudgesAWheelByItsLastStep) {
+    struct Case {
+        bool grounded;
+        float lastSlip, smoothedSlip;
+        bool engaged;
+    };
+    const Case cases[] = {
+        {true, -0.02f, -0.30f, false},   // recovered, the smoothing still high
+        {true, -0.40f, -0.05f, true},    // locking, the smoothing still low
+        {false, -0.40f, -0.40f, false},  // in the air: no slip to judge
+    };
+    car->brakedAxles = {front};
+    car->speed = 60.0f;
+    front->brakeInput = 1.0f;
+    for (const Case& c : cases) {
+        ClearRequests();
+        Kavo_WheelCollider* wheel = front->leftWheelCollider.get();
+        wheel->isGrounded = c.grounded;
+        wheel->wheelHit.forwardSlip = c.lastSlip;
+        wheel->wheelSlipAmountForward = c.smoothedSlip;
+        stability->UpdateABS();
+        EXPECT_EQ(stability->ABSEngaged, c.engaged) << c.lastSlip << " " << c.smoothedSlip;
+        EXPECT_FLOAT_EQ(wheel->cutBrakeABS, c.engaged ? 1.0f : 0.0f) << c.lastSlip;
+    }
+}
+
+// Part braking guards the wheels as well as a full pedal: the threshold is a slip, not a slip
+// scaled by the pedal.
+TEST_F(StabilityTest, AbsGuardsAWheelUnderPartBraking) {
+    car->brakedAxles = {front};
+    car->speed = 60.0f;
+    Kavo_WheelCollider* wheel = front->leftWheelCollider.get();
+    wheel->isGrounded = true;
+    for (const float pedal : {0.3f, 0.6f, 1.0f}) {
+        for (const float slip : {-0.3f, -0.4f}) {
+            ClearRequests();
+            front->brakeInput = pedal;
+            wheel->wheelHit.forwardSlip = slip;
+            stability->UpdateABS();
+            EXPECT_EQ(stability->ABSEngaged, slip <= -0.35f) << pedal << " pedal, slip " << slip;
+        }
+    }
 }
 
 // The controller refreshes its axle lists once per rendered frame, after the physics steps:

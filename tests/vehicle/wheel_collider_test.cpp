@@ -371,10 +371,10 @@ TEST_P(WheelSurface, PicksTheEntryOfTheGroundsMaterialAndItsGrip) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, WheelSurface,
                          ::testing::Values(SurfaceCase{"Asphalt", 0, 1.0f, 1.0f, 0.25f},
-                                           SurfaceCase{"Grass", 1, 0.7f, 0.65f, 3.0f},
-                                           SurfaceCase{"Gravel", 2, 0.75f, 0.7f, 3.5f},
-                                           SurfaceCase{"Sand", 3, 0.6f, 0.6f, 8.0f},
-                                           SurfaceCase{"Mud", 4, 0.5f, 0.5f, 12.0f}));
+                                           SurfaceCase{"Grass", 1, 0.7f, 0.65f, 1.0f},
+                                           SurfaceCase{"Gravel", 2, 0.75f, 0.7f, 1.4f},
+                                           SurfaceCase{"Sand", 3, 0.6f, 0.6f, 3.0f},
+                                           SurfaceCase{"Mud", 4, 0.5f, 0.5f, 4.5f}));
 
 TEST_F(WheelTest, UnknownMaterialKeepsTheSurfaceOnceTerrainsAreKnownElseAsphalt) {
     MeshCollider* ground = Ground("Grass");
@@ -442,8 +442,8 @@ TEST_F(WheelOnTerrain, TheLastPaintedLayerUnderTheWheelPicksTheSurface) {
     EXPECT_EQ(fl->groundIndex, 2);  // layer 1: gravel
     EXPECT_EQ(fr->groundIndex, 2);
     MoveTo(OverTexel(1, 5));
-    EXPECT_EQ(fl->groundIndex, 3);  // 90 % grass, 10 % sand: the last layer with weight
-    EXPECT_FLOAT_EQ(P(fl).wheelDampingRate, 8.0f);
+    EXPECT_EQ(fl->groundIndex, 3);                  // 90 % grass, 10 % sand: the last layer with weight
+    EXPECT_FLOAT_EQ(P(fl).wheelDampingRate, 3.0f);  // sand's
     MoveTo(OverTexel(3, 3));
     EXPECT_EQ(fl->groundIndex, 1);
     MoveTo(OverTexel(5, 5));
