@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "default_car_rig.h"
+#include "platform/math/rotation.h"
 #include "platform/physics/collider.h"
 
 namespace {
@@ -29,20 +30,22 @@ struct Obstacle {
     float height;  // m
     float length;  // m along the road; the step's raised road runs on
     bool box;      // a box collider in place of an exact mesh
+    float yaw;     // degrees the obstacle's near edge is turned from square across the road
 };
 
 // An obstacle across the road at kObstacleZ: a closed prism as a static mesh, or a box.
 void Build(Scene& scene, const Obstacle& o) {
     SceneObject* object = scene.CreateObject(o.name);
     object->SetActive(false);  // configure before the collider builds its shape
+    object->transform().SetPositionAndRotation({0.0f, 0.0f, kObstacleZ}, AngleAxis(o.yaw, kVectorUp));
     if (o.box) {
         object->transform().SetPosition({0.0f, o.height * 0.5f, kObstacleZ + o.length * 0.5f});
         object->AddComponent<BoxCollider>()->size = {2.0f * kHalfWidth, o.height, o.length};
     } else {
-        const float x0 = -kHalfWidth, x1 = kHalfWidth, z0 = kObstacleZ, z1 = kObstacleZ + o.length,
-                    h = o.height;
+        // Wide enough that a turned obstacle still spans the car's path.
+        const float x0 = -5.0f * kHalfWidth, x1 = 5.0f * kHalfWidth, z1 = o.length, h = o.height;
         auto* mesh = object->AddComponent<MeshCollider>();
-        mesh->vertices = {{x0, 0, z0}, {x1, 0, z0}, {x1, h, z0}, {x0, h, z0},
+        mesh->vertices = {{x0, 0, 0},  {x1, 0, 0},  {x1, h, 0},  {x0, h, 0},
                           {x0, h, z1}, {x1, h, z1}, {x1, 0, z1}, {x0, 0, z1}};
         // Near face, top, far face.
         mesh->indices = {0, 2, 1, 0, 3, 2, 3, 5, 2, 3, 4, 5, 4, 6, 5, 4, 7, 6};
@@ -103,11 +106,13 @@ protected:
     }
 };
 
-constexpr std::array<Obstacle, 4> kObstacles{{
-    {"bump 10 cm x 0.5 m", 0.10f, 0.5f, false},
-    {"strip 3 cm x 0.3 m", 0.03f, 0.3f, false},
-    {"step up 5 cm", 0.05f, 300.0f, false},
-    {"box bump 10 cm x 0.5 m", 0.10f, 0.5f, true},
+// The turned step is a verge rejoined at a slant: one side's wheels climb before the other's.
+constexpr std::array<Obstacle, 5> kObstacles{{
+    {"bump 10 cm x 0.5 m", 0.10f, 0.5f, false, 0.0f},
+    {"strip 3 cm x 0.3 m", 0.03f, 0.3f, false, 0.0f},
+    {"step up 5 cm", 0.05f, 300.0f, false, 0.0f},
+    {"step up 5 cm at 15 deg", 0.05f, 300.0f, false, 15.0f},
+    {"box bump 10 cm x 0.5 m", 0.10f, 0.5f, true, 0.0f},
 }};
 constexpr std::array<float, 9> kSpeedsKmh{30, 50, 71, 81, 91, 101, 120, 150, 200};
 
