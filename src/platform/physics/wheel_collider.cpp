@@ -523,7 +523,8 @@ void WheelCollider::Step(float dt) {
             // never throws the body up.
             const float opening =
                 -closing + (glm::dot(gravity, road) + suspension * glm::dot(n, road) / share) * dt;
-            const float pushOut = std::min(kBumpStopReturn * std::min(depth, kBumpStopMaxDepth) / dt, 1e9f);
+            const float pushOut = std::min(kBumpStopReturn * std::min(depth, kBumpStopMaxDepth) / dt,
+                                           std::sqrt(2.0f * glm::length(gravity) * depth));
             const float wanted = depth > 0.0f ? pushOut : -extension_ / dt;
             const float bumpImpulse = share * std::max(0.0f, wanted - opening);
 

@@ -139,9 +139,8 @@ private:
     WheelHit hit_;
     detail::TyreStickState stick_;
     std::unique_ptr<detail::WheelCastCache> castCache_;  ///< what the ground probe learnt, kept between steps
-    Vector3 localTop_{0.0f};  ///< top of travel in the body's frame, for the mass split
-    Vector3 roadNormal_{
-        0.0f};  ///< world normal of the last face the tyre rolled on; zero: none since it landed
+    Vector3 localTop_{0.0f};    ///< top of travel in the body's frame, for the mass split
+    Vector3 roadNormal_{0.0f};  ///< last face rolled on (world); zero: none since landing
 };
 
 }  // namespace platform
