@@ -18,6 +18,8 @@ constexpr float kTieDistance = 1e-4f;
 constexpr float kPlaneEpsilon = 1e-6f;
 // Half the width of the cylinder swept against convex colliders, as a share of the radius.
 constexpr float kConvexHalfWidth = 0.15f;
+// A sweep normal this close to a box face's normal (cosine) is on that face.
+constexpr float kBoxFaceCosine = 0.999f;
 
 // The disc in one frame (world, or a static object's own frame), and the best touch so far.
 struct DiscSweep final : btTriangleCallback {
@@ -26,6 +28,7 @@ struct DiscSweep final : btTriangleCallback {
     bool found = false;
     float best = 0;
     btVector3 point{0, 0, 0}, normalSum{0, 0, 0};
+    bool edge = false;  // every touch at the best distance is on an edge, none on a face
 
     void processTriangle(btVector3* tri, int, int) override {
         const float d0 = axle.dot(tri[0] - origin);
@@ -104,6 +107,7 @@ struct DiscSweep final : btTriangleCallback {
         face.normalize();
         if (face.dot(down) > 0.0f) face = -face;
         btVector3 normal = face;
+        bool onEdge = false;
         if (!tangent) {
             // On an edge: the push is toward the centre, unless that is the face's own
             // direction (an edge between faces of one flat surface).
@@ -112,15 +116,20 @@ struct DiscSweep final : btTriangleCallback {
             radial = len > 1e-6f ? radial / len : -down;
             btVector3 inPlane = face - axle * axle.dot(face);
             const float inLen = inPlane.length();
-            if (!(inLen > 1e-6f && radial.dot(inPlane / inLen) > 0.9999f)) normal = radial;
+            if (!(inLen > 1e-6f && radial.dot(inPlane / inLen) > 0.9999f)) {
+                normal = radial;
+                onEdge = true;
+            }
         }
         if (!found || s < best - kTieDistance) {
             found = true;
             best = s;
             point = contact;
             normalSum = normal;
+            edge = onEdge;
         } else if (s <= best + kTieDistance) {
             normalSum += normal;
+            edge = edge && onEdge;
             if (s < best) {
                 best = s;
                 point = contact;
@@ -235,6 +244,23 @@ void KeepBasis(float (&kept)[9], const btMatrix3x3& basis) {
         for (int c = 0; c < 3; ++c) kept[3 * r + c] = basis[r][c];
 }
 
+// Whether a sweep's normal on a box (a static box, or a box child of a body's compound) is
+// off all of its faces' normals: the cylinder met one of its edges or corners. Other convex
+// shapes count as faces.
+bool OnBoxEdge(const btCollisionShape* shape, int childIndex, const btTransform& pose,
+               const btVector3& normal) {
+    btTransform frame = pose;
+    if (shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return false;
+        frame = pose * compound->getChildTransform(childIndex);
+        shape = compound->getChildShape(childIndex);
+    }
+    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    const btVector3 local = (frame.getBasis().transpose() * normal).absolute();
+    return local.x() < kBoxFaceCosine && local.y() < kBoxFaceCosine && local.z() < kBoxFaceCosine;
+}
+
 bool Takes(const ObjectTag& tag, const WheelCastQuery& q) {
     if (q.ignore && tag.body == q.ignore) return false;
     if (tag.collider && tag.collider->isTrigger) return false;
@@ -332,6 +358,7 @@ bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) 
                     hit.normal = n;
                     hit.collider = cache.collider;
                     hit.body = nullptr;
+                    hit.edge = false;
                     return true;
                 }
             }
@@ -371,6 +398,7 @@ bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) 
             hit.normal = FromBt(normal);
             hit.collider = ColliderOf(object, -1);
             hit.body = tag->body;
+            hit.edge = sweep.edge;
             continue;
         }
 
@@ -397,6 +425,7 @@ bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) 
         hit.normal = normal.length2() > 1e-12f ? FromBt(normal.normalized()) : FromBt(up);
         hit.collider = collider;
         hit.body = tag->body;
+        hit.edge = OnBoxEdge(shape, sweep.childIndex, pose, ToBt(hit.normal));
     }
     return found;
 }

@@ -22,6 +22,13 @@ namespace {
 // the most penetration it acts on at once (m), so a deep start does not fire the body off.
 constexpr float kBumpStopReturn = 0.5f;
 constexpr float kBumpStopMaxDepth = 0.1f;
+// The most a contact's normal is taken to lean from the suspension axis (degrees). The disc
+// meets a step's edge with a normal pointing back at the hub; a tyre wraps round the edge
+// and pushes mostly up, so a steeper normal is tilted back to this.
+constexpr float kMaxContactTilt = 30.0f;
+// The most an edge's lean adds to the closing speed (m/s): what a tyre pressed onto the edge
+// passes on to the hub.
+constexpr float kEdgeClosingLimit = 1.0f;
 // A wheel's share of its body never counts as less than this fraction of an even split.
 constexpr float kMinMassShare = 0.05f;
 // Extra reach of the region the wheels of one body share a broadphase answer for (m): what
@@ -29,6 +36,18 @@ constexpr float kMinMassShare = 0.05f;
 constexpr float kSharedRegionMargin = 0.5f;
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The contact normal `n` leaning at most kMaxContactTilt from the suspension axis `up`.
+Vector3 SuspensionNormal(const Vector3& n, const Vector3& up) {
+    static const float cosMax = std::cos(kMaxContactTilt * kDeg2Rad),
+                       sinMax = std::sin(kMaxContactTilt * kDeg2Rad);
+    const float along = glm::dot(n, up);
+    if (along >= cosMax) return n;
+    const Vector3 lean = n - up * along;
+    const float leanLength = glm::length(lean);
+    if (!(leanLength > 1e-6f)) return up;
+    return up * cosMax + lean * (sinMax / leanLength);
+}
 
 }  // namespace
 
@@ -204,6 +223,7 @@ void WheelCollider::OnDisable() {
     Detach();
     grounded_ = false;
     stick_ = TyreStickState{};
+    roadNormal_ = Vector3(0.0f);
     *castCache_ = WheelCastCache{};
 }
 
@@ -439,11 +459,18 @@ void WheelCollider::Step(float dt) {
         extension_ = travel;
         hit_ = WheelHit{};
         stick_ = TyreStickState{};
+        roadNormal_ = Vector3(0.0f);
     } else {
         const float reach = contact.distance - r;  // below the top of travel; < 0 past full compression
         extension_ = std::clamp(reach, 0.0f, travel);
         const float depth = std::max(0.0f, -reach);
-        const Vector3 n = contact.normal;
+        const Vector3 n = SuspensionNormal(contact.normal, up);
+        if (!contact.edge && n == contact.normal) {
+            roadNormal_ = n;
+        } else if (glm::dot(roadNormal_, roadNormal_) < 0.5f) {
+            roadNormal_ = up;  // met an edge first: the road is taken as square to the suspension
+        }
+        const Vector3 road = roadNormal_;
         Vector3 alongGround = glm::cross(axle, n);
         if (glm::dot(alongGround, alongGround) < 1e-8f) alongGround = forward - n * glm::dot(n, forward);
         if (glm::dot(alongGround, alongGround) < 1e-8f) alongGround = glm::cross(n, kVectorRight);
@@ -476,8 +503,12 @@ void WheelCollider::Step(float dt) {
 
             // Spring and damper along the ground normal; the damper never takes out more than
             // the closing speed within the step, the spring never more than the body can bear
-            // stably at this step length.
-            const float closing = -glm::dot(velocity, n);
+            // stably at this step length. The closing speed is the body's toward the road the
+            // tyre rolls on: on an edge that is the last face it rolled on (the tyre wraps
+            // round the edge), and the edge's lean adds no more than kEdgeClosingLimit, since
+            // along the edge's leaning normal it would hold most of the road speed.
+            const float edgeClosing = std::clamp(glm::dot(velocity, road - n), 0.0f, kEdgeClosingLimit);
+            const float closing = -glm::dot(velocity, road) + edgeClosing;
             const float k = std::min(std::max(suspensionSpring.spring, 0.0f), 0.5f * share / (dt * dt));
             const float target = std::clamp(suspensionSpring.targetPosition, 0.0f, 1.0f) * travel;
             const float springForce = k * ((travel - extension_) - target);
@@ -486,11 +517,15 @@ void WheelCollider::Step(float dt) {
             damperForce = std::clamp(damperForce, -damperLimit, damperLimit);
             const float suspension = std::max(0.0f, springForce + damperForce);
 
-            // Bump stop: the body may close on the wheel by no more than the travel left
-            // within this step, and past full compression it is pushed back out.
-            const float opening = -closing + (glm::dot(gravity, n) + suspension / share) * dt;
-            const float wanted =
-                depth > 0.0f ? kBumpStopReturn * std::min(depth, kBumpStopMaxDepth) / dt : -extension_ / dt;
+            // Bump stop: the body may close on the road by no more than the travel left within
+            // this step, and past full compression it is pushed back out, no faster than would
+            // lift it by the depth against gravity alone, so the stop takes energy out and
+            // never throws the body up.
+            const float opening =
+                -closing + (glm::dot(gravity, road) + suspension * glm::dot(n, road) / share) * dt;
+            const float pushOut = std::min(kBumpStopReturn * std::min(depth, kBumpStopMaxDepth) / dt,
+                                           std::sqrt(2.0f * glm::length(gravity) * depth));
+            const float wanted = depth > 0.0f ? pushOut : -extension_ / dt;
             const float bumpImpulse = share * std::max(0.0f, wanted - opening);
 
             const Vector3 application = top + down * (travel - target + r) + up * forceAppPointDistance;
@@ -515,12 +550,12 @@ void WheelCollider::Step(float dt) {
 
             const Vector3 force = n * suspension + ft * tyre.fx + st * tyre.fy;
             rb->applyForce(ToBt(force), ToBt(application - com));
-            if (bumpImpulse > 0.0f) rb->applyImpulse(ToBt(n * bumpImpulse), ToBt(application - com));
+            if (bumpImpulse > 0.0f) rb->applyImpulse(ToBt(road * bumpImpulse), ToBt(application - com));
             rb->activate(true);
             if (groundBody) {
                 const btVector3 at = ToBt(contact.point) - groundBody->getCenterOfMassPosition();
                 groundBody->applyForce(ToBt(-force), at);
-                if (bumpImpulse > 0.0f) groundBody->applyImpulse(ToBt(-n * bumpImpulse), at);
+                if (bumpImpulse > 0.0f) groundBody->applyImpulse(ToBt(-road * bumpImpulse), at);
                 groundBody->activate(true);
             }
         }

@@ -13,7 +13,11 @@
 //      k·(x − targetPosition·suspensionDistance) + c·(closing speed of the body at the hub),
 //      never pulling (N). The damper reads the body's speed, not the ground's shape, so a
 //      step or a small object moves the spring, not a damping spike. Past full compression a
-//      bump stop removes the closing speed, so the body never sinks onto the wheel.
+//      bump stop removes the closing speed, so the body never sinks onto the wheel, and lifts
+//      it out no faster than gravity would stop it. On a step's edge the disc's normal leans
+//      back at the hub; a tyre wraps round the edge, so the push leans at most 30° from the
+//      suspension axis and the closing speed is taken toward the last face rolled on, the
+//      edge adding at most 1 m/s: a small bump or step jolts the body, never launches it.
 //   3. Tyre. The load (N) times the friction curves of the slips gives the tyre forces, with
 //      a combined slip and an implicit solve (stable at 0.02 s); near standstill the tyre
 //      holds like static friction, gravity included, so a braked car stands still on slopes
@@ -135,7 +139,8 @@ private:
     WheelHit hit_;
     detail::TyreStickState stick_;
     std::unique_ptr<detail::WheelCastCache> castCache_;  ///< what the ground probe learnt, kept between steps
-    Vector3 localTop_{0.0f};  ///< top of travel in the body's frame, for the mass split
+    Vector3 localTop_{0.0f};    ///< top of travel in the body's frame, for the mass split
+    Vector3 roadNormal_{0.0f};  ///< last face rolled on (world); zero: none since landing
 };
 
 }  // namespace platform

@@ -77,6 +77,7 @@ struct WheelCastHit {
         0.0f};  ///< unit, facing the wheel: the surface's for a face, toward the centre for an edge
     Collider* collider = nullptr;
     RigidBody* body = nullptr;  ///< the touched collider's body, or nullptr for static geometry
+    bool edge = false;          ///< the disc rests on an edge or a corner, not on a face
 };
 
 bool CastWheel(PhysicsWorld& world, const WheelCastQuery& query, WheelCastHit& hit);
