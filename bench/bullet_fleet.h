@@ -4,6 +4,7 @@
 // and steering as the vehicles it is timed against. Its stiffness and damping are per kilogram
 // of chassis, and its rest length is the travel below the spring's rest point.
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 

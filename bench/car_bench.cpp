@@ -13,6 +13,7 @@
 // each fleet's mean speed over the timed frames. Built into one program with wheel_bench.cpp,
 // which provides main, so one run prints the car beside the bare rig.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>

@@ -10,7 +10,9 @@
 // bullet_tilted, the share of wheel contacts whose ground normal is not straight up (0 on flat
 // ground, most of them on the waves).
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <vector>
 
 #include <benchmark/benchmark.h>
