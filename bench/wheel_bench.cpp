@@ -1,135 +1,95 @@
-// Cost of one physics step with N four-wheeled rigs standing on a flat height field: ours
+// Cost of one physics step with N four-wheeled rigs driving steady circles at 25 km/h: ours
 // (rigid body + four WheelColliders each, the scene's whole physics step) against Bullet's own
-// btRaycastVehicle with the same mass, geometry, suspension, ground and step length (one
-// stepSimulation per step), timed in the same run, step for step.
+// btRaycastVehicle with the same mass, geometry, suspension, steering, speed hold, ground and
+// step length (one stepSimulation per step), timed in the same run, step for step. The ground is
+// a height field, flat or with ±5 cm waves; on the waves no wheel of either side finds a plane
+// it could skip its ground query on.
 //
-// Counters: ours_us_per_rig, bullet_us_per_vehicle and ratio (ours / Bullet's).
+// Counters: ours_us_per_rig, bullet_us_per_vehicle and ratio (ours / Bullet's); ours_kmh and
+// bullet_kmh, each fleet's mean forward speed over the timed steps; ours_tilted and
+// bullet_tilted, the share of wheel contacts whose ground normal is not straight up (0 on flat
+// ground, most of them on the waves).
 
+#include <algorithm>
 #include <chrono>
-#include <memory>
+#include <cmath>
 #include <vector>
 
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
 
+#include "bullet_fleet.h"
+#include "drive_ground.h"
 #include "wheel_rig.h"
 
 namespace {
 
-using namespace wheel_rig;
+using namespace drive_bench;
 using Clock = std::chrono::steady_clock;
 
-constexpr float kStep = 0.02f;
-constexpr float kGroundSize = 512.0f;
-constexpr int kGroundResolution = 257;
-constexpr float kSpacing = 8.0f;  // m between rigs, so no two touch
+constexpr int kSettleSteps = 150;  // steps before timing, for the speed holds to settle
 
-Vector3 Slot(int i, int count) {
-    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
-    return {(i % side - side / 2) * kSpacing, 0.0f, (i / side - side / 2) * kSpacing};
-}
+// Our rigs on the same ground as the Bullet fleet, each with its own speed hold.
+struct RigFleet {
+    wheel_rig::World world;
+    std::vector<wheel_rig::Rig> rigs;
+    std::vector<SpeedHold> holds;
 
-// Bullet's raycast vehicles on the same ground, tuned to the same springs: its stiffness and
-// damping are per kilogram of chassis, and its rest length is the travel below the spring's
-// rest point.
-class BulletVehicles {
-public:
-    explicit BulletVehicles(int count)
-        : dispatcher_(&configuration_),
-          world_(&dispatcher_, &broadphase_, &solver_, &configuration_),
-          heights_(static_cast<std::size_t>(kGroundResolution) * kGroundResolution, 0.0f),
-          terrain_(kGroundResolution, kGroundResolution, heights_.data(), 1.0f, 0.0f, 0.0f, 1, PHY_FLOAT,
-                   false),
-          ground_(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &terrain_)),
-          box_(btVector3(kBodySize.x / 2, kBodySize.y / 2, kBodySize.z / 2)),
-          raycaster_(&world_) {
-        world_.setGravity(btVector3(0, -9.81f, 0));
-        const float cell = kGroundSize / (kGroundResolution - 1);
-        terrain_.setLocalScaling(btVector3(cell, 1.0f, cell));
-        terrain_.buildAccelerator();
-        world_.addRigidBody(&ground_);
-        chassisShape_.addChildShape(btTransform::getIdentity(), &box_);
-        btVector3 inertia;
-        chassisShape_.calculateLocalInertia(kMass, inertia);
-
-        const JointSpring spring;
-        const float travel = 0.3f;
-        tuning_.m_suspensionStiffness = spring.spring / kMass;
-        tuning_.m_suspensionCompression = spring.damper / kMass;
-        tuning_.m_suspensionDamping = spring.damper / kMass;
-        tuning_.m_maxSuspensionTravelCm = spring.targetPosition * travel * 100.0f;
-        tuning_.m_maxSuspensionForce = 1e6f;
-        tuning_.m_frictionSlip = 1.0f;
+    RigFleet(int count, bool uneven) : holds(static_cast<std::size_t>(count)) {
+        world.Terrain(GroundSize(count), GroundResolution(count), 2.0f * kWaveAmplitude,
+                      [uneven](float x, float z) { return GroundHeight(uneven, x, z); });
         for (int i = 0; i < count; ++i) {
-            const Vector3 at = Slot(i, count);
-            auto body = std::make_unique<btRigidBody>(
-                btRigidBody::btRigidBodyConstructionInfo(kMass, nullptr, &chassisShape_, inertia));
-            body->setWorldTransform(
-                btTransform(btQuaternion::getIdentity(), btVector3(at.x, Rig::RestHeight(), at.z)));
-            body->setActivationState(DISABLE_DEACTIVATION);
-            world_.addRigidBody(body.get());
-            auto vehicle = std::make_unique<btRaycastVehicle>(tuning_, body.get(), &raycaster_);
-            vehicle->setCoordinateSystem(0, 1, 2);
-            for (int w = 0; w < 4; ++w) {
-                const btVector3 connection((w % 2 == 0) ? -kHalfTrack : kHalfTrack, kWheelTop,
-                                           (w < 2) ? kHalfBase : -kHalfBase);
-                vehicle->addWheel(connection, btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                  (1.0f - spring.targetPosition) * travel, kWheelRadius, tuning_, w < 2);
-            }
-            world_.addAction(vehicle.get());
-            bodies_.push_back(std::move(body));
-            vehicles_.push_back(std::move(vehicle));
+            const platform::Vector3 at = Slot(i, count);
+            wheel_rig::Rig rig =
+                world.MakeRig({at.x, GroundHeight(uneven, at.x, at.z) + wheel_rig::Rig::RestHeight(), at.z});
+            rig.body->SetVelocity({0.0f, 0.0f, kTargetSpeed});
+            rig.Steer(kSteerDegrees);
+            rigs.push_back(rig);
         }
     }
-    ~BulletVehicles() {
-        for (auto& v : vehicles_) world_.removeAction(v.get());
-        for (auto& b : bodies_) world_.removeRigidBody(b.get());
-        world_.removeRigidBody(&ground_);
+    void Drive() {
+        for (std::size_t i = 0; i < rigs.size(); ++i) {
+            const float pedal = holds[i].Command(rigs[i].forwardSpeed(), kStep);
+            rigs[i].Drive(std::max(pedal, 0.0f) * kMaxDriveTorque);
+            rigs[i].Brake(std::max(-pedal, 0.0f) * kMaxBrakeTorque);
+        }
     }
-    void Step() { world_.stepSimulation(kStep, 0, kStep); }
-    float Height(int i) const {
-        return bodies_[static_cast<std::size_t>(i)]->getWorldTransform().getOrigin().y();
+    int TiltedContacts() const {
+        int n = 0;
+        for (const wheel_rig::Rig& rig : rigs) {
+            for (const platform::WheelCollider* w : rig.wheels) {
+                platform::WheelHit hit;
+                if (w->GetGroundHit(hit) && hit.normal.y < 0.99999f) ++n;
+            }
+        }
+        return n;
     }
-
-private:
-    btDefaultCollisionConfiguration configuration_;
-    btCollisionDispatcher dispatcher_;
-    btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_;
-    std::vector<float> heights_;
-    btHeightfieldTerrainShape terrain_;
-    btRigidBody ground_;
-    btBoxShape box_;
-    btCompoundShape chassisShape_;
-    btRaycastVehicle::btVehicleTuning tuning_;
-    btDefaultVehicleRaycaster raycaster_;
-    std::vector<std::unique_ptr<btRigidBody>> bodies_;
-    std::vector<std::unique_ptr<btRaycastVehicle>> vehicles_;
 };
+
+bool OnGround(float x, float z, int count) {
+    const float edge = 0.5f * GroundSize(count) - 2.0f;
+    return std::fabs(x) < edge && std::fabs(z) < edge;
+}
 
 void BM_PhysicsStepPerRig(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    World ours;
-    ours.Terrain(kGroundSize, kGroundResolution);
-    std::vector<Rig> rigs;
-    for (int i = 0; i < count; ++i) {
-        const Vector3 at = Slot(i, count);
-        rigs.push_back(ours.MakeRigOnFlat(0.0f, at));
-    }
-    BulletVehicles bullet(count);
-    for (int i = 0; i < 100; ++i) {  // settle both on their springs
-        ours.physics.PhysicsStep(kStep);
+    const bool uneven = state.range(1) != 0;
+    RigFleet ours(count, uneven);
+    BulletFleet bullet(count, uneven);
+    for (int i = 0; i < kSettleSteps; ++i) {
+        ours.Drive();
+        ours.world.physics.PhysicsStep(kStep);
+        bullet.Drive();
         bullet.Step();
     }
 
     double oursSeconds = 0.0, bulletSeconds = 0.0;
-    long long steps = 0;
+    long long steps = 0, oursTilted = 0, bulletTilted = 0;
+    SpeedMean oursSpeed, bulletSpeed;
     for (auto _ : state) {
+        ours.Drive();
+        bullet.Drive();
         const auto t0 = Clock::now();
-        ours.physics.PhysicsStep(kStep);
+        ours.world.physics.PhysicsStep(kStep);
         const auto t1 = Clock::now();
         bullet.Step();
         const auto t2 = Clock::now();
@@ -138,22 +98,39 @@ void BM_PhysicsStepPerRig(benchmark::State& state) {
         bulletSeconds += std::chrono::duration<double>(t2 - t1).count();
         ++steps;
         state.SetIterationTime(a);
+        for (int i = 0; i < count; ++i) {
+            oursSpeed.Add(ours.rigs[static_cast<std::size_t>(i)].forwardSpeed());
+            bulletSpeed.Add(bullet.Speed(i));
+        }
+        oursTilted += ours.TiltedContacts();
+        bulletTilted += bullet.TiltedContacts();
     }
-    if (std::fabs(rigs.front().position().y - bullet.Height(0)) > 0.02f) {
-        state.SkipWithError("the two rigs do not stand at the same height");
+    for (int i = 0; i < count; ++i) {
+        const platform::Vector3 p = ours.rigs[static_cast<std::size_t>(i)].position();
+        const btVector3 q = bullet.Position(i);
+        if (!OnGround(p.x, p.z, count) || !OnGround(q.x(), q.z(), count)) {
+            state.SkipWithError("a vehicle drove off its ground");
+            return;
+        }
     }
+    if (std::fabs(oursSpeed.kmh() - 25.0) > 3.0 || std::fabs(bulletSpeed.kmh() - 25.0) > 3.0) {
+        state.SkipWithError("a fleet does not hold 25 km/h");
+    }
+    const double wheels = 4.0 * static_cast<double>(count) * static_cast<double>(steps);
     const double oursPerRig = oursSeconds / static_cast<double>(steps) / count * 1e6;
     const double bulletPerVehicle = bulletSeconds / static_cast<double>(steps) / count * 1e6;
     state.counters["rigs"] = count;
     state.counters["ours_us_per_rig"] = oursPerRig;
     state.counters["bullet_us_per_vehicle"] = bulletPerVehicle;
     state.counters["ratio"] = oursPerRig / bulletPerVehicle;
+    state.counters["ours_kmh"] = oursSpeed.kmh();
+    state.counters["bullet_kmh"] = bulletSpeed.kmh();
+    state.counters["ours_tilted"] = static_cast<double>(oursTilted) / wheels;
+    state.counters["bullet_tilted"] = static_cast<double>(bulletTilted) / wheels;
 }
 BENCHMARK(BM_PhysicsStepPerRig)
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
+    ->ArgNames({"rigs", "uneven"})
+    ->ArgsProduct({{1, 10, 100, 1000}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

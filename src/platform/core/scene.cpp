@@ -1,6 +1,7 @@
 #include "platform/core/scene.h"
 
 #include <algorithm>
+#include <bit>
 #include <unordered_set>
 
 #include "platform/core/log.h"
@@ -116,6 +117,7 @@ void Scene::EnableBehaviour(Behaviour& b) {
     b.enabledNow_ = true;
     enabled_.push_back(&b);
     enabledHooks_.push_back(b.frameHooks_);
+    std::fill(std::begin(hookIndicesStale_), std::end(hookIndicesStale_), true);
     if (!b.started_ && !b.startQueued_) {
         b.startQueued_ = true;
         pendingStart_.push_back(&b);
@@ -140,6 +142,7 @@ void Scene::CompactEnabled() {
     enabledHoles_ = false;
     const auto hole = std::find(enabled_.begin(), enabled_.end(), nullptr);
     if (hole == enabled_.end()) return;
+    std::fill(std::begin(hookIndicesStale_), std::end(hookIndicesStale_), true);
     std::size_t kept = static_cast<std::size_t>(hole - enabled_.begin());
     for (std::size_t i = kept + 1; i < enabled_.size(); ++i) {
         if (!enabled_[i]) continue;
@@ -158,10 +161,19 @@ void Scene::CompactEnabled() {
 template <typename Hook>
 void Scene::ForEachStarted(FrameHook which, Hook hook) {
     ++iterating_;
-    const std::size_t count = enabled_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!(enabledHooks_[i] & which)) continue;
-        Behaviour* b = enabled_[i];
+    const int slot = std::countr_zero(static_cast<unsigned>(which));
+    std::vector<std::uint32_t>& indices = hookIndices_[slot];
+    if (hookIndicesStale_[slot]) {
+        indices.clear();
+        for (std::size_t i = 0; i < enabledHooks_.size(); ++i) {
+            if (enabledHooks_[i] & which) indices.push_back(static_cast<std::uint32_t>(i));
+        }
+        hookIndicesStale_[slot] = false;
+    }
+    // As the count is taken here, a behaviour enabled during the pass waits for the next one.
+    const std::size_t count = indices.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        Behaviour* b = enabled_[indices[k]];
         if (b && b->started_) hook(*b);
     }
     --iterating_;

@@ -128,6 +128,11 @@ private:
     std::vector<Behaviour*> enabled_;         ///< may hold nullptr holes while a phase iterates
     std::vector<std::uint8_t> enabledHooks_;  ///< each enabled behaviour's frame hooks, side by side
     bool enabledHoles_ = false;               ///< enabled_ has holes to close
+    // Per frame hook (by its bit), where in enabled_ the behaviours with it are, in order: a
+    // phase walks these instead of every enabled behaviour. Stale once enabled_ grows or is
+    // compacted; a hole left by a disabled behaviour is passed over as in enabled_ itself.
+    std::vector<std::uint32_t> hookIndices_[4];
+    bool hookIndicesStale_[4] = {true, true, true, true};
     std::vector<Behaviour*> pendingStart_;
     struct Doomed {
         std::shared_ptr<AliveCell> cell;

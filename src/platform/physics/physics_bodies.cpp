@@ -37,6 +37,29 @@ void PlaceObject(btCollisionObject& object, const Collider& collider) {
     object.setWorldTransform(ColliderWorldTransform(collider));
 }
 
+// Lists a static collider (or revives its marked entry), placed at transform `version`.
+void AddStatic(WorldState& ws, Collider& collider, std::uint64_t version) {
+    auto& statics = ws.staticColliders;
+    const auto at = std::lower_bound(statics.begin(), statics.end(), &collider);
+    if (at != statics.end() && at->collider == &collider) {
+        if (!at->live) --ws.removedStatics;
+        // A marked entry may be a destroyed collider's whose address this one now has.
+        *at = {&collider, &collider.transform(), version, true};
+        return;
+    }
+    statics.insert(at, {&collider, &collider.transform(), version, true});
+}
+
+void RemoveStatic(WorldState& ws, Collider& collider) {
+    auto& statics = ws.staticColliders;
+    const auto at = std::lower_bound(statics.begin(), statics.end(), &collider);
+    if (at == statics.end() || at->collider != &collider || !at->live) return;
+    at->live = false;
+    if (++ws.removedStatics * 2 < statics.size()) return;
+    std::erase_if(statics, [](const WorldState::StaticEntry& e) { return !e.live; });
+    ws.removedStatics = 0;
+}
+
 }  // namespace
 
 int LayerOf(const ObjectTag& tag) {
@@ -243,7 +266,7 @@ void AddCollider(PhysicsWorld& world, Collider& collider) {
     if (body) {
         body->state()->triggers.push_back(&collider);
     } else {
-        world.state().staticColliders.insert(&collider);
+        AddStatic(world.state(), collider, link.writtenPoseVersion);
     }
 }
 
@@ -259,7 +282,7 @@ void RemoveCollider(PhysicsWorld& world, Collider& collider) {
         BulletWorld(world).removeCollisionObject(link->staticObject.get());
         link->staticObject.reset();
         if (link->body) std::erase(link->body->state()->triggers, &collider);
-        world.state().staticColliders.erase(&collider);
+        RemoveStatic(world.state(), collider);
     }
     // Pairs with this collider end silently: a disabled collider reports no exit.
     auto& pairs = world.state().previousPairs;
@@ -288,11 +311,13 @@ void SyncBodiesFromTransforms(PhysicsWorld& world) {
         }
         for (Collider* trigger : st.triggers) PlaceObject(*trigger->link()->staticObject, *trigger);
     }
-    for (Collider* c : ws.staticColliders) {
-        ColliderLink& link = *c->link();
-        if (c->transform().poseVersion() == link.writtenPoseVersion) continue;
-        PlaceObject(*link.staticObject, *c);
-        link.writtenPoseVersion = c->transform().poseVersion();
+    for (WorldState::StaticEntry& entry : ws.staticColliders) {
+        if (!entry.live) continue;
+        const std::uint64_t version = entry.transform->poseVersion();
+        if (version == entry.writtenPoseVersion) continue;
+        ColliderLink& link = *entry.collider->link();
+        PlaceObject(*link.staticObject, *entry.collider);
+        entry.writtenPoseVersion = link.writtenPoseVersion = version;
         BulletWorld(world).updateSingleAabb(link.staticObject.get());
     }
 }

@@ -131,6 +131,38 @@ TEST_F(Lifecycle, EachPhaseCallsTheBehavioursWithItsHookInOrderAsTheyComeAndGo) 
     EXPECT_EQ(Take(), (Calls{"s2.FixedUpdate", "s1.FixedUpdate", "f1.Update", "f2.Update", "p.LateUpdate"}));
 }
 
+// Game code turns others on and off from inside a phase.
+class Switcher : public Behaviour {
+public:
+    Behaviour* turnOff = nullptr;
+    SceneObject* addTo = nullptr;
+    void Update() override {
+        gCalls.push_back("sw.Update");
+        if (turnOff) turnOff->enabled = false;
+        if (addTo) addTo->AddComponent<FrameOnly>()->label = "late";
+        turnOff = nullptr;
+        addTo = nullptr;
+    }
+};
+
+TEST_F(Lifecycle, ABehaviourTurnedOffMidPhaseIsSkippedAndOneAddedThenWaitsForTheNextFrame) {
+    SceneObject* o = scene.CreateObject("o");
+    auto* sw = o->AddComponent<Switcher>();
+    auto* f1 = o->AddComponent<FrameOnly>();
+    f1->label = "f1";
+    o->AddComponent<FrameOnly>()->label = "f2";
+    loop.Tick(0.01f);
+    EXPECT_EQ(Take(), (Calls{"sw.Update", "f1.Update", "f2.Update"}));
+
+    sw->turnOff = f1;
+    sw->addTo = o;
+    loop.Tick(0.01f);
+    EXPECT_EQ(Take(), (Calls{"sw.Update", "f2.Update"}));
+    f1->enabled = true;
+    loop.Tick(0.01f);
+    EXPECT_EQ(Take(), (Calls{"sw.Update", "f2.Update", "late.Update", "f1.Update"}));
+}
+
 TEST_F(Lifecycle, ParentActivationTurnsChildrenOnAndOffAndAwakeRunsOnce) {
     SceneObject* parent = scene.CreateObject("parent");
     SceneObject* child = scene.CreateObject("child", &parent->transform());

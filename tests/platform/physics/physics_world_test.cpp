@@ -305,6 +305,38 @@ TEST_F(PhysicsWorldTest, DestroyingABodyLeavesItsCollidersAsStaticGeometry) {
     EXPECT_EQ(hit.rigidbody(), nullptr);
 }
 
+// Static geometry comes and goes (a map's objects enabled, disabled, destroyed and made anew,
+// which may reuse a destroyed one's address); whatever is left still follows its transform.
+TEST_F(PhysicsWorldTest, StaticCollidersFollowTheirTransformsAfterOthersComeAndGo) {
+    std::vector<SceneObject*> posts;
+    auto post = [&](int i) {
+        SceneObject* o = scene.CreateObject("post" + std::to_string(i));
+        o->transform().SetPosition({3.0f * static_cast<float>(i), 0.5f, 0});
+        o->AddComponent<BoxCollider>();
+        return o;
+    };
+    for (int i = 0; i < 16; ++i) posts.push_back(post(i));
+    Step();
+    for (int i = 0; i < 12; ++i) posts[static_cast<std::size_t>(i)]->SetActive(false);  // most of the list
+    posts[2]->SetActive(true);
+    posts[4]->SetActive(true);
+    for (int i : {5, 6, 13}) {
+        scene.DestroyImmediate(*posts[static_cast<std::size_t>(i)]);
+        posts[static_cast<std::size_t>(i)] = post(i);
+    }
+    Step();
+    for (SceneObject* o : posts) o->transform().SetPosition(o->transform().position() + Vector3(0, 0, 10));
+    Step();
+
+    for (int i = 0; i < 16; ++i) {
+        const bool live = posts[static_cast<std::size_t>(i)]->activeSelf();
+        const float x = 3.0f * static_cast<float>(i) + 0.1f;
+        RaycastHit hit;
+        EXPECT_EQ(world.Raycast({x, 5, 10.1f}, {0, -1, 0}, hit, 10), live) << "post " << i;
+        EXPECT_FALSE(world.Raycast({x, 5, 0.1f}, {0, -1, 0}, hit, 10)) << "post " << i << " left behind";
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -2,6 +2,7 @@
 // Inside of the physics layer: the Bullet objects behind bodies, colliders and the world.
 // Only src/platform/physics includes this.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -79,7 +80,19 @@ struct WorldState {
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     std::unique_ptr<btOverlapFilterCallback> filter;
     std::vector<RigidBody*> bodies;
-    std::set<Collider*> staticColliders;
+    // Static colliders in address order (the order their moves reach the broadphase), with
+    // what the per-step look for a moved one reads kept side by side: a map has thousands.
+    // A removed one is only marked, and the marked are dropped in one pass once they are half
+    // the list, so a scene's teardown stays linear.
+    struct StaticEntry {
+        Collider* collider;
+        const Transform* transform;
+        std::uint64_t writtenPoseVersion;  ///< its transform's version when last placed
+        bool live;
+        bool operator<(const Collider* c) const { return std::less<const Collider*>{}(collider, c); }
+    };
+    std::vector<StaticEntry> staticColliders;
+    std::size_t removedStatics = 0;  ///< marked entries in staticColliders
 
     // Contact pairs of the last step, keyed by (this collider, other collider).
     struct PairKey {
