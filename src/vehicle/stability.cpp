@@ -90,8 +90,13 @@ void Kavo_Stability::UpdateESP(StepView& view) {
     const float F = fl->wheelSlipAmountSideways + fr->wheelSlipAmountSideways;
     const float R = rl->wheelSlipAmountSideways + rr->wheelSlipAmountSideways;
     ESPEngaged = std::abs(F) >= engageESPThreshold || std::abs(R) >= engageESPThreshold;
-    // Each axle is braked on the side the other axle's slip gives.
-    if (std::abs(F) >= engageESPThreshold && front->isBrake) {
+    // Each axle is braked on the side the other axle's slip gives. That side is the outside of
+    // the turn, so a front brake yaws the car out of it: right against a rear that slides out,
+    // wrong when the front slides wider than the rear. Braking the outer front there deepened
+    // the understeer and, released and reapplied as the front slip crossed the threshold,
+    // swung the yaw rate of a car at full lock to and fro.
+    const bool understeer = F * R > 0.0f && std::abs(F) > std::abs(R);
+    if (std::abs(F) >= engageESPThreshold && front->isBrake && !understeer) {
         fl->AddBrakeTorque(std::max(0.0f, -R) * front->maxBrakeTorque * ESPIntensity * 0.25f);
         fr->AddBrakeTorque(std::max(0.0f, R) * front->maxBrakeTorque * ESPIntensity * 0.25f);
     }

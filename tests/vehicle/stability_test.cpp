@@ -92,6 +92,37 @@ TEST_F(StabilityTest, EspBrakesTheSlidingAxleOnTheSideTheOtherAxleGives) {
     EXPECT_FLOAT_EQ(rear->rightWheelCollider->brakeTorque, 0.0f);
 }
 
+// Both axles sliding the same way: the outer front brake answers a rear that slides wider than
+// the front, and stays off while the front slides wider (understeer), where it would only yaw
+// the car further out of its turn.
+TEST_F(StabilityTest, EspLeavesTheOuterFrontAloneWhenTheFrontSlidesWider) {
+    struct Case {
+        float front, rear;      // each wheel's sideways slip on that axle
+        float frontRightBrake;  // N·m
+        float rearRightBrake;   // N·m
+    };
+    const Case cases[] = {
+        {0.3f, 0.1f, 0.0f, 0.0f},                                       // understeer: no front brake
+        {0.3f, 0.35f, 0.7f * 2000.0f * 0.25f, 0.6f * 2000.0f * 0.25f},  // oversteer: both axles
+        {-0.3f, -0.1f, 0.0f, 0.0f},                                     // understeer the other way
+    };
+    for (const Case& c : cases) {
+        ClearRequests();
+        front->leftWheelCollider->wheelSlipAmountSideways =
+            front->rightWheelCollider->wheelSlipAmountSideways = c.front;
+        rear->leftWheelCollider->wheelSlipAmountSideways = rear->rightWheelCollider->wheelSlipAmountSideways =
+            c.rear;
+        stability->UpdateESP();
+        EXPECT_TRUE(stability->ESPEngaged) << c.front << " / " << c.rear;
+        EXPECT_FLOAT_EQ(front->leftWheelCollider->brakeTorque, 0.0f) << c.front << " / " << c.rear;
+        EXPECT_FLOAT_EQ(front->rightWheelCollider->brakeTorque, c.frontRightBrake)
+            << c.front << " / " << c.rear;
+        EXPECT_FLOAT_EQ(rear->leftWheelCollider->brakeTorque, 0.0f) << c.front << " / " << c.rear;
+        EXPECT_FLOAT_EQ(rear->rightWheelCollider->brakeTorque, c.rearRightBrake)
+            << c.front << " / " << c.rear;
+    }
+}
+
 TEST_F(StabilityTest, TcsWatchesSlipInTheDirectionOfTravel) {
     struct Case {
         int direction;
