@@ -47,6 +47,8 @@ struct DriveLog {
     float distance = 0.0f;            // m over the ground
     float topSpeed = 0.0f;            // km/h
     float offRoad = 0.0f;             // s with most grounded wheels on the terrain rather than a road
+    float village = 0.0f;             // s inside the village's extent
+    float driftPad = 0.0f;            // s on the drift pad
     float airborne = 0.0f;            // s with no wheel on the ground
     int rollovers = 0;                // times on its side or roof for longer than kRolloverSeconds
     int rolloversAfterImpact = 0;     // of those, how many came just after striking an object
@@ -198,11 +200,14 @@ protected:
         roads.push_back(layout.highway);
         roads.insert(roads.end(), layout.roads.begin(), layout.roads.end());
         roads.push_back(layout.dirtTrack);
+        driftPadArea = layout.driftPad;
+        villageArea = layout.village;
         zones.push_back(Vector3(layout.driftPad.CentreX(), 0.0f, layout.driftPad.CentreZ()));
         for (const char* name : {"Map/highway", "Map/drift", "Map/village"}) {
             SceneObject* spawn = scene->Find(name);
             ASSERT_NE(spawn, nullptr) << name;
             zones.push_back(spawn->transform().position());
+            legStarts.push_back(&spawn->transform());
         }
         Kavo_SceneManager::SetBehavior(behavior);
         auto prefab = Prefab::Load("kavo_default_car");
@@ -256,7 +261,9 @@ protected:
     WorldBounds* guard = nullptr;
     const Terrain* terrain = nullptr;
     std::vector<Vector3> zones;
+    std::vector<const Transform*> legStarts;  // the spawns each third of the drive starts from
     std::vector<world::RoadPath> roads;
+    world::Area driftPadArea, villageArea;
     Kavo_CarController* car = nullptr;
     RigidBody* body = nullptr;
     std::shared_ptr<Kavo_Inputs> pedals = std::make_shared<Kavo_Inputs>();
@@ -279,6 +286,14 @@ DriveLog RandomDrive::Drive(int behavior, unsigned seed, float minutes) {
     const int steps = static_cast<int>(std::lround(minutes * 60.0f / kDt));
     for (int i = 0; i < steps; ++i) {
         const float t = static_cast<float>(i) * kDt;
+        // The drive's thirds start at the highway's, the drift pad's and the village's spawns,
+        // so each zone is driven whatever the dice say.
+        const std::size_t leg =
+            static_cast<std::size_t>(i) * legStarts.size() / static_cast<std::size_t>(steps);
+        if (leg > 0 &&
+            static_cast<std::size_t>(i - 1) * legStarts.size() / static_cast<std::size_t>(steps) != leg)
+            Kavo_SceneManager::Instance()->Transport(car, legStarts[leg]->position(),
+                                                     legStarts[leg]->rotation());
         const Vector3 p = body->transform().position();
         const float speed = glm::length(body->velocity()) * 3.6f;
         driver.Drive(*pedals, p, body->transform().forward(), speed);
@@ -308,6 +323,8 @@ DriveLog RandomDrive::Drive(int behavior, unsigned seed, float minutes) {
         log.distance += glm::length(Vector2(v.x, v.z)) * kDt;
         log.topSpeed = std::max(log.topSpeed, kmh);
         if (MostlyOffRoad()) log.offRoad += kDt;
+        if (villageArea.Distance(at.x, at.z) == 0.0f) log.village += kDt;
+        if (driftPadArea.Distance(at.x, at.z) == 0.0f) log.driftPad += kDt;
         const auto& wheels = car->AllWheelColliders();
         if (std::none_of(wheels.begin(), wheels.end(), [](const auto& w) { return w->isGrounded; }))
             log.airborne += kDt;
@@ -348,9 +365,10 @@ TEST_P(RandomDrive, StaysUprightFiniteAndInsideTheWorld) {
     if (HasFatalFailure()) return;
     std::printf(
         "[RandomDrive] preset %d seed %u, %.0f min: %.1f km driven, top %.0f km/h, %.0f s off-road, "
-        "%.1f s airborne, %d rollovers (%d after an impact), %d guard actions, backed out %d times\n",
-        behavior, seed, minutes, log.distance / 1000.0f, log.topSpeed, log.offRoad, log.airborne,
-        log.rollovers, log.rolloversAfterImpact, log.guardActions, log.stuck);
+        "%.0f s in the village, %.0f s on the drift pad, %.1f s airborne, %d rollovers (%d after an impact), "
+        "%d guard actions, backed out %d times\n",
+        behavior, seed, minutes, log.distance / 1000.0f, log.topSpeed, log.offRoad, log.village, log.driftPad,
+        log.airborne, log.rollovers, log.rolloversAfterImpact, log.guardActions, log.stuck);
     for (const std::string& line : log.faults) {
         if (line.rfind("rolled over: after an impact", 0) == 0) {
             std::printf("[RandomDrive] preset %d: %s\n", behavior, line.c_str());
