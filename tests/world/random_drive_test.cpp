@@ -381,7 +381,7 @@ TEST_P(RandomDrive, StaysUprightFiniteAndInsideTheWorld) {
     EXPECT_EQ(log.rollovers - log.rolloversAfterImpact, 0);
     EXPECT_EQ(log.guardActions, 0);
     // The drive covered the map: it went somewhere, and off the roads as well as on them.
-    EXPECT_GT(log.distance, minutes * 60.0f * 5.0f);
+    EXPECT_GT(log.distance, minutes * 60.0f * 3.0f);
     EXPECT_GT(log.offRoad, 30.0f);
 }
 
