@@ -28,6 +28,7 @@ const Color kDoor{0.40f, 0.26f, 0.16f, 1.0f};
 // Houses stand back this far from a street's edge (m).
 constexpr float kSetback = 4.0f;
 constexpr float kHouseSpacing = 22.0f;  ///< m along a street
+constexpr float kHouseFooting = 1.5f;   ///< m a house's collider reaches below its floor
 constexpr float kLampSpacing = 40.0f;   ///< m along a street
 constexpr int kVillageLights = 3;       ///< lamps that also light their surroundings
 // Scattered trees keep this far from any road or area (m); village trees from houses.
@@ -111,7 +112,10 @@ void WorldMap::BuildVillage(const MapLayout& layout) {
                 const float yaw = std::atan2(-out.x, -out.z) * kRad2Deg;  // front toward the street
                 const int style = static_cast<int>(unit(rng) * 24.0f);
                 AddHouse(houses, centre, width, depth, height, yaw, style);
-                AddBox(solids->transform(), "House", centre, {width, height + 2.0f, depth}, yaw);
+                // The collider reaches below the ground, so that where the terrain falls away
+                // under a wall there is no box edge standing clear of it for a wheel to climb.
+                AddBox(solids->transform(), "House", centre - Vector3(0.0f, kHouseFooting, 0.0f),
+                       {width, height + 2.0f + kHouseFooting, depth}, yaw);
             }
         }
     }
