@@ -50,31 +50,18 @@ protected:
     // onto its wheels with the handbrake on.
     void Spawn(const std::string& spawnPoint, const std::string& prefabName = "kavo_default_car",
                int behavior = -1) {
-        NewWorld();
-        LoadResult loaded = SceneLoader::LoadNamed(*scene_, "proving_ground");
-        ASSERT_TRUE(loaded.ok) << loaded.error;
-        loop_->Tick(kDt);  // the ground is built when the scene's objects wake
+        LoadProvingGround();
         SceneObject* spawn = scene_->Find("Proving Ground/" + spawnPoint);
         ASSERT_NE(spawn, nullptr) << spawnPoint;
         if (behavior >= 0) Kavo_SceneManager::SetBehavior(behavior);
-        auto prefab = Prefab::Load(prefabName);
-        ASSERT_NE(prefab, nullptr);
-        SceneObject* object =
-            Instantiate(*prefab, spawn->transform().position(), spawn->transform().rotation());
-        ASSERT_NE(object, nullptr);
-        car_ = object->GetComponent<Kavo_CarController>();
-        ASSERT_NE(car_, nullptr);
-        body_ = car_->Rigid();
-        ASSERT_NE(body_, nullptr);
-        // The driver's pedals and wheel reach the car through its input component, aids and all.
-        input_ = object->GetComponentInChildren<Kavo_Input>();
-        ASSERT_NE(input_, nullptr);
-        input_->OverrideInputs(driver_);
-        driver_->handbrakeInput = 1.0f;
-        Run(2.0f);
-        driver_->handbrakeInput = 0.0f;
+        PlaceCar(spawn->transform().position(), spawn->transform().rotation(), prefabName);
         ASSERT_EQ(car_->AllWheelColliders().size(), 4u);
-        for (const auto& wheel : car_->AllWheelColliders()) ASSERT_TRUE(wheel->isGrounded);
+    }
+
+    // The shipped car at a free point of the proving ground, settled with the handbrake on.
+    void SpawnOnApron(const Vector3& position, const Quaternion& rotation) {
+        LoadProvingGround();
+        PlaceCar(position, rotation, "kavo_default_car");
     }
 
     // Steps the world for `seconds`; `each` runs after every step and may stop the run by
@@ -124,6 +111,33 @@ protected:
     void Report(const char* key, float value) { RecordProperty(key, std::to_string(value)); }
 
     // A fresh world for each drive; the old one goes first so the new one is the active scene.
+    void LoadProvingGround() {
+        NewWorld();
+        LoadResult loaded = SceneLoader::LoadNamed(*scene_, "proving_ground");
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+        loop_->Tick(kDt);  // the ground is built when the scene's objects wake
+    }
+
+    // The car from `prefabName` at a pose, its pedals and wheel reaching it through its input
+    // component (aids and all), settled onto its wheels with the handbrake on.
+    void PlaceCar(const Vector3& position, const Quaternion& rotation, const std::string& prefabName) {
+        auto prefab = Prefab::Load(prefabName);
+        ASSERT_NE(prefab, nullptr);
+        SceneObject* object = Instantiate(*prefab, position, rotation);
+        ASSERT_NE(object, nullptr);
+        car_ = object->GetComponent<Kavo_CarController>();
+        ASSERT_NE(car_, nullptr);
+        body_ = car_->Rigid();
+        ASSERT_NE(body_, nullptr);
+        input_ = object->GetComponentInChildren<Kavo_Input>();
+        ASSERT_NE(input_, nullptr);
+        input_->OverrideInputs(driver_);
+        driver_->handbrakeInput = 1.0f;
+        Run(2.0f);
+        driver_->handbrakeInput = 0.0f;
+        for (const auto& wheel : car_->AllWheelColliders()) ASSERT_TRUE(wheel->isGrounded);
+    }
+
     void NewWorld() {
         loop_.reset();
         scene_.reset();

@@ -51,26 +51,7 @@ struct LockCase {
 class FullLockDrive : public DefaultCarDrive {
 protected:
     // The car at a free point of the apron, heading along +z, settled with the handbrake on.
-    void SpawnAt(const Vector3& position) {
-        NewWorld();
-        LoadResult loaded = SceneLoader::LoadNamed(*scene_, "proving_ground");
-        ASSERT_TRUE(loaded.ok) << loaded.error;
-        loop_->Tick(kDt);
-        auto prefab = Prefab::Load("kavo_default_car");
-        ASSERT_NE(prefab, nullptr);
-        SceneObject* object = Instantiate(*prefab, position, kQuaternionIdentity);
-        ASSERT_NE(object, nullptr);
-        car_ = object->GetComponent<Kavo_CarController>();
-        ASSERT_NE(car_, nullptr);
-        body_ = car_->Rigid();
-        input_ = object->GetComponentInChildren<Kavo_Input>();
-        ASSERT_NE(input_, nullptr);
-        input_->OverrideInputs(driver_);
-        driver_->handbrakeInput = 1.0f;
-        Run(2.0f);
-        driver_->handbrakeInput = 0.0f;
-        for (const auto& wheel : car_->AllWheelColliders()) ASSERT_TRUE(wheel->isGrounded);
-    }
+    void SpawnAt(const Vector3& position) { SpawnOnApron(position, kQuaternionIdentity); }
 
     // Part throttle that holds `kmh`: a pedal eased on and off as a driver would, never a jab.
     void HoldSpeed(float kmh) {

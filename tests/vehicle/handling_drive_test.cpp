@@ -29,24 +29,7 @@ protected:
     // The car at a free position on the proving ground (the outfield has no spawn point),
     // heading along `headingDegrees` about up, settled with the handbrake on.
     void SpawnAt(const Vector3& position, float headingDegrees) {
-        NewWorld();
-        LoadResult loaded = SceneLoader::LoadNamed(*scene_, "proving_ground");
-        ASSERT_TRUE(loaded.ok) << loaded.error;
-        loop_->Tick(kDt);
-        auto prefab = Prefab::Load("kavo_default_car");
-        ASSERT_NE(prefab, nullptr);
-        SceneObject* object = Instantiate(*prefab, position, AngleAxis(headingDegrees, kVectorUp));
-        ASSERT_NE(object, nullptr);
-        car_ = object->GetComponent<Kavo_CarController>();
-        ASSERT_NE(car_, nullptr);
-        body_ = car_->Rigid();
-        input_ = object->GetComponentInChildren<Kavo_Input>();
-        ASSERT_NE(input_, nullptr);
-        input_->OverrideInputs(driver_);
-        driver_->handbrakeInput = 1.0f;
-        Run(2.0f);
-        driver_->handbrakeInput = 0.0f;
-        for (const auto& wheel : car_->AllWheelColliders()) ASSERT_TRUE(wheel->isGrounded);
+        SpawnOnApron(position, AngleAxis(headingDegrees, kVectorUp));
     }
 
     // Full throttle until `kmh`, then the throttle is let go.
