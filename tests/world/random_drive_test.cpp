@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shipped_car.h"
+
 #include "input/vehicle_input.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/prefab.h"
@@ -210,22 +212,9 @@ protected:
             legStarts.push_back(&spawn->transform());
         }
         Kavo_SceneManager::SetBehavior(behavior);
-        auto prefab = Prefab::Load("kavo_default_car");
-        ASSERT_NE(prefab, nullptr);
         SceneObject* spawn = scene->Find("Map/highway");
-        SceneObject* object =
-            Instantiate(*prefab, spawn->transform().position(), spawn->transform().rotation());
-        ASSERT_NE(object, nullptr);
-        car = object->GetComponent<Kavo_CarController>();
-        ASSERT_NE(car, nullptr);
-        body = car->Rigid();
-        ASSERT_NE(body, nullptr);
-        auto* input = object->GetComponentInChildren<Kavo_Input>();
-        ASSERT_NE(input, nullptr);
-        input->OverrideInputs(pedals);
-        pedals->handbrakeInput = 1.0f;
-        for (int i = 0; i < 100; ++i) loop->Tick(kDt);
-        pedals->handbrakeInput = 0.0f;
+        world_test::DropShippedCar(*loop, spawn->transform().position(), spawn->transform().rotation(),
+                                   pedals, car, body);
     }
 
     // What the wheels stand on: each wheel's collider object, or "air".

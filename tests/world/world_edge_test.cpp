@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shipped_car.h"
+
 #include "input/vehicle_input.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/prefab.h"
@@ -60,20 +62,7 @@ protected:
 
     // The default car at a pose, settled onto its wheels with the handbrake on.
     void Drop(const Vector3& at, const Quaternion& rotation) {
-        auto prefab = Prefab::Load("kavo_default_car");
-        ASSERT_NE(prefab, nullptr);
-        SceneObject* object = Instantiate(*prefab, at, rotation);
-        ASSERT_NE(object, nullptr);
-        car = object->GetComponent<Kavo_CarController>();
-        ASSERT_NE(car, nullptr);
-        body = car->Rigid();
-        ASSERT_NE(body, nullptr);
-        auto* input = object->GetComponentInChildren<Kavo_Input>();
-        ASSERT_NE(input, nullptr);
-        input->OverrideInputs(pedals);
-        pedals->handbrakeInput = 1.0f;
-        Run(2.0f);
-        pedals->handbrakeInput = 0.0f;
+        world_test::DropShippedCar(*loop, at, rotation, pedals, car, body);
     }
     // The car at a spawn point of the loaded scene.
     void DropAt(const std::string& spawn) {
