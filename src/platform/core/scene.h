@@ -20,6 +20,8 @@ namespace platform {
 class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
+    // Each frame once the devices are read, before any EarlyUpdate (the UI's pointers).
+    virtual void DevicesRead() {}
     // After every FixedUpdate and physics-step routine of one step; dt in seconds.
     virtual void PhysicsStep(float /*dt*/) {}
     // After every LateUpdate of a frame (rendering, UI).

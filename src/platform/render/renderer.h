@@ -20,6 +20,7 @@
 
 #include "platform/core/scene.h"
 #include "platform/render/graphics_context.h"
+#include "platform/render/overlay.h"
 
 namespace platform {
 
@@ -53,6 +54,8 @@ struct RenderStats {
     int renderHeight = 0;
     double prepareMicroseconds = 0;  ///< gathering, culling and sorting: the renderer's own work
     double cpuMicroseconds = 0;      ///< the whole of Render (wall clock), the driver's share included
+    int overlayDrawCalls = 0;        ///< of the last DrawOverlay (not in drawCalls)
+    double overlayMicroseconds = 0;  ///< the whole of the last DrawOverlay (wall clock)
 };
 
 class Renderer;
@@ -77,6 +80,10 @@ public:
     // Adds the system that renders the scene after every LateUpdate, interpolating bodies by
     // the loop's leftover time (nullptr: last step's poses).
     void AttachTo(Scene& scene, const FrameLoop* loop);
+
+    // Draws screen-space quads (the UI) over what the output holds now, with alpha blending
+    // and no depth test, at the output's full size.
+    void DrawOverlay(const OverlayDrawList& list);
 
     const RenderStats& stats() const { return stats_; }
     std::array<RenderQuality, 6> qualityLevels = DefaultQualityLevels();
