@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential clang cmake pkg-config git
-  libsdl2-dev libsdl2-ttf-dev libfreetype-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0
+  libsdl2-dev libsdl2-ttf-dev libfreetype-dev libfontconfig-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0
   libbullet-dev libbox2d-dev libopenal-dev libsndfile1-dev
   nlohmann-json3-dev libglm-dev libstb-dev libcli11-dev
   fonts-dejavu-core xvfb xauth sox

@@ -17,7 +17,7 @@ class Texture;
 struct OverlayVertex {
     Vector2 position{0.0f};  ///< target pixels
     Vector2 uv{0.0f};
-    Color color{1.0f};       ///< multiplies the texture; sRGB and opacity, [0, 1]
+    Color color{1.0f};  ///< multiplies the texture; sRGB and opacity, [0, 1]
 };
 
 struct OverlayBatch {

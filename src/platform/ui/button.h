@@ -12,10 +12,10 @@ namespace platform::ui {
 
 class Button final : public Behaviour, public PointerHandler {
 public:
-    bool interactable = true;                           ///< accepts presses
-    Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};          ///< tint at rest, each [0, 1]
-    Color pressedColor{0.75f, 0.75f, 0.75f, 1.0f};      ///< tint while held
-    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};     ///< tint while not interactable
+    bool interactable = true;                        ///< accepts presses
+    Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};       ///< tint at rest, each [0, 1]
+    Color pressedColor{0.75f, 0.75f, 0.75f, 1.0f};   ///< tint while held
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};  ///< tint while not interactable
     Event<> onClick;
 
     bool IsInteractable() const;

@@ -15,9 +15,9 @@ class Renderer;
 namespace platform::ui {
 
 struct CanvasDrawStats {
-    int elements = 0;   ///< images and texts drawn
+    int elements = 0;  ///< images and texts drawn
     int quads = 0;
-    int batches = 0;    ///< draw calls the list will take
+    int batches = 0;  ///< draw calls the list will take
     double buildMicroseconds = 0.0;
 };
 

@@ -33,12 +33,12 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image final : public Graphic {
 public:
-    std::string sprite;                         ///< atlas sprite name; empty: a plain colour
-    ImageType type = ImageType::Simple;         ///< Sliced keeps the sprite's borders unscaled
+    std::string sprite;                  ///< atlas sprite name; empty: a plain colour
+    ImageType type = ImageType::Simple;  ///< Sliced keeps the sprite's borders unscaled
     FillMethod fillMethod = FillMethod::Horizontal;
-    int fillOrigin = 0;                         ///< 0 left/bottom/top (radial: from the top, clockwise), 1 right/top
-    float fillAmount = 1.0f;                    ///< [0, 1]: the drawn part of a Filled image
-    bool preserveAspect = false;                ///< fit the sprite's aspect inside the rectangle
+    int fillOrigin = 0;           ///< 0 left/bottom/top (radial: from the top, clockwise), 1 right/top
+    float fillAmount = 1.0f;      ///< [0, 1]: the drawn part of a Filled image
+    bool preserveAspect = false;  ///< fit the sprite's aspect inside the rectangle
 };
 
 // Nine placements of a text inside its rectangle.
@@ -57,11 +57,11 @@ enum class TextAlignment {
 class Text final : public Graphic {
 public:
     Text() { raycastTarget = false; }
-    std::string text;                                      ///< UTF-8; '\n' breaks lines
-    float fontSize = 24.0f;                                ///< reference units of line height, above 0
+    std::string text;        ///< UTF-8; '\n' breaks lines
+    float fontSize = 24.0f;  ///< reference units of line height, above 0
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool bold = false;
-    bool wrap = false;                                     ///< break lines at the rectangle's width
+    bool wrap = false;  ///< break lines at the rectangle's width
 };
 
 }  // namespace platform::ui
