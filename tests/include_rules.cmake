@@ -1,7 +1,7 @@
 # The include rules of the source tree, checked by reading every file (cmake -P, with
 # SOURCE_DIR set to the project's top):
 #   1. No file of src/ outside src/platform includes a header of the libraries the platform
-#      wraps (SDL, OpenGL and its loader, stb, Bullet, Box2D, OpenAL, SQLite).
+#      wraps (SDL, OpenGL and its loader, stb, Bullet, Box2D, OpenAL, SQLite, fontconfig).
 #   2. No public platform header (src/platform/<folder>/*.h) includes one either, nor names a
 #      Bullet or Box2D type, nor includes a detail/ header.
 #   3. A detail/ header is included only as "detail/name.h", and only from its own folder of
@@ -17,7 +17,7 @@ if(NOT SOURCE_DIR)
   message(FATAL_ERROR "include_rules: set SOURCE_DIR to the project's top folder")
 endif()
 
-set(library_headers "SDL|SDL2/|GL/|GLES[0-9]*/|EGL/|KHR/|epoxy/|stb|bt[A-Z]|Bullet|LinearMath/|box2d/|AL/|sqlite3")
+set(library_headers "SDL|SDL2/|GL/|GLES[0-9]*/|EGL/|KHR/|epoxy/|stb|bt[A-Z]|Bullet|LinearMath/|box2d/|AL/|sqlite3|fontconfig/")
 set(include_library "^[ \t]*#[ \t]*include[ \t]*[<\"](${library_headers})")
 set(include_detail "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*/)?detail/")
 set(include_project "^[ \t]*#[ \t]*include[ \t]*\"([a-z_]+)/")
