@@ -7,7 +7,8 @@
 #   3. A detail/ header is included only as "detail/name.h", and only from its own folder of
 #      src/platform: the one whose PRIVATE include directory resolves it.
 #   4. The game's folders depend one way: src/platform includes only src/platform, src/vehicle
-#      only src/platform and src/vehicle, and nothing but src/app includes src/game or src/app.
+#      only src/platform and src/vehicle, src/presentation only those and src/input and itself,
+#      and nothing but src/app includes src/game or src/app.
 # Tests and benchmarks may include the libraries they compare with or decode with.
 # Each broken rule prints the file, the line and the rule; any break fails the test.
 
@@ -70,6 +71,8 @@ foreach(file IN LISTS sources)
         set(allowed platform)
       elseif(own STREQUAL "vehicle")
         set(allowed platform vehicle)
+      elseif(own STREQUAL "presentation")
+        set(allowed platform vehicle input presentation)
       endif()
       if(allowed AND NOT included IN_LIST allowed)
         report(${file} ${line_number} "src/${own} may include only ${allowed}: ${line}")

@@ -19,6 +19,8 @@ file(WRITE ${WORK_DIR}/src/platform/render/draw.cpp "#include \"detail/bullet_st
 file(WRITE ${WORK_DIR}/src/vehicle/car.cpp "#include \"vehicle/engine.h\"\n#include \"platform/core/log.h\"\n#include \"input/vehicle_input.h\"\n")
 file(WRITE ${WORK_DIR}/src/platform/core/scene.cpp "#include \"vehicle/car.h\"\n")
 file(WRITE ${WORK_DIR}/src/input/menu.cpp "#include \"game/menu.h\"\n#include \"vehicle/car.h\"\n")
+file(WRITE ${WORK_DIR}/src/presentation/dash.cpp
+  "#include \"presentation/dash.h\"\n#include \"input/camera.h\"\n#include \"world/map.h\"\n")
 file(WRITE ${WORK_DIR}/src/app/main.cpp "#include \"game/menu.h\"\n")
 file(WRITE ${WORK_DIR}/tests/platform/body_test.cpp "#include <btBulletDynamicsCommon.h>\n")
 
@@ -38,7 +40,8 @@ set(expected
   "src/vehicle/car.cpp:3: src/vehicle may include only platform;vehicle"
   "src/platform/core/scene.cpp:1: src/platform may include only platform"
   "src/input/menu.cpp:1: only src/app includes src/game"
-  "include_rules: 10 broken")
+  "src/presentation/dash.cpp:3: src/presentation may include only platform;vehicle;input;presentation"
+  "include_rules: 11 broken")
 foreach(line IN LISTS expected)
   string(FIND "${output}" "${line}" at)
   if(at EQUAL -1)

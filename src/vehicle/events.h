@@ -1,7 +1,8 @@
 #pragma once
 // Kavo_Events: the kit's static event hub. Each event has a raise operation Event_<name>
 // that calls its listeners, if there are any; listeners subscribe and keep the returned
-// Subscription for as long as they want to hear.
+// Subscription for as long as they want to hear. The dashboard events carry the dashboard
+// UI manager (src/presentation) as the registry knows it, a Kavo_PlayerCanvas.
 
 #include <string>
 
@@ -9,7 +10,7 @@
 
 class Kavo_CarController;
 class Kavo_PlayerCamera;
-class Kavo_UIManager;
+class Kavo_PlayerCanvas;
 namespace platform {
 class Collision;
 }
@@ -21,8 +22,8 @@ struct Kavo_Events {
     static platform::Event<Kavo_CarController*>& OnKavoAIDestroyed();
     static platform::Event<Kavo_CarController*, const platform::Collision&>& OnKavoCollision();
     static platform::Event<Kavo_PlayerCamera*>& OnKavoCameraSpawned();
-    static platform::Event<Kavo_UIManager*>& OnKavoUISpawned();
-    static platform::Event<Kavo_UIManager*>& OnKavoUIDestroyed();
+    static platform::Event<Kavo_PlayerCanvas*>& OnKavoUISpawned();
+    static platform::Event<Kavo_PlayerCanvas*>& OnKavoUIDestroyed();
     static platform::Event<const std::string&>& OnKavoUIInformer();
 
     static void Event_OnKavoSpawned(Kavo_CarController* vehicle) { OnKavoSpawned().Invoke(vehicle); }
@@ -33,7 +34,7 @@ struct Kavo_Events {
         OnKavoCollision().Invoke(vehicle, collision);
     }
     static void Event_OnKavoCameraSpawned(Kavo_PlayerCamera* camera) { OnKavoCameraSpawned().Invoke(camera); }
-    static void Event_OnKavoUISpawned(Kavo_UIManager* ui) { OnKavoUISpawned().Invoke(ui); }
-    static void Event_OnKavoUIDestroyed(Kavo_UIManager* ui) { OnKavoUIDestroyed().Invoke(ui); }
+    static void Event_OnKavoUISpawned(Kavo_PlayerCanvas* ui) { OnKavoUISpawned().Invoke(ui); }
+    static void Event_OnKavoUIDestroyed(Kavo_PlayerCanvas* ui) { OnKavoUIDestroyed().Invoke(ui); }
     static void Event_OnKavoUIInformer(const std::string& text) { OnKavoUIInformer().Invoke(text); }
 };

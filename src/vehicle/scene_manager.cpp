@@ -34,8 +34,6 @@ Event<>& Kavo_SceneManager::OnVehicleChanged() {
 }
 
 void Kavo_SceneManager::Awake() {
-    // The dashboard announces itself through its own event; the registry listens to it once
-    // it is part of the build.
     // The camera takes the active vehicle itself when it is enabled and on OnVehicleChanged.
     cameraSpawned_ = Kavo_Events::OnKavoCameraSpawned().Subscribe(
         [this](Kavo_PlayerCamera* camera) { activePlayerCamera = camera; });
@@ -48,6 +46,8 @@ void Kavo_SceneManager::Awake() {
     });
     destroyed_ = Kavo_Events::OnKavoDestroyed().Subscribe(
         [this](Kavo_CarController* vehicle) { std::erase(allVehicles, vehicle); });
+    uiSpawned_ = Kavo_Events::OnKavoUISpawned().Subscribe(
+        [this](Kavo_PlayerCanvas* canvas) { activePlayerCanvas = canvas; });
 
     Kavo_Settings* settings = Kavo_Settings::Instance();
     if (!settings) return;
@@ -73,6 +73,23 @@ void Kavo_SceneManager::Update() {
     if (active && active != lastActivePlayerVehicle.get()) OnVehicleChanged().Invoke();
     lastActivePlayerVehicle = active;
     if (Camera* main = Camera::main()) activeMainCamera = main;
+    if (active && !canvasChecked_) {
+        canvasChecked_ = true;
+        SpawnPlayerCanvas();
+    }
+}
+
+// The driving canvas of the settings (KavoCanvas), made once, in the first frame that has a
+// player vehicle, for a scene that brings no dashboard of its own. A program built without
+// the dashboard (the vehicle's own tests) has no type to make it from and skips it, where
+// loading the template would only fail.
+void Kavo_SceneManager::SpawnPlayerCanvas() {
+    if (activePlayerCanvas || scene().FindObjectOfType<Kavo_PlayerCanvas>(true)) return;
+    Kavo_Settings* settings = Kavo_Settings::Instance();
+    if (!settings || settings->KavoCanvas.empty()) return;
+    if (!TypeRegistry::Get().Find("Kavo_UIManager")) return;
+    if (auto canvas = Prefab::Load(settings->KavoCanvas))
+        Instantiate(*canvas, kVectorZero, kQuaternionIdentity);
 }
 
 Routine Kavo_SceneManager::BuildTerrainTable() {

@@ -13,10 +13,10 @@
 #include "platform/physics/terrain.h"
 #include "platform/render/camera.h"
 #include "vehicle/player_camera.h"
+#include "vehicle/player_canvas.h"
 #include "vehicle/singleton.h"
 
 class Kavo_CarController;
-class Kavo_UIManager;
 
 // The surface record of one terrain (read by the wheels).
 struct Terrains {
@@ -36,8 +36,8 @@ public:
 
     platform::Ref<Kavo_CarController> activePlayerVehicle;
     platform::Ref<Kavo_PlayerCamera> activePlayerCamera;  ///< the vehicle camera, once announced
-    platform::Ref<Kavo_UIManager> activePlayerCanvas;
-    platform::Ref<platform::Camera> activeMainCamera;  ///< the scene's main camera, refreshed every frame
+    platform::Ref<Kavo_PlayerCanvas> activePlayerCanvas;  ///< the dashboard UI, once announced
+    platform::Ref<platform::Camera> activeMainCamera;     ///< the scene's main camera, refreshed every frame
     platform::Ref<Kavo_CarController> lastActivePlayerVehicle;
     bool registerLastVehicleAsPlayer = true;
     bool disableUIWhenNoPlayerVehicle = false;
@@ -71,7 +71,9 @@ public:
 
 private:
     platform::Routine BuildTerrainTable();
+    void SpawnPlayerCanvas();
     platform::Subscription spawned_, destroyed_, cameraSpawned_, uiSpawned_;
+    bool canvasChecked_ = false;  ///< the first frame with a player vehicle has looked for a canvas
 };
 
 // The kit's version string.

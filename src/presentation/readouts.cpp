@@ -1,0 +1,29 @@
+#include "presentation/readouts.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "vehicle/car_controller.h"
+
+namespace presentation {
+
+std::string Fixed(float value, int decimals) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0.0f ? "Infinity" : "-Infinity";
+    if (decimals < 0) decimals = 0;
+    if (decimals > 9) decimals = 9;
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                      std::chars_format::fixed, decimals);
+    std::string text(buffer, result.ptr);
+    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+    return text;
+}
+
+std::string GearText(const Kavo_CarController& car) {
+    if (car.direction != 1) return "R";
+    if (car.shiftingNow) return "N";
+    return F0(static_cast<float>(car.currentGear + 1));
+}
+
+}  // namespace presentation
