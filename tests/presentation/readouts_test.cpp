@@ -20,12 +20,21 @@ TEST(Readouts, FixedPointTexts) {
         const char* text;
     };
     const Case cases[] = {
-        {0.0f, 0, "0"},        {1234.56f, 0, "1235"},  {-12.4f, 0, "-12"},    {-12.6f, 0, "-13"},
-        {0.125f, 2, "0.12"},   {1.5f, 2, "1.50"},      {-0.756f, 2, "-0.76"}, {7999.99f, 0, "8000"},
+        {0.0f, 0, "0"},
+        {1234.56f, 0, "1235"},
+        {-12.4f, 0, "-12"},
+        {-12.6f, 0, "-13"},
+        {0.125f, 2, "0.12"},
+        {1.5f, 2, "1.50"},
+        {-0.756f, 2, "-0.76"},
+        {7999.99f, 0, "8000"},
         // A car settling backwards by a hair reads 0, never "-0".
-        {-0.3f, 0, "0"},       {-0.004f, 2, "0.00"},   {-0.0f, 0, "0"},
+        {-0.3f, 0, "0"},
+        {-0.004f, 2, "0.00"},
+        {-0.0f, 0, "0"},
         // Decimals outside 0..9 are held to it.
-        {2.0f, -3, "2"},       {1.0f, 12, "1.000000000"},
+        {2.0f, -3, "2"},
+        {1.0f, 12, "1.000000000"},
     };
     for (const Case& c : cases) EXPECT_EQ(Fixed(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
     EXPECT_EQ(Fixed(std::numeric_limits<float>::quiet_NaN(), 0), "NaN");

@@ -17,16 +17,16 @@ protected:
         auto* panel = canvas_->AddComponent<Kavo_Telemetry>();
         panel->wheelInfos.resize(4);
         for (WheelInfo& info : panel->wheelInfos) {
-            for (Ref<ui::Text>* line : {&info.wheelName, &info.RPM_Wheel, &info.Torque_Wheel, &info.Brake_Wheel,
-                                        &info.Force_Wheel, &info.Angle_Wheel, &info.Sideways_Wheel,
-                                        &info.Forward_Wheel, &info.GroundHit_Wheel})
+            for (Ref<ui::Text>* line :
+                 {&info.wheelName, &info.RPM_Wheel, &info.Torque_Wheel, &info.Brake_Wheel, &info.Force_Wheel,
+                  &info.Angle_Wheel, &info.Sideways_Wheel, &info.Forward_Wheel, &info.GroundHit_Wheel})
                 *line = Text("Line");
         }
         for (Ref<ui::Text>* line :
-             {&panel->ABS, &panel->ESP, &panel->TCS, &panel->wheelSpeed, &panel->physicalSpeed, &panel->engineRPM,
-              &panel->gear, &panel->finalTorque, &panel->controllable, &panel->throttle_P, &panel->steer_P,
-              &panel->brake_P, &panel->handbrake_P, &panel->clutch_P, &panel->throttle_V, &panel->steer_V,
-              &panel->brake_V, &panel->handbrake_V, &panel->clutch_V})
+             {&panel->ABS, &panel->ESP, &panel->TCS, &panel->wheelSpeed, &panel->physicalSpeed,
+              &panel->engineRPM, &panel->gear, &panel->finalTorque, &panel->controllable, &panel->throttle_P,
+              &panel->steer_P, &panel->brake_P, &panel->handbrake_P, &panel->clutch_P, &panel->throttle_V,
+              &panel->steer_V, &panel->brake_V, &panel->handbrake_V, &panel->clutch_V})
             *line = Text("Line");
         return panel;
     }
@@ -70,7 +70,8 @@ TEST_F(TelemetryDrive, LinesOfAMovingCar) {
     EXPECT_EQ(panel->physicalSpeed->text, "Physical Speed: " + presentation::F0(car_->speed));
     EXPECT_EQ(panel->wheelSpeed->text, "Wheel Speed Average: " + presentation::F0(car_->wheelRPM2Speed));
     EXPECT_EQ(panel->engineRPM->text, "Engine RPM: " + presentation::F0(car_->engineRPM));
-    EXPECT_EQ(panel->finalTorque->text, "Final Torque: " + presentation::F0(car_->producedDifferentialTorque));
+    EXPECT_EQ(panel->finalTorque->text,
+              "Final Torque: " + presentation::F0(car_->producedDifferentialTorque));
     EXPECT_EQ(panel->gear->text, "Gear: " + presentation::GearText(*car_));
     EXPECT_EQ(panel->controllable->text, "Controllable: True");
     EXPECT_EQ(panel->throttle_P->text, "Player Throttle: 1.00");
@@ -98,7 +99,7 @@ TEST_F(TelemetryDrive, MissingPartsAndWheels) {
     Kavo_Telemetry* panel = MakePanel();
     scene_->Destroy(*car_->Stability());
     std::vector<Ref<Kavo_WheelCollider>> two(car_->AllWheelColliders().begin(),
-                                            car_->AllWheelColliders().begin() + 2);
+                                             car_->AllWheelColliders().begin() + 2);
     car_->SetAllWheelColliders(two);
     panel->wheelInfos[3].wheelName->text = "unused";
     Run(kDt);

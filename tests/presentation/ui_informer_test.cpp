@@ -26,7 +26,8 @@ protected:
         ui::AnimationState state;
         state.name = "Fade";
         state.length = 0.5f;
-        state.tracks.push_back({"", ui::AnimatedProperty::Opacity, AnimationCurve{{0.0f, 0.0f}, {0.5f, 1.0f}}});
+        state.tracks.push_back(
+            {"", ui::AnimatedProperty::Opacity, AnimationCurve{{0.0f, 0.0f}, {0.5f, 1.0f}}});
         fade->states.push_back(state);
         informer = box->AddComponent<Kavo_UI_Informer>();
         informer->informerText = text;

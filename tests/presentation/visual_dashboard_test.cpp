@@ -31,7 +31,8 @@ TEST_F(DashboardDrive, InstrumentsFollowTheCar) {
     dashboard->steeringWheel = &wheel->transform();
     dashboard->rPMDial.dial = rpmDial;
     dashboard->speedDial.dial = speedDial;
-    dashboard->speedDial.text = scene_->CreateObject("SpeedText", &model->transform())->AddComponent<ui::Text>();
+    dashboard->speedDial.text =
+        scene_->CreateObject("SpeedText", &model->transform())->AddComponent<ui::Text>();
     model->SetActive(true);
     EXPECT_EQ(dashboard->CarController(), car_);
 
