@@ -25,7 +25,7 @@ const char* EngagedText(bool engaged) { return engaged ? "Engaged" : "Not Engage
 
 }  // namespace
 
-void Kavo_Telemetry::Update() {
+void Kavo_Telemetry::LateUpdate() {
     Kavo_SceneManager* registry = Kavo_SceneManager::Instance();
     carController = registry ? registry->activePlayerVehicle.get() : nullptr;
     Kavo_CarController* car = carController.get();

@@ -1,6 +1,6 @@
 #pragma once
 // Kavo_Telemetry: the debugging window (made by the scene registry when the settings ask for
-// telemetry). Every frame with a player vehicle it writes the vehicle's state into its text
+// telemetry). Every late step with a player vehicle it writes the vehicle's state into its text
 // lines: four wheel columns, the driving aids, speeds, engine and gear, and the player's and
 // the vehicle's inputs. Without a player vehicle the lines keep their last texts; a line that
 // is not configured is skipped.
@@ -30,7 +30,7 @@ public:
     platform::Ref<platform::ui::Text> throttle_P, steer_P, brake_P, handbrake_P, clutch_P;
     platform::Ref<platform::ui::Text> throttle_V, steer_V, brake_V, handbrake_V, clutch_V;
 
-    void Update() override;
+    void LateUpdate() override;
 
 private:
     void ShowWheel(Kavo_WheelCollider& wheel, const WheelInfo& info);

@@ -22,7 +22,7 @@ void Kavo_UI_Dash::Awake() {
     }
 }
 
-void Kavo_UI_Dash::Update() {
+void Kavo_UI_Dash::LateUpdate() {
     Camera* camera = dashCamera.get();
     if (!camera) return;
     Kavo_SceneManager* registry = Kavo_SceneManager::Instance();

@@ -1,8 +1,9 @@
 #pragma once
 // Kavo_UI_Dash: a needle gauge seen through its own camera, whose picture goes to a render
-// texture (shown on a dashboard screen or a UI image) rather than to the screen. Every
-// frame with a player vehicle the needle stands at startingAngle − needleRotationMultiplier ×
-// engine RPM about its local z, and the camera is kept level about its view axis.
+// texture (shown on a dashboard screen or a UI image) rather than to the screen. In every
+// late step with a player vehicle (after the vehicle's mirror of the frame) the needle stands
+// at startingAngle − needleRotationMultiplier × engine RPM about its local z, and the camera
+// is kept level about its view axis.
 //
 // The camera is the first one among the component's descendants, found at creation. One
 // that has no target texture yet gets one of kTextureSize pixels and draws before the main
@@ -22,5 +23,5 @@ public:
     float startingAngle = 0.0f;             ///< the needle's local z angle at creation, degrees
 
     void Awake() override;
-    void Update() override;
+    void LateUpdate() override;
 };

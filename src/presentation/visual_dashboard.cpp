@@ -64,7 +64,7 @@ void Kavo_Visual_Dashboard::OnEnable() {
     presentation::RegisterWithAddons(*car, *this);
 }
 
-void Kavo_Visual_Dashboard::Update() {
+void Kavo_Visual_Dashboard::LateUpdate() {
     Kavo_CarController* car = CarController();
     if (!car) return;
     TurnSteeringWheel(car->steerAngle);
@@ -77,10 +77,18 @@ void Kavo_Visual_Dashboard::Update() {
 
 // The wheel turns about the negative of its axis, so a right turn (positive steer angle)
 // turns it clockwise as the driver sees it.
+//
+// The rest rotation is captured once, on first use, unless one was configured. Taking "still
+// the identity" to mean "not captured yet" would capture again every frame for a wheel
+// modelled at rest with no rotation, each time from where the last frame turned it, and the
+// wheel would keep the first turn it made as its centre.
 void Kavo_Visual_Dashboard::TurnSteeringWheel(float steerAngle) {
     Transform* wheel = steeringWheel.get();
     if (!wheel) return;
-    if (EulerAngles(orgSteeringWheelRot) == Vector3{0.0f}) orgSteeringWheelRot = wheel->localRotation();
+    if (!steeringWheelRestCaptured_) {
+        if (EulerAngles(orgSteeringWheelRot) == Vector3{0.0f}) orgSteeringWheelRot = wheel->localRotation();
+        steeringWheelRestCaptured_ = true;
+    }
     const Vector3 axis = -LocalAxis(static_cast<int>(steeringWheelRotateAround));
     wheel->SetLocalRotation(orgSteeringWheelRot * AngleAxis(steerAngle * steeringAngleMultiplier, axis));
 }

@@ -2,6 +2,9 @@
 // Kavo_Visual_Dashboard: the instruments of one vehicle model: the steering wheel turned with
 // the road wheels, the revolution and speed dials, and the interior lights that come on with
 // the low beam. It finds its vehicle among its ancestors and disables itself without one.
+// It moves them in the late step, after the vehicle has mirrored its state for the frame:
+// read in the ordinary frame step, the wheel would lag the car by a frame whenever the
+// vehicle happened to update after it.
 
 #include <vector>
 
@@ -55,8 +58,10 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void Update() override;
+    void LateUpdate() override;
 
 private:
     void TurnSteeringWheel(float steerAngle);
+
+    bool steeringWheelRestCaptured_ = false;
 };

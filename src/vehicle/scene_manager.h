@@ -3,6 +3,10 @@
 // vehicle (what every game component drives through), the vehicle camera and the dashboard,
 // and the table of terrain surfaces the tyre model reads. It is a scene singleton, created
 // on first use of Instance().
+//
+// It makes the settings' telemetry window when it is created (with useTelemetry on), and the
+// settings' driving canvas (KavoCanvas) in the first frame that has a player vehicle, unless
+// the scene brings a dashboard of its own.
 
 #include <memory>
 #include <vector>

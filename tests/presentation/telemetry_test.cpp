@@ -75,7 +75,9 @@ TEST_F(TelemetryDrive, LinesOfAMovingCar) {
     EXPECT_EQ(panel->gear->text, "Gear: " + presentation::GearText(*car_));
     EXPECT_EQ(panel->controllable->text, "Controllable: True");
     EXPECT_EQ(panel->throttle_P->text, "Player Throttle: 1.00");
-    EXPECT_EQ(panel->steer_P->text, "Player Steer: 0.30");
+    // The player's steering as the vehicle input handed it over, shaped for the speed.
+    EXPECT_EQ(panel->steer_P->text, "Player Steer: " + presentation::F2(car_->steerInput_P));
+    EXPECT_GT(car_->steerInput_P, 0.05f);
     EXPECT_EQ(panel->brake_P->text, "Player Brake: 0.00");
     EXPECT_EQ(panel->handbrake_V->text, "Vehicle Handbrake: " + presentation::F2(car_->handbrakeInput_V));
     EXPECT_EQ(panel->clutch_V->text, "Vehicle Clutch: " + presentation::F2(car_->clutchInput_V));
@@ -102,7 +104,7 @@ TEST_F(TelemetryDrive, MissingPartsAndWheels) {
                                              car_->AllWheelColliders().begin() + 2);
     car_->SetAllWheelColliders(two);
     panel->wheelInfos[3].wheelName->text = "unused";
-    Run(kDt);
+    Run(2 * kDt);  // the stability part goes at the end of the first frame
     EXPECT_EQ(panel->ABS->text, "ABS: Not Equipped");
     EXPECT_EQ(panel->ESP->text, "ESP: Not Equipped");
     EXPECT_EQ(panel->TCS->text, "TCS: Not Equipped");

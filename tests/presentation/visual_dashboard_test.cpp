@@ -36,6 +36,7 @@ TEST_F(DashboardDrive, InstrumentsFollowTheCar) {
     model->SetActive(true);
     EXPECT_EQ(dashboard->CarController(), car_);
 
+    // The wheel turns from its rest rotation, wherever the steering was when it was first seen.
     Throttle(1.0f);
     Steer(-0.5f);
     Run(4.0f);
@@ -46,6 +47,11 @@ TEST_F(DashboardDrive, InstrumentsFollowTheCar) {
     EXPECT_NEAR(AngleAbout(speedDial->transform().localRotation(), {0, 0, 1}), -0.05f * std::abs(car_->speed),
                 0.05f);
     EXPECT_EQ(dashboard->speedDial.text->text, presentation::F0(std::abs(car_->speed)));
+
+    Steer(0.0f);
+    Run(2.0f);
+    EXPECT_NEAR(AngleAbout(wheel->transform().localRotation(), {0, 0, 1}), -3.0f * car_->steerAngle, 0.05f)
+        << "the wheel's centre moved";
 }
 
 TEST_F(DashboardDrive, InstrumentsWithoutACarDisableThemselves) {
