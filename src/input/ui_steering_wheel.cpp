@@ -64,9 +64,11 @@ void Kavo_UI_SteeringWheelController::FrameStep() {
         FollowTouch();
     }
     steeringWheelRect->transform().SetRotation(Euler(0.0f, 0.0f, -steeringWheelAngle));
-    // Two decimals, a half going to the even hundredth; in double, so 0.005 is a half.
-    const double fraction = static_cast<double>(steeringWheelAngle) / steeringWheelMaximumsteerAngle;
-    input = static_cast<float>(std::nearbyint(fraction * 100.0) / 100.0);
+    // Two decimals, a half going to the even hundredth (nearbyint in the default rounding
+    // mode). Hundredths are counted in double before dividing, so 3 of 200 degrees is
+    // exactly 1.5 hundredths, a half.
+    const double hundredths = static_cast<double>(steeringWheelAngle) * 100.0 / steeringWheelMaximumsteerAngle;
+    input = static_cast<float>(std::nearbyint(hundredths) / 100.0);
 }
 
 bool Kavo_UI_SteeringWheelController::ReturnToCentre() {
