@@ -20,8 +20,12 @@ protected:
         throttleObject = Element("Throttle", {0.9f, 0.2f}, {120, 200});
         throttle = throttleObject->AddComponent<Kavo_UIController>();
         brakeObject = Element("Brake", {0.75f, 0.2f}, {120, 200});
-        brakeObject->AddComponent<Button>();
+        // The event system gives a press to the first handler on an element: the control goes
+        // before the button, which is there for its interactable state (found at creation).
+        brakeObject->SetActive(false);
         brake = brakeObject->AddComponent<Kavo_UIController>();
+        brakeObject->AddComponent<Button>();
+        brakeObject->SetActive(true);
     }
     SceneObject *throttleObject = nullptr, *brakeObject = nullptr;
     Kavo_UIController *throttle = nullptr, *brake = nullptr;
@@ -59,6 +63,7 @@ TEST_F(UIControllerTest, TwoFingersHoldTwoButtonsAndANonInteractableOneReadsZero
     EXPECT_NEAR(throttle->input, 0.5f, 1e-4f);
     EXPECT_NEAR(brake->input, 0.5f, 1e-4f);
 
+    ASSERT_EQ(brake->button.get(), brakeObject->GetComponent<Button>());
     brakeObject->GetComponent<Button>()->interactable = false;
     Frame();
     EXPECT_EQ(brake->input, 0.0f);

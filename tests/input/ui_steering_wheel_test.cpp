@@ -28,12 +28,14 @@ protected:
         const Vector2 c = Center(picture);
         return c + kRadius * Vector2(std::sin(degrees * kDeg2Rad), std::cos(degrees * kDeg2Rad));
     }
-    // A finger goes down at the top and round clockwise to `degrees`, in 45 degree steps a frame.
+    // A finger goes down at the top and round clockwise to `degrees`, a step of under 45
+    // degrees a frame. No step lands straight above or below the centre (for `degrees` not a
+    // multiple of 180), where the side of the centre the finger is on is a tie.
     void TurnTo(float degrees, float dt = 0.02f) {
         Down(1, At(0));
         Move(1, At(10));  // past the drag threshold
         Frame(dt);
-        const int steps = static_cast<int>(std::ceil(std::fabs(degrees) / 45.0f));
+        const int steps = static_cast<int>(std::ceil(std::fabs(degrees) / 45.0f)) + 1;
         for (int i = 1; i <= steps; ++i) {
             Move(1, At(degrees * static_cast<float>(i) / static_cast<float>(steps)));
             Frame(dt);
@@ -56,12 +58,12 @@ TEST_F(SteeringWheelTest, AQuarterTurnClockwiseIsAThirdOfTheLock) {
 }
 
 TEST_F(SteeringWheelTest, NeverTurnsPastTheLock) {
-    TurnTo(720);
+    TurnTo(1000);  // nearly three turns of the finger: past the lock
     EXPECT_FLOAT_EQ(wheel->steeringWheelAngle, 270.0f);
     EXPECT_EQ(wheel->input, 1.0f);
     Up(1, At(0));
     Frames(30);
-    TurnTo(-720);
+    TurnTo(-1000);
     EXPECT_FLOAT_EQ(wheel->steeringWheelAngle, -270.0f);
     EXPECT_EQ(wheel->input, -1.0f);
 }
