@@ -78,6 +78,13 @@ TEST_F(CanvasTest, AnchorsStretchWithTheScreenAndPointAnchorsKeepTheSize) {
     ExpectNear(bar->ScreenCorners()[2], {710.0f, 50.0f});
     ExpectNear(badge->ScreenCorners()[2], {710.0f, 1270.0f});
     EXPECT_NEAR(bar->rect().width, 700.0f, 1e-3f);
+
+    // Crossed anchors (set in code) count as the point anchorMin: never turned inside out.
+    bar->anchorMin = {1.0f, 0.0f};
+    bar->anchorMax = {0.0f, 0.0f};
+    bar->sizeDelta = {30.0f, 50.0f};
+    EXPECT_NEAR(bar->rect().width, 30.0f, 1e-3f);
+    ExpectNear(bar->ScreenCorners()[0], {705.0f, 0.0f});
 }
 
 TEST_F(CanvasTest, ARotatedAndScaledParentCarriesItsChildren) {

@@ -210,6 +210,28 @@ TEST_F(EventSystemTest, ButtonsClickWhenInteractableAndBlockWhenNot) {
     EXPECT_FALSE(button->IsInteractable());
 }
 
+TEST_F(EventSystemTest, EveryHandlerOnTheNearestObjectHearsThePointer) {
+    // A pedal: its own press handler beside a button on one element; the drag goes past the
+    // button (no drag notifications) to the one that takes drags.
+    Recorder* pedal = Element("Pedal", {300.0f, 300.0f});
+    pedal->drag = false;
+    auto* button = pedal->gameObject().AddComponent<Button>();
+    Recorder* area = Element("Area", {300.0f, 300.0f}, {400.0f, 400.0f});
+    area->press = false;
+    pedal->transform().SetParent(&area->transform(), false);
+    pedal->GetComponent<RectTransform>()->anchoredPosition = {200.0f, 200.0f};
+    Touch(1, {300.0f, 300.0f});
+    Tick();
+    EXPECT_TRUE(button->pressed());
+    Touch(1, {320.0f, 300.0f});
+    Tick();
+    devices->EndTouch(1);
+    Tick();
+    EXPECT_EQ(TakeLog(),
+              (Log{"Pedal:down", "Area:begin", "Area:drag", "Pedal:up", "Pedal:click", "Area:end"}));
+    EXPECT_FALSE(button->pressed());
+}
+
 TEST_F(EventSystemTest, AnElementDestroyedOrHiddenMidPressIsLetGoWithoutACrash) {
     Recorder* a = Element("A", {200.0f, 200.0f});
     Recorder* b = Element("B", {600.0f, 200.0f});
@@ -233,6 +255,26 @@ TEST_F(EventSystemTest, AnElementDestroyedOrHiddenMidPressIsLetGoWithoutACrash) 
     Touch(3, {600.0f, 200.0f});
     Tick();
     EXPECT_EQ(TakeLog(), (Log{"B:down"}));
+}
+
+// Reads whether a button is held in EarlyUpdate, as the vehicles' input sources do.
+class EarlyReader final : public Behaviour {
+public:
+    Ref<Button> button;
+    std::vector<bool> seen;
+    void EarlyUpdate() override { seen.push_back(button->pressed()); }
+};
+
+TEST_F(EventSystemTest, APressIsRoutedBeforeTheFramesEarlyUpdate) {
+    Image* image = MakeImage("Pedal", canvas->transform(), {1100.0f, 150.0f}, {100.0f, 100.0f});
+    auto* reader = scene.CreateObject("Reader")->AddComponent<EarlyReader>();
+    reader->button = image->gameObject().AddComponent<Button>();
+    Tick();
+    Touch(4, {1100.0f, 150.0f});
+    Tick();
+    devices->EndTouch(4);
+    Tick();
+    EXPECT_EQ(reader->seen, (std::vector<bool>{false, true, false}));
 }
 
 TEST_F(EventSystemTest, NoEventSystemNoRoutingAndADisabledOneLetsGo) {
