@@ -20,12 +20,8 @@ protected:
         throttleObject = Element("Throttle", {0.9f, 0.2f}, {120, 200});
         throttle = throttleObject->AddComponent<Kavo_UIController>();
         brakeObject = Element("Brake", {0.75f, 0.2f}, {120, 200});
-        // The event system gives a press to the first handler on an element: the control goes
-        // before the button, which is there for its interactable state (found at creation).
-        brakeObject->SetActive(false);
-        brake = brakeObject->AddComponent<Kavo_UIController>();
         brakeObject->AddComponent<Button>();
-        brakeObject->SetActive(true);
+        brake = brakeObject->AddComponent<Kavo_UIController>();
     }
     SceneObject *throttleObject = nullptr, *brakeObject = nullptr;
     Kavo_UIController *throttle = nullptr, *brake = nullptr;
@@ -62,6 +58,7 @@ TEST_F(UIControllerTest, TwoFingersHoldTwoButtonsAndANonInteractableOneReadsZero
     Frames(5);
     EXPECT_NEAR(throttle->input, 0.5f, 1e-4f);
     EXPECT_NEAR(brake->input, 0.5f, 1e-4f);
+    EXPECT_TRUE(brakeObject->GetComponent<Button>()->pressed()) << "the button hears the press too";
 
     ASSERT_EQ(brake->button.get(), brakeObject->GetComponent<Button>());
     brakeObject->GetComponent<Button>()->interactable = false;
