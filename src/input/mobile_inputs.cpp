@@ -63,7 +63,8 @@ void Kavo_MobileInputs::FrameStep() {
 
 void Kavo_MobileInputs::CombineControls() {
     const Kavo_Settings* settings = Kavo_Settings::Instance();
-    for (const Ref<Kavo_UIController>* control : {&throttle, &brake, &left, &right, &ebrake, &nos}) Step(*control);
+    for (const Ref<Kavo_UIController>* control : {&throttle, &brake, &left, &right, &ebrake, &nos})
+        Step(*control);
     Step(steeringWheel);
     throttleInput = Value(throttle);
     if (left && right) steerInput = right->input - left->input;  // else last frame's value stays

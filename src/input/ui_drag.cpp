@@ -28,7 +28,8 @@ void Kavo_UI_Drag::OnDrag(const ui::PointerEventData& e) {
     Kavo_SceneManager* registry = scene().FindObjectOfType<Kavo_SceneManager>(true);
     if (!registry) return;
     // The registry knows the camera by its registry-side base; orbiting is the vehicle camera's.
-    if (auto* camera = dynamic_cast<Kavo_Camera*>(registry->activePlayerCamera.get())) camera->OnDrag(e.delta);
+    if (auto* camera = dynamic_cast<Kavo_Camera*>(registry->activePlayerCamera.get()))
+        camera->OnDrag(e.delta);
 }
 
 void Kavo_UI_Drag::OnEndDrag(const ui::PointerEventData&) {

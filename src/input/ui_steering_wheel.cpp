@@ -26,9 +26,11 @@ void Kavo_UI_SteeringWheelController::Awake() {
     if (!eventTrigger) eventTrigger = picture.AddComponent<EventTrigger>();
     // In this order: pointer down, drag, end of drag.
     down_ = eventTrigger->pointerDown.Subscribe([this](const PointerEventData& e) { PointerDown(e); });
-    drag_ = eventTrigger->drag.Subscribe([this](const PointerEventData& e) { steeringWheelTouchPos = e.position; });
+    drag_ = eventTrigger->drag.Subscribe(
+        [this](const PointerEventData& e) { steeringWheelTouchPos = e.position; });
     // A tap without a drag has no end of drag: the wheel stays held until a later drag ends.
-    endDrag_ = eventTrigger->endDrag.Subscribe([this](const PointerEventData&) { steeringWheelPressed = false; });
+    endDrag_ =
+        eventTrigger->endDrag.Subscribe([this](const PointerEventData&) { steeringWheelPressed = false; });
 }
 
 void Kavo_UI_SteeringWheelController::PointerDown(const PointerEventData& e) {
@@ -67,7 +69,8 @@ void Kavo_UI_SteeringWheelController::FrameStep() {
     // Two decimals, a half going to the even hundredth (nearbyint in the default rounding
     // mode). Hundredths are counted in double before dividing, so 3 of 200 degrees is
     // exactly 1.5 hundredths, a half.
-    const double hundredths = static_cast<double>(steeringWheelAngle) * 100.0 / steeringWheelMaximumsteerAngle;
+    const double hundredths =
+        static_cast<double>(steeringWheelAngle) * 100.0 / steeringWheelMaximumsteerAngle;
     input = static_cast<float>(std::nearbyint(hundredths) / 100.0);
 }
 
@@ -79,7 +82,8 @@ bool Kavo_UI_SteeringWheelController::ReturnToCentre() {
         steeringWheelAngle = 0.0f;
         return true;
     }
-    steeringWheelAngle = MoveTowards(steeringWheelAngle, 0.0f, steeringWheelResetPosSpeed * Time::deltaTime * 100.0f);
+    steeringWheelAngle =
+        MoveTowards(steeringWheelAngle, 0.0f, steeringWheelResetPosSpeed * Time::deltaTime * 100.0f);
     return false;
 }
 
@@ -91,7 +95,8 @@ void Kavo_UI_SteeringWheelController::FollowTouch() {
         // The angle from straight up is unsigned: on the right half growing means clockwise,
         // on the left half counter-clockwise.
         steeringWheelAngle += steeringWheelTouchPos.x > steeringWheelCenter.x ? delta : -delta;
-        steeringWheelAngle = Clamp(steeringWheelAngle, -steeringWheelMaximumsteerAngle, steeringWheelMaximumsteerAngle);
+        steeringWheelAngle =
+            Clamp(steeringWheelAngle, -steeringWheelMaximumsteerAngle, steeringWheelMaximumsteerAngle);
     }
     steeringWheelTempAngle = steeringWheelNewAngle;
 }

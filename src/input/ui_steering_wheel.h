@@ -30,13 +30,13 @@ public:
     float steeringWheelMaximumsteerAngle = 270.0f;            ///< lock to centre, degrees, above 0
     float steeringWheelResetPosSpeed = 20.0f;                 ///< return speed, × 100 degrees per second
     float steeringWheelCenterDeadZoneRadius = 5.0f;           ///< pixels about the centre that do not turn it
-    platform::Ref<platform::ui::RectTransform> steeringWheelRect;         ///< rotated to show the angle
-    platform::Ref<platform::ui::CanvasGroup> steeringWheelCanvasGroup;    ///< on the picture; needed to work
-    float steeringWheelTempAngle = 0.0f;              ///< the touch's angle from straight up last step, degrees
-    float steeringWheelNewAngle = 0.0f;               ///< the touch's angle from straight up now, degrees
-    bool steeringWheelPressed = false;                ///< a finger holds the wheel
-    platform::Vector2 steeringWheelCenter{0.0f};      ///< centre of rotation, screen pixels
-    platform::Vector2 steeringWheelTouchPos{0.0f};    ///< last touch, screen pixels
+    platform::Ref<platform::ui::RectTransform> steeringWheelRect;       ///< rotated to show the angle
+    platform::Ref<platform::ui::CanvasGroup> steeringWheelCanvasGroup;  ///< on the picture; needed to work
+    float steeringWheelTempAngle = 0.0f;            ///< the touch's angle from straight up last step, degrees
+    float steeringWheelNewAngle = 0.0f;             ///< the touch's angle from straight up now, degrees
+    bool steeringWheelPressed = false;              ///< a finger holds the wheel
+    platform::Vector2 steeringWheelCenter{0.0f};    ///< centre of rotation, screen pixels
+    platform::Vector2 steeringWheelTouchPos{0.0f};  ///< last touch, screen pixels
     platform::Ref<platform::ui::EventTrigger> eventTrigger;  ///< the picture's pointer dispatcher
 
     bool IsPressed() const { return steeringWheelPressed; }

@@ -10,10 +10,10 @@
 #include "input/input_manager.h"
 #include "input/ui_dashboard_button.h"
 #include "platform/core/prefab.h"
+#include "ui_scene.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/scene_manager.h"
 #include "vehicle/stability.h"
-#include "ui_scene.h"
 
 namespace {
 
@@ -124,15 +124,17 @@ TEST_F(DashboardButtonTest, LitImagesFollowTheStabilitySwitches) {
         ButtonType type;
         bool Kavo_Stability::*flag;
     };
-    for (const Case& c : {Case{ButtonType::ABS, &Kavo_Stability::ABS}, Case{ButtonType::ESP, &Kavo_Stability::ESP},
-                          Case{ButtonType::TCS, &Kavo_Stability::TCS},
-                          Case{ButtonType::SteeringHelper, &Kavo_Stability::steeringHelper},
-                          Case{ButtonType::TractionHelper, &Kavo_Stability::tractionHelper},
-                          Case{ButtonType::AngularDragHelper, &Kavo_Stability::angularDragHelper},
-                          Case{ButtonType::TurnHelper, &Kavo_Stability::turnHelper}}) {
+    for (const Case& c :
+         {Case{ButtonType::ABS, &Kavo_Stability::ABS}, Case{ButtonType::ESP, &Kavo_Stability::ESP},
+          Case{ButtonType::TCS, &Kavo_Stability::TCS},
+          Case{ButtonType::SteeringHelper, &Kavo_Stability::steeringHelper},
+          Case{ButtonType::TractionHelper, &Kavo_Stability::tractionHelper},
+          Case{ButtonType::AngularDragHelper, &Kavo_Stability::angularDragHelper},
+          Case{ButtonType::TurnHelper, &Kavo_Stability::turnHelper}}) {
         Kavo_UI_DashboardButton* button = MakeButton(c.type);
         const bool before = stability->*c.flag;
-        EXPECT_EQ(button->imageOn->activeSelf(), before) << static_cast<int>(c.type) << ": shown when enabled";
+        EXPECT_EQ(button->imageOn->activeSelf(), before)
+            << static_cast<int>(c.type) << ": shown when enabled";
         Click(button);
         EXPECT_EQ(stability->*c.flag, !before) << static_cast<int>(c.type);
         EXPECT_EQ(button->imageOn->activeSelf(), !before) << static_cast<int>(c.type) << ": at once";

@@ -6,8 +6,8 @@
 #include "input/camera_showroom.h"
 #include "input/ui_drag.h"
 #include "platform/core/prefab.h"
-#include "vehicle/scene_manager.h"
 #include "ui_scene.h"
+#include "vehicle/scene_manager.h"
 
 namespace {
 

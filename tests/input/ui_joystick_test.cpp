@@ -41,8 +41,8 @@ TEST_F(JoystickTest, TwiceTheRadiusIsAUnitVectorHalfIsHalf) {
         Vector2 offset;  // in radii
         Vector2 input;
     };
-    for (const Case& c : {Case{{2, 0}, {1, 0}}, Case{{0, 0.5f}, {0, 0.5f}}, Case{{-1.2f, 1.6f}, {-0.6f, 0.8f}},
-                          Case{{0.3f, -0.4f}, {0.3f, -0.4f}}}) {
+    for (const Case& c : {Case{{2, 0}, {1, 0}}, Case{{0, 0.5f}, {0, 0.5f}},
+                          Case{{-1.2f, 1.6f}, {-0.6f, 0.8f}}, Case{{0.3f, -0.4f}, {0.3f, -0.4f}}}) {
         DragTo(c.offset * Radius());
         EXPECT_NEAR(stick->inputHorizontal(), c.input.x, 1e-5f) << c.offset.x << ", " << c.offset.y;
         EXPECT_NEAR(stick->inputVertical(), c.input.y, 1e-5f);

@@ -67,7 +67,9 @@ protected:
         o->AddComponent<Image>();
         return o;
     }
-    static Vector2 Center(SceneObject* element) { return element->GetComponent<RectTransform>()->ScreenPosition(); }
+    static Vector2 Center(SceneObject* element) {
+        return element->GetComponent<RectTransform>()->ScreenPosition();
+    }
 
     void Down(std::int64_t id, Vector2 at) { Send(id, PointerPhase::Down, at); }
     void Move(std::int64_t id, Vector2 at) { Send(id, PointerPhase::Move, at); }
