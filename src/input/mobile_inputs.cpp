@@ -1,6 +1,7 @@
 #include "input/mobile_inputs.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -18,6 +19,14 @@ Ref<Kavo_MobileInputs>& InstanceSlot() {
 }
 
 float Value(const Ref<Kavo_UIController>& control) { return control ? control->input : 0.0f; }
+
+// The controls step here, before they are read, rather than in their own later phase: a
+// press or drag the event system delivered before this frame's input then counts in this
+// frame's physics steps, not the next frame's. Each steps at most once a frame.
+template <typename T>
+void Step(const Ref<T>& control) {
+    if (control) control->FrameStep();
+}
 
 // Shows or hides an assigned control's object, touching it only when its state differs.
 template <typename T>
@@ -54,6 +63,9 @@ void Kavo_MobileInputs::FrameStep() {
 
 void Kavo_MobileInputs::CombineControls() {
     const Kavo_Settings* settings = Kavo_Settings::Instance();
+    for (const Ref<Kavo_UIController>* control : {&throttle, &brake, &left, &right, &ebrake, &nos})
+        Step(*control);
+    Step(steeringWheel);
     throttleInput = Value(throttle);
     if (left && right) steerInput = right->input - left->input;  // else last frame's value stays
     if (steeringWheel) steerInput += steeringWheel->input;

@@ -10,6 +10,7 @@
 #include "platform/core/scene.h"
 #include "platform/input/headless_input_devices.h"
 #include "platform/input/input_system.h"
+#include "platform/ui/button.h"
 #include "vehicle/settings.h"
 
 namespace {
@@ -58,29 +59,30 @@ protected:
 };
 
 TEST_F(MobileInputsTest, ButtonsRampAndCombine) {
-    mobile->throttle->OnPointerDown();
-    mobile->right->OnPointerDown();
+    mobile->throttle->OnPointerDown({});
+    mobile->right->OnPointerDown({});
     Frames(5);  // 0.1 s: half way up at 5 per second
     EXPECT_NEAR(mobile->throttle->input, 0.5f, 1e-4f);
     Frames(10);
     EXPECT_FLOAT_EQ(mobile->throttleInput, 1.0f);
     EXPECT_FLOAT_EQ(mobile->steerInput, 1.0f);
-    mobile->throttle->OnPointerUp();
-    mobile->right->OnPointerUp();
-    mobile->left->OnPointerDown();
+    mobile->throttle->OnPointerUp({});
+    mobile->right->OnPointerUp({});
+    mobile->left->OnPointerDown({});
     Frames(15);
     EXPECT_FLOAT_EQ(mobile->throttleInput, 0.0f);
     EXPECT_FLOAT_EQ(mobile->steerInput, -1.0f);
 
     // A button whose element is not interactable drops to nothing at once.
-    mobile->left->interactable = false;
+    mobile->left->button = mobile->left->gameObject().AddComponent<ui::Button>();
+    mobile->left->button->interactable = false;
     Frames(2);
     EXPECT_FLOAT_EQ(mobile->left->input, 0.0f);
     EXPECT_FALSE(mobile->left->isPressing);
 }
 
 TEST_F(MobileInputsTest, BoostAlonePressesTheAccelerator) {
-    mobile->nos->OnPointerDown();
+    mobile->nos->OnPointerDown({});
     Frames(15);
     EXPECT_FLOAT_EQ(mobile->nosInput, 1.0f);
     EXPECT_FLOAT_EQ(mobile->throttleInput, 1.0f);
@@ -89,13 +91,13 @@ TEST_F(MobileInputsTest, BoostAlonePressesTheAccelerator) {
 TEST_F(MobileInputsTest, SteeringSumsEveryControlAndClamps) {
     // A type the table does not know leaves every control shown, so all of them add up.
     settings()->mobileController = static_cast<MobileController>(9);
-    mobile->left->OnPointerDown();
+    mobile->left->OnPointerDown({});
     mobile->steeringWheel->input = 0.5f;
     mobile->joystick->inputVector = {0.2f, 0.7f};
     Frames(15);
     EXPECT_NEAR(mobile->steerInput, -1.0f + 0.5f + 0.2f, 1e-5f);
     mobile->joystick->inputVector = {0.9f, 0.0f};
-    mobile->left->OnPointerUp();
+    mobile->left->OnPointerUp({});
     Frames(15);
     EXPECT_FLOAT_EQ(mobile->steerInput, 1.0f);
 }
@@ -166,8 +168,8 @@ TEST_F(MobileInputsTest, MobileOffHidesTheCanvas) {
 TEST_F(MobileInputsTest, ManagerCopiesTheMobileValuesAndKeepsTheClutch) {
     Kavo_InputManager* manager = Kavo_InputManager::Instance();
     manager->inputs->clutchInput = 0.4f;
-    mobile->ebrake->OnPointerDown();
-    mobile->brake->OnPointerDown();
+    mobile->ebrake->OnPointerDown({});
+    mobile->brake->OnPointerDown({});
     Frames(15);
     const Kavo_Inputs& r = *manager->inputs;
     EXPECT_FLOAT_EQ(r.handbrakeInput, 1.0f);
@@ -176,9 +178,9 @@ TEST_F(MobileInputsTest, ManagerCopiesTheMobileValuesAndKeepsTheClutch) {
     EXPECT_FLOAT_EQ(r.clutchInput, 0.4f);
 }
 
-// The manager runs the mobile step itself before it copies, so the record each frame's push
-// hands on holds what the stick and the accelerometer read before that frame, and the buttons'
-// ramp up to the last frame, whichever of the buttons and the mobile inputs runs first.
+// The manager runs the mobile step itself before it copies, and that step ramps the buttons
+// first, so the record each frame's push hands on holds what the stick, the accelerometer and
+// the buttons read in that frame, whichever of the buttons and the mobile inputs runs first.
 TEST_F(MobileInputsTest, ManagerCopiesThisFramesValuesWhicheverRunsFirst) {
     const Kavo_Inputs& r = *Kavo_InputManager::Instance()->inputs;
     settings()->mobileController = MobileController::Joystick;
@@ -188,14 +190,14 @@ TEST_F(MobileInputsTest, ManagerCopiesThisFramesValuesWhicheverRunsFirst) {
             mobile->enabled = false;
             mobile->enabled = true;
         }
-        mobile->throttle->OnPointerDown();
+        mobile->throttle->OnPointerDown({});
         mobile->joystick->inputVector = {0.4f, 0.0f};  // where a drag puts the stick
         Frames(1);
         EXPECT_FLOAT_EQ(r.steerInput, 0.4f) << "the stick of this frame";
-        EXPECT_FLOAT_EQ(r.throttleInput, 0.0f) << "the button ramps in the frame's Update";
+        EXPECT_NEAR(r.throttleInput, 0.1f, 1e-5f) << "the button's ramp of this frame";
         Frames(2);
-        EXPECT_NEAR(r.throttleInput, 0.2f, 1e-5f) << "two frames of ramp";
-        mobile->throttle->OnPointerUp();
+        EXPECT_NEAR(r.throttleInput, 0.3f, 1e-5f) << "three frames of ramp";
+        mobile->throttle->OnPointerUp({});
         mobile->joystick->inputVector = {0.0f, 0.0f};
         Frames(15);
     }

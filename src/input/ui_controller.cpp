@@ -1,4 +1,4 @@
-#include "input/ui_controls.h"
+#include "input/ui_controller.h"
 
 #include <algorithm>
 
@@ -7,8 +7,14 @@
 
 using namespace platform;
 
-void Kavo_UIController::Update() {
-    if (!interactable) {
+void Kavo_UIController::Awake() {
+    if (!button) button = GetComponent<ui::Button>();
+}
+
+void Kavo_UIController::FrameStep() {
+    if (!isActiveAndEnabled() || stepFrame_ == Time::frameCount) return;
+    stepFrame_ = Time::frameCount;
+    if (button && !button->IsInteractable()) {
         Release();
         return;
     }
@@ -18,16 +24,9 @@ void Kavo_UIController::Update() {
 }
 
 KAVO_REGISTER_COMPONENT(Kavo_UIController) {
-    KAVO_FIELD(interactable);
-    KAVO_FIELD(input);
+    KAVO_FIELD(button);
+    KAVO_FIELD_RANGE(input, 0, 1);
     KAVO_FIELD_RANGE(sensitivity, 0, platform::kNoLimit);
     KAVO_FIELD_RANGE(gravity, 0, platform::kNoLimit);
     KAVO_FIELD(isPressing);
 }
-
-KAVO_REGISTER_COMPONENT(Kavo_UI_SteeringWheelController) {
-    KAVO_FIELD(input);
-    KAVO_FIELD(steeringWheelPressed);
-}
-
-KAVO_REGISTER_COMPONENT(Kavo_UI_Joystick) { KAVO_FIELD(inputVector); }
