@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "dashboard_rig.h"
 #include "platform/core/log.h"
@@ -36,6 +37,20 @@ bool OnScreen(const ui::Rect& r) {
 
 bool Overlap(const ui::Rect& a, const ui::Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The on-screen controls that take a part of the screen: every element of the mobile
+// controls' group but the drag areas that cover all of it.
+std::vector<Transform*> Controls(const SceneObject& canvas) {
+    std::vector<Transform*> controls;
+    Transform* group = canvas.transform().Find("MobileControls/Controls");
+    if (!group) return controls;
+    for (int i = 0; i < group->childCount(); ++i) {
+        Transform* child = group->GetChild(i);
+        const ui::Rect box = ScreenBox(child->gameObject());
+        if (box.width < 0.9f * static_cast<float>(Screen::width)) controls.push_back(child);
+    }
+    return controls;
 }
 
 struct ScreenSize {
@@ -129,6 +144,7 @@ TEST_F(CanvasPrefabDrive, ReadOutsFitTheScreenBothWaysRound) {
 
     for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}, std::pair{2400, 1080}}) {
         ScreenSize size(w, h);
+        EXPECT_GE(Controls(*root).size(), 10u) << "the mobile controls are not in the canvas";
         const ui::Rect speed = ScreenBox(ui->speedText->gameObject());
         const ui::Rect gear = ScreenBox(ui->gearText->gameObject());
         const ui::Rect dashboard = ScreenBox(*ui->dashboard);
@@ -139,6 +155,15 @@ TEST_F(CanvasPrefabDrive, ReadOutsFitTheScreenBothWaysRound) {
         EXPECT_TRUE(OnScreen(ScreenBox(window->transform().GetChild(0)->gameObject()))) << w << "x" << h;
         EXPECT_FALSE(Overlap(speed, gear)) << w << "x" << h;
         EXPECT_FALSE(Overlap(dashboard, ScreenBox(*informer))) << w << "x" << h;
+        // Nothing of the dashboard sits under a thumb: no on-screen control covers it, nor the
+        // message box (the drag areas over the whole view aside).
+        for (Transform* control : Controls(*root)) {
+            const ui::Rect box = ScreenBox(control->gameObject());
+            EXPECT_FALSE(Overlap(dashboard, box)) << control->name() << " at " << w << "x" << h;
+            EXPECT_FALSE(Overlap(ScreenBox(*informer), box)) << control->name() << " at " << w << "x" << h;
+            EXPECT_FALSE(Overlap(ScreenBox(*ui->recording), box))
+                << control->name() << " at " << w << "x" << h;
+        }
         // Digits a thumb's width tall on a phone held either way.
         EXPECT_GE(ui->speedText->fontSize * ui->speedText->rectTransform()->ScreenScale().y, 60.0f);
         EXPECT_GE(ui->gearText->fontSize * ui->gearText->rectTransform()->ScreenScale().y, 45.0f);
