@@ -24,15 +24,21 @@ bool Valid(const SpriteAtlas::Picture& p) {
            p.rgba.size() == static_cast<std::size_t>(p.width) * p.height * 4;
 }
 
-// Packs the rectangles into the smallest square of a power of two; 0 when none holds them.
-int Pack(std::vector<stbrp_rect>& rects) {
-    for (int size = 256; size <= kMaxAtlasSize; size *= 2) {
-        std::vector<stbrp_node> nodes(static_cast<std::size_t>(size));
+// Packs the rectangles into the smallest power-of-two texture (width, then height, doubling
+// in turn) that holds them; false when even the largest does not.
+bool Pack(std::vector<stbrp_rect>& rects, int& width, int& height) {
+    for (width = 256, height = 256; width <= kMaxAtlasSize;) {
+        std::vector<stbrp_node> nodes(static_cast<std::size_t>(width));
         stbrp_context context;
-        stbrp_init_target(&context, size, size, nodes.data(), static_cast<int>(nodes.size()));
-        if (stbrp_pack_rects(&context, rects.data(), static_cast<int>(rects.size())) == 1) return size;
+        stbrp_init_target(&context, width, height, nodes.data(), static_cast<int>(nodes.size()));
+        if (stbrp_pack_rects(&context, rects.data(), static_cast<int>(rects.size())) == 1) return true;
+        if (height < width) {
+            height *= 2;
+        } else {
+            width *= 2;
+        }
     }
-    return 0;
+    return false;
 }
 
 // A PNG as a picture of the same name and borders; the reason in `error` when it cannot be.
@@ -86,28 +92,28 @@ SpriteAtlas::SpriteAtlas(std::vector<Picture> pictures) {
         rects[i].w = pictures[i].width + 2 * kPadding;
         rects[i].h = pictures[i].height + 2 * kPadding;
     }
-    int size = Pack(rects);
-    if (size == 0) {
+    int width = 0, height = 0;
+    if (!Pack(rects, width, height)) {
         Log::Error("Sprite atlas: the pictures do not fit in ", kMaxAtlasSize, "x", kMaxAtlasSize,
                    " pixels; only the white sprite is kept");
         std::erase_if(pictures, [](const Picture& p) { return p.name != "white"; });
         rects.resize(1);
         rects[0] =
             stbrp_rect{0, pictures[0].width + 2 * kPadding, pictures[0].height + 2 * kPadding, 0, 0, 0};
-        size = Pack(rects);
+        Pack(rects, width, height);
     }
-    texture_ = std::make_shared<Texture>(size, size);
+    texture_ = std::make_shared<Texture>(width, height);
     texture_->name = "ui_sprites";
     texture_->filter = TextureFilter::Bilinear;
     texture_->wrap = TextureWrap::Clamp;
     std::vector<std::uint8_t>& pixels = texture_->mutablePixels();
     std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
-    const float inv = 1.0f / static_cast<float>(size);
+    const Vector2 inv(1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
     for (const stbrp_rect& r : rects) {
         const Picture& p = pictures[static_cast<std::size_t>(r.id)];
         const int x0 = r.x + kPadding, y0 = r.y + kPadding;
         for (int y = 0; y < p.height; ++y) {
-            std::memcpy(&pixels[(static_cast<std::size_t>(y0 + y) * size + x0) * 4],
+            std::memcpy(&pixels[(static_cast<std::size_t>(y0 + y) * width + x0) * 4],
                         &p.rgba[static_cast<std::size_t>(y) * p.width * 4],
                         static_cast<std::size_t>(p.width) * 4);
         }

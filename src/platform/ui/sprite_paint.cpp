@@ -123,7 +123,7 @@ Shape Polygon(std::vector<Vector2> corners) {
             const Vector2 a = corners[i], b = corners[(i + 1) % corners.size()];
             const Vector2 e = glm::normalize(b - a);
             const Vector2 outward = Vector2(e.y, -e.x) * sign;
-            d = std::max(d, glm::dot(p - a, -outward));
+            d = std::max(d, glm::dot(p - a, outward));
         }
         return d;
     };
