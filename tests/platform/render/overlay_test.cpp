@@ -133,4 +133,19 @@ TEST_F(Overlay, ADegenerateFanOrAnEmptyTextureDrawsNothing) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
+TEST(OverlayEs, DrawsUnderAnEs30Context) {
+    Gl es = Gl::Create(GraphicsApi::OpenGLES);
+    if (!es.context) GTEST_SKIP() << "no OpenGL ES 3.0 context here: " << es.error;
+    ASSERT_TRUE(es.renderer) << "the overlay shader must build as GLSL ES 3.00: " << es.error;
+    LitScene lit;
+    es.renderer->Render(lit.scene);
+    auto red = Plain({1, 0, 0, 1});
+    OverlayDrawList list;
+    AddBox(list, *red, 10, 10, 60, 60, Color(1.0f));
+    es.renderer->DrawOverlay(list);
+    EXPECT_EQ(es.renderer->stats().overlayDrawCalls, 1);
+    EXPECT_EQ(At(es.context->ReadPixels(), 30, 30), Color(1, 0, 0, 1));
+    es.Reset();
+}
+
 }  // namespace
