@@ -82,14 +82,14 @@ void AddText(OverlayDrawList& list, FontAtlas& font, const Text& text, const Ele
     for (const std::string& line : lines) {
         const float lineWidth = font.MeasureLine(line, pixelSize, text.bold);
         float pen = column == 0 ? 0.0f : column == 1 ? (w - lineWidth) * 0.5f : w - lineWidth;
-        Vector2 origin = frame.corners[0] + ex * pen + ey * baseline;
-        if (snap) origin = glm::round(origin);
+        const Vector2 origin = frame.corners[0] + ex * pen + ey * baseline;
         float advanced = 0.0f;
         for (std::size_t i = 0; i < line.size();) {
             const Glyph* g = font.Find(NextCodePoint(line, i), pixelSize, text.bold);
             if (!g) continue;
             if (g->size.x > 0.0f && g->size.y > 0.0f) {
-                const Vector2 ll = origin + ex * (advanced + g->offset.x) + ey * g->offset.y;
+                Vector2 ll = origin + ex * (advanced + g->offset.x) + ey * g->offset.y;
+                if (snap) ll = glm::round(ll);
                 const Vector2 x = ex * g->size.x, y = ey * g->size.y;
                 list.AddQuad(
                     texture, {ll, ll + y, ll + x + y, ll + x},

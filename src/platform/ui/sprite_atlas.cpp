@@ -44,15 +44,15 @@ bool Pack(std::vector<stbrp_rect>& rects, int& width, int& height) {
 // A PNG as a picture of the same name and borders; the reason in `error` when it cannot be.
 bool ReadPng(const std::filesystem::path& file, SpriteAtlas::Picture& picture, std::string& error) {
     int w = 0, h = 0, channels = 0;
+    // The size first, so a picture too large for the atlas is never decoded.
+    if (stbi_info(file.string().c_str(), &w, &h, &channels) && (w > kMaxAtlasSize || h > kMaxAtlasSize)) {
+        error = std::to_string(w) + "x" + std::to_string(h) + " pixels is larger than " +
+                std::to_string(kMaxAtlasSize) + " along a side";
+        return false;
+    }
     stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
     if (!data) {
         error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable";
-        return false;
-    }
-    if (w > kMaxAtlasSize || h > kMaxAtlasSize) {
-        stbi_image_free(data);
-        error = std::to_string(w) + "x" + std::to_string(h) + " pixels is larger than " +
-                std::to_string(kMaxAtlasSize) + " along a side";
         return false;
     }
     // A sliced picture keeps its borders in proportion to the new size.

@@ -155,19 +155,23 @@ TEST_F(SpriteOverride, APngOfTheSameNameWins) {
     EXPECT_TRUE(Resources::Failures().empty());
 }
 
-TEST_F(SpriteOverride, ABrokenPngIsReportedOnceAndTheGeneratedOneKept) {
+TEST_F(SpriteOverride, ABrokenOrOversizedPngIsReportedOnceAndTheGeneratedOneKept) {
     std::ofstream(folder_ / "wheel.png") << "not a picture";
+    Image wide{5000, 1, std::vector<std::uint8_t>(5000 * 4, 255)};
+    ASSERT_TRUE(WritePng((folder_ / "panel.png").string(), wide));
     LogCapture log;
     for (int i = 0; i < 2; ++i) {
         const auto pictures = SpriteAtlas::WithOverrides(Generated(), folder_.string());
-        const auto wheel =
-            std::find_if(pictures.begin(), pictures.end(), [](const auto& p) { return p.name == "wheel"; });
-        ASSERT_NE(wheel, pictures.end());
-        EXPECT_EQ(wheel->width, 256);
+        ASSERT_EQ(pictures.size(), 2u);
+        for (const auto& p : pictures) {
+            EXPECT_EQ(p.width, p.name == "wheel" ? 256 : 64) << p.name;
+        }
     }
-    ASSERT_EQ(Resources::Failures().size(), 1u);
-    EXPECT_NE(Resources::Failures()[0].find("wheel.png"), std::string::npos);
-    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    ASSERT_EQ(Resources::Failures().size(), 2u);
+    const std::string both = Resources::Failures()[0] + Resources::Failures()[1];
+    EXPECT_NE(both.find("wheel.png"), std::string::npos);
+    EXPECT_NE(both.find("5000x1 pixels is larger"), std::string::npos);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
 }
 
 }  // namespace
