@@ -1,6 +1,7 @@
 #include "platform/ui/event_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <unordered_set>
 
@@ -28,31 +29,53 @@ public:
     }
 };
 
-// A component that takes pointer notifications. The handler is only used while its owner is
-// alive, enabled and on an active object: an element destroyed or hidden mid-press is skipped.
+bool Takes(const PointerHandler& h, bool press) { return press ? h.HandlesPress() : h.HandlesDrag(); }
+
+// The object whose handlers take a pointer's press or drag notifications: every handler on it
+// that takes them hears each one, as a pedal and its button on one element both do. A handler
+// is only told while it is alive, enabled and on an active object, so an element destroyed or
+// hidden mid-press is passed over.
 struct Target {
-    Ref<Behaviour> owner;
-    PointerHandler* handler = nullptr;
+    Ref<SceneObject> object;
+    bool press = true;
 
-    PointerHandler* live() const { return owner && owner->isActiveAndEnabled() ? handler : nullptr; }
-    bool operator==(const Target& other) const { return live() && live() == other.live(); }
-};
-
-// The nearest handler from the graphic's object up through its parents (its canvas is the last
-// object looked at) that takes press or drag notifications.
-Target FindHandler(const Graphic* graphic, bool press) {
-    if (!graphic) return {};
-    for (const Transform* t = &graphic->transform(); t; t = t->parent()) {
-        const SceneObject& o = t->gameObject();
-        for (const auto& c : o.components()) {
+    template <typename Notify>
+    void Tell(Notify notify) const {
+        SceneObject* o = object.get();
+        if (!o) return;
+        // Gathered first: a handler may add or remove components while it is told.
+        std::vector<std::pair<Ref<Behaviour>, PointerHandler*>> handlers;
+        for (const auto& c : o->components()) {
             auto* behaviour = dynamic_cast<Behaviour*>(c.get());
             auto* handler = dynamic_cast<PointerHandler*>(c.get());
-            if (!behaviour || !handler || !behaviour->isActiveAndEnabled()) continue;
-            if (press ? handler->HandlesPress() : handler->HandlesDrag()) return {behaviour, handler};
+            if (behaviour && handler && Takes(*handler, press)) handlers.emplace_back(behaviour, handler);
         }
+        for (const auto& [behaviour, handler] : handlers) {
+            if (behaviour && behaviour->isActiveAndEnabled()) notify(*handler);
+        }
+    }
+    bool operator==(const Target& other) const { return object && object == other.object; }
+};
+
+bool HasHandler(const SceneObject& o, bool press) {
+    for (const auto& c : o.components()) {
+        auto* behaviour = dynamic_cast<Behaviour*>(c.get());
+        auto* handler = dynamic_cast<PointerHandler*>(c.get());
+        if (behaviour && handler && behaviour->isActiveAndEnabled() && Takes(*handler, press)) return true;
+    }
+    return false;
+}
+
+// The nearest object from the graphic's up through its parents (its canvas is the last one
+// looked at) with a handler that takes press or drag notifications.
+Target FindHandler(const Graphic* graphic, bool press) {
+    if (!graphic) return {nullptr, press};
+    for (const Transform* t = &graphic->transform(); t; t = t->parent()) {
+        SceneObject& o = t->gameObject();
+        if (HasHandler(o, press)) return {&o, press};
         if (o.GetComponent<Canvas>()) break;
     }
-    return {};
+    return {nullptr, press};
 }
 
 // The topmost graphic under the point in one canvas's tree: later siblings above earlier ones,
@@ -81,7 +104,7 @@ EventSystemPass* PassOf(Scene* scene) { return scene ? scene->GetSystem<EventSys
 
 struct EventSystem::State {
     struct Pointer {
-        Target press, drag;
+        Target press{nullptr, true}, drag{nullptr, false};
         Vector2 pressPosition{0.0f};
         Vector2 last{0.0f};  ///< where the last notification to this pointer was
         bool dragging = false;
@@ -117,9 +140,9 @@ void EventSystem::OnDisable() {
     state_->mouseDown = false;
     for (auto& [id, p] : pointers) {
         const PointerEventData e{id, p.last, Vector2(0.0f), p.pressPosition, p.dragging};
-        if (PointerHandler* h = p.press.live()) h->OnPointerUp(e);
+        p.press.Tell([&](PointerHandler& h) { h.OnPointerUp(e); });
         if (p.dragging) {
-            if (PointerHandler* h = p.drag.live()) h->OnEndDrag(e);
+            p.drag.Tell([&](PointerHandler& h) { h.OnEndDrag(e); });
         }
     }
     if (EventSystemPass* pass = PassOf(&scene())) std::erase(pass->systems, this);
@@ -141,11 +164,17 @@ bool EventSystem::IsPointerOverUI(std::int64_t pointerId) const {
 int EventSystem::pointersDown() const { return static_cast<int>(state_->pointers.size()); }
 
 void EventSystem::Submit(const std::vector<PointerSample>& samples) {
-    for (const PointerSample& s : samples) {
+    for (PointerSample s : samples) {
         // A handler may disable this event system while it is told of a sample.
         if (!isActiveAndEnabled()) return;
         auto& pointers = state_->pointers;
         auto found = pointers.find(s.pointerId);
+        // A position that is not a number says nothing: a down or a move is dropped, an up
+        // still lets go, where the pointer was last seen.
+        if (!std::isfinite(s.position.x) || !std::isfinite(s.position.y)) {
+            if (s.phase != PointerPhase::Up || found == pointers.end()) continue;
+            s.position = found->second.last;
+        }
         if (s.phase == PointerPhase::Down) {
             if (found != pointers.end()) {
                 // A second down without an up: the first press ends where it was last seen.
@@ -158,8 +187,8 @@ void EventSystem::Submit(const std::vector<PointerSample>& samples) {
             p.pressPosition = p.last = s.position;
             p.overUI = hit != nullptr;
             state_->pointers[s.pointerId] = p;
-            if (PointerHandler* h = p.press.live())
-                h->OnPointerDown({s.pointerId, s.position, Vector2(0.0f), s.position, false});
+            const PointerEventData e{s.pointerId, s.position, Vector2(0.0f), s.position, false};
+            p.press.Tell([&](PointerHandler& h) { h.OnPointerDown(e); });
         } else if (found == pointers.end()) {
             continue;  // a pointer that went down before this event system followed it
         } else if (s.phase == PointerPhase::Move) {
@@ -173,19 +202,19 @@ void EventSystem::Submit(const std::vector<PointerSample>& samples) {
             const Target drag = p.drag;
             const PointerEventData e{s.pointerId, s.position, delta, p.pressPosition, true};
             if (beginDrag) {
-                if (PointerHandler* h = drag.live()) h->OnBeginDrag(e);
+                drag.Tell([&](PointerHandler& h) { h.OnBeginDrag(e); });
             }
-            if (PointerHandler* h = drag.live()) h->OnDrag(e);
+            drag.Tell([&](PointerHandler& h) { h.OnDrag(e); });
         } else {
             const State::Pointer p = found->second;
             pointers.erase(found);
             const PointerEventData e{s.pointerId, s.position, s.position - p.last, p.pressPosition,
                                      p.dragging};
             const Target over = FindHandler(Raycast(s.position), true);
-            if (PointerHandler* h = p.press.live()) h->OnPointerUp(e);
-            if (PointerHandler* h = p.press.live(); h && p.press == over) h->OnPointerClick(e);
+            p.press.Tell([&](PointerHandler& h) { h.OnPointerUp(e); });
+            if (p.press == over) p.press.Tell([&](PointerHandler& h) { h.OnPointerClick(e); });
             if (p.dragging) {
-                if (PointerHandler* h = p.drag.live()) h->OnEndDrag(e);
+                p.drag.Tell([&](PointerHandler& h) { h.OnEndDrag(e); });
             }
         }
     }

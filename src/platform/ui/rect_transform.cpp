@@ -53,6 +53,10 @@ const RectTransform* ParentRect(const RectTransform& rt) {
     return nullptr;
 }
 
+// An anchorMax below anchorMin (set in code) counts as anchorMin: the element never turns
+// inside out.
+Vector2 AnchorMax(const RectTransform& rt) { return glm::max(rt.anchorMin, rt.anchorMax); }
+
 // The canvas on this element's own object, if it is one (a canvas root covers the screen).
 const Canvas* OwnCanvas(const RectTransform& rt) { return rt.gameObject().GetComponent<Canvas>(); }
 
@@ -69,7 +73,7 @@ Affine LocalToScreen(const RectTransform& rt) {
         const Rect pr = parent->rect();
         const Vector2 size{pr.width, pr.height};
         const Vector2 lo = pr.min() + rt.anchorMin * size;
-        const Vector2 hi = pr.min() + rt.anchorMax * size;
+        const Vector2 hi = pr.min() + AnchorMax(rt) * size;
         pivotInParent += lo + (hi - lo) * rt.pivot;
         parentToScreen = LocalToScreen(*parent);
     }
@@ -85,7 +89,7 @@ Rect RectTransform::rect() const {
         size = canvas->rootSize();
     } else if (const RectTransform* parent = ParentRect(*this)) {
         const Rect pr = parent->rect();
-        size += (anchorMax - anchorMin) * Vector2(pr.width, pr.height);
+        size += (AnchorMax(*this) - anchorMin) * Vector2(pr.width, pr.height);
     }
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }

@@ -1,6 +1,7 @@
 // Routing through the real event system: fingers and the mouse of headless devices, read by a
 // frame loop tick, reach the topmost element under each of them.
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,6 +173,17 @@ TEST_F(EventSystemTest, TopmostElementCanvasOrderAndGroupsDecideWhoGetsThePointe
     scene.Find("Canvas/Front")->SetActive(false);
     EXPECT_EQ(tapAt({560.0f, 500.0f}), "Back:down");
     EXPECT_EQ(EventSystem::Raycast({20.0f, 20.0f}), nullptr);
+
+    // Positions that are not numbers: the down and the move are dropped, the up lets go.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    TakeLog();
+    events->Submit({{3, PointerPhase::Down, {nan, 500.0f}}});
+    EXPECT_EQ(events->pointersDown(), 0);
+    events->Submit({{3, PointerPhase::Down, {560.0f, 500.0f}},
+                    {3, PointerPhase::Move, {nan, nan}},
+                    {3, PointerPhase::Up, {std::numeric_limits<float>::infinity(), 0.0f}}});
+    EXPECT_EQ(TakeLog(), (Log{"Back:down", "Back:up", "Back:click"}));
+    EXPECT_EQ(events->pointersDown(), 0);
     EXPECT_EQ(EventSystem::Current(), events);
 }
 
@@ -210,6 +222,28 @@ TEST_F(EventSystemTest, ButtonsClickWhenInteractableAndBlockWhenNot) {
     EXPECT_FALSE(button->IsInteractable());
 }
 
+TEST_F(EventSystemTest, EveryHandlerOnTheNearestObjectHearsThePointer) {
+    // A pedal: its own press handler beside a button on one element; the drag goes past the
+    // button (no drag notifications) to the one that takes drags.
+    Recorder* pedal = Element("Pedal", {300.0f, 300.0f});
+    pedal->drag = false;
+    auto* button = pedal->gameObject().AddComponent<Button>();
+    Recorder* area = Element("Area", {300.0f, 300.0f}, {400.0f, 400.0f});
+    area->press = false;
+    pedal->transform().SetParent(&area->transform(), false);
+    pedal->GetComponent<RectTransform>()->anchoredPosition = {200.0f, 200.0f};
+    Touch(1, {300.0f, 300.0f});
+    Tick();
+    EXPECT_TRUE(button->pressed());
+    Touch(1, {320.0f, 300.0f});
+    Tick();
+    devices->EndTouch(1);
+    Tick();
+    EXPECT_EQ(TakeLog(),
+              (Log{"Pedal:down", "Area:begin", "Area:drag", "Pedal:up", "Pedal:click", "Area:end"}));
+    EXPECT_FALSE(button->pressed());
+}
+
 TEST_F(EventSystemTest, AnElementDestroyedOrHiddenMidPressIsLetGoWithoutACrash) {
     Recorder* a = Element("A", {200.0f, 200.0f});
     Recorder* b = Element("B", {600.0f, 200.0f});
@@ -233,6 +267,26 @@ TEST_F(EventSystemTest, AnElementDestroyedOrHiddenMidPressIsLetGoWithoutACrash) 
     Touch(3, {600.0f, 200.0f});
     Tick();
     EXPECT_EQ(TakeLog(), (Log{"B:down"}));
+}
+
+// Reads whether a button is held in EarlyUpdate, as the vehicles' input sources do.
+class EarlyReader final : public Behaviour {
+public:
+    Ref<Button> button;
+    std::vector<bool> seen;
+    void EarlyUpdate() override { seen.push_back(button->pressed()); }
+};
+
+TEST_F(EventSystemTest, APressIsRoutedBeforeTheFramesEarlyUpdate) {
+    Image* image = MakeImage("Pedal", canvas->transform(), {1100.0f, 150.0f}, {100.0f, 100.0f});
+    auto* reader = scene.CreateObject("Reader")->AddComponent<EarlyReader>();
+    reader->button = image->gameObject().AddComponent<Button>();
+    Tick();
+    Touch(4, {1100.0f, 150.0f});
+    Tick();
+    devices->EndTouch(4);
+    Tick();
+    EXPECT_EQ(reader->seen, (std::vector<bool>{false, true, false}));
 }
 
 TEST_F(EventSystemTest, NoEventSystemNoRoutingAndADisabledOneLetsGo) {
