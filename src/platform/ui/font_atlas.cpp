@@ -58,6 +58,7 @@ struct CachedGlyph {
 
 struct FontAtlas::State {
     std::string path;
+    std::string boldPath;  ///< a bold face of the same family; empty: the regular one emboldened
     float lineSkipPerPoint = 1.0f, ascentPerPoint = 1.0f;  ///< the face's proportions
     std::map<int, TTF_Font*> fonts;                        ///< by step size and bold (key size*2+bold)
     std::unordered_map<std::uint64_t, Raster> rasters;
@@ -76,10 +77,11 @@ struct FontAtlas::State {
         if (font) return font;
         const int points =
             std::max(1, static_cast<int>(std::lround(static_cast<float>(step) / lineSkipPerPoint)));
-        font = TTF_OpenFont(path.c_str(), points);
+        const bool ownFace = bold && !boldPath.empty();
+        font = TTF_OpenFont((ownFace ? boldPath : path).c_str(), points);
         if (font) {
             TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-            if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+            if (bold && !ownFace) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
         }
         return font;
     }
@@ -192,14 +194,17 @@ std::unique_ptr<FontAtlas> FontAtlas::Open(const std::string& path, std::string&
     return std::make_unique<FontAtlas>(std::move(state));
 }
 
-std::string FontAtlas::FindSystemFont(std::string& error) {
+namespace {
+
+// The file fontconfig matches to a pattern, if it has the letters Turkish needs.
+std::string MatchFont(const char* name, std::string& error) {
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) {
         error = "fontconfig has no configuration";
         return {};
     }
     std::string path;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=tr"));
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
     FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -226,6 +231,10 @@ std::string FontAtlas::FindSystemFont(std::string& error) {
     return path;
 }
 
+}  // namespace
+
+std::string FontAtlas::FindSystemFont(std::string& error) { return MatchFont("sans-serif:lang=tr", error); }
+
 FontAtlas* FontAtlas::Default() {
     static const std::unique_ptr<FontAtlas> atlas = [] {
         std::string error;
@@ -241,6 +250,9 @@ FontAtlas* FontAtlas::Default() {
             error.clear();
             const std::string path = FindSystemFont(error);
             if (!path.empty()) font = Open(path, error);
+            std::string boldError;
+            const std::string bold = MatchFont("sans-serif:lang=tr:weight=bold", boldError);
+            if (font && bold != path) font->state_->boldPath = bold;
         }
         if (!font) Log::Error("UI font: ", error, "; texts are not drawn");
         return font;
