@@ -1,5 +1,7 @@
 #include "presentation/ui_manager.h"
 
+#include <algorithm>
+
 #include "platform/core/transform.h"
 #include "platform/core/type_registry.h"
 #include "presentation/readouts.h"
@@ -29,7 +31,7 @@ void SpeedOMeter::Operate(float value) {
     SceneObject* object = needle.get();
     if (!object) return;
     Transform& t = object->transform();
-    const int axis = static_cast<int>(turnAxis);
+    const int axis = std::clamp(static_cast<int>(turnAxis), 0, 2);  // an axis set in code may be any number
     Vector3 angles = t.localEulerAngles();
     if (defRotation == -1.0f) defRotation = angles[axis];
     currentRotation = defRotation + multiplierRotation * value;

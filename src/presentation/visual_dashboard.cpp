@@ -1,5 +1,6 @@
 #include "presentation/visual_dashboard.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/transform.h"
@@ -13,9 +14,10 @@ using namespace platform;
 
 namespace {
 
+// x, y or z; an axis set in code may be any number, and is held to the three.
 Vector3 LocalAxis(int axis) {
     Vector3 v{0.0f};
-    v[axis] = 1.0f;
+    v[std::clamp(axis, 0, 2)] = 1.0f;
     return v;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dashboard_rig.h"
+#include "input/input_manager.h"
 #include "platform/core/log.h"
 #include "platform/math/mathf.h"
 #include "platform/render/screen.h"
@@ -13,7 +14,6 @@
 #include "presentation/readouts.h"
 #include "presentation/telemetry.h"
 #include "presentation/ui_informer.h"
-#include "vehicle/events.h"
 
 namespace presentation_test {
 
@@ -98,9 +98,11 @@ TEST_F(CanvasPrefabDrive, RegistryMakesTheDrivingCanvasForThePlayerCar) {
     Kavo_UI_Informer* informer = Kavo_UI_Informer::Instance();
     ASSERT_NE(informer, nullptr);
     EXPECT_FALSE(informer->Shown());
-    Kavo_Events::Event_OnKavoUIInformer("Low Beam Headlights On");
+    // A driver's toggle reaches the message line through the vehicle input's announcement.
+    Kavo_Settings::Instance()->useInputDebugger = true;
+    Kavo_InputManager::Instance()->ABS();
     EXPECT_TRUE(informer->Shown());
-    EXPECT_EQ(informer->informerText->text, "Low Beam Headlights On");
+    EXPECT_EQ(informer->informerText->text.rfind("Switched ABS To ", 0), 0u) << informer->informerText->text;
     Run(3.5f);
     EXPECT_FALSE(informer->Shown());
 }
