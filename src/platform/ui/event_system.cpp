@@ -1,6 +1,7 @@
 #include "platform/ui/event_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <unordered_set>
 
@@ -163,11 +164,17 @@ bool EventSystem::IsPointerOverUI(std::int64_t pointerId) const {
 int EventSystem::pointersDown() const { return static_cast<int>(state_->pointers.size()); }
 
 void EventSystem::Submit(const std::vector<PointerSample>& samples) {
-    for (const PointerSample& s : samples) {
+    for (PointerSample s : samples) {
         // A handler may disable this event system while it is told of a sample.
         if (!isActiveAndEnabled()) return;
         auto& pointers = state_->pointers;
         auto found = pointers.find(s.pointerId);
+        // A position that is not a number says nothing: a down or a move is dropped, an up
+        // still lets go, where the pointer was last seen.
+        if (!std::isfinite(s.position.x) || !std::isfinite(s.position.y)) {
+            if (s.phase != PointerPhase::Up || found == pointers.end()) continue;
+            s.position = found->second.last;
+        }
         if (s.phase == PointerPhase::Down) {
             if (found != pointers.end()) {
                 // A second down without an up: the first press ends where it was last seen.

@@ -6,7 +6,11 @@
 #include "platform/core/log.h"
 #include "platform/core/prefab.h"
 #include "platform/math/rotation.h"
+#include "platform/ui/animation_player.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/event_system.h"
 #include "ui_fixture.h"
 
 namespace platform::ui {
@@ -187,6 +191,64 @@ TEST_F(CanvasTest, PrefabsBuildCanvasesAndRefuseBadValuesNamingTheField) {
         EXPECT_NE(br.error.find(b.field), std::string::npos) << br.error;
         EXPECT_EQ(scene.objectCount(), before);
     }
+}
+
+TEST_F(CanvasTest, EveryUiFieldSurvivesAWriteAndARead) {
+    canvas->referenceResolution = {1920.0f, 1080.0f};
+    canvas->matchWidthOrHeight = 0.25f;
+    canvas->sortOrder = 4;
+    canvas->pixelDensity = 2.0f;
+    canvas->gameObject().AddComponent<EventSystem>()->dragThreshold = 12.0f;
+    auto* group = canvas->gameObject().AddComponent<CanvasGroup>();
+    group->alpha = 0.5f;
+    group->interactable = false;
+    group->blocksRaycasts = false;
+    Image* image = MakeImage("Image", canvas->transform(), {10.0f, 20.0f}, {30.0f, 40.0f});
+    RectTransform* rt = image->rectTransform();
+    rt->anchorMin = {0.1f, 0.2f};
+    rt->anchorMax = {0.3f, 0.4f};
+    rt->pivot = {0.0f, 1.0f};
+    image->sprite = "pedal";
+    image->type = ImageType::Filled;
+    image->fillMethod = FillMethod::Radial360;
+    image->fillOrigin = 1;
+    image->fillAmount = 0.25f;
+    image->preserveAspect = true;
+    image->color = {0.5f, 0.25f, 1.0f, 0.75f};
+    image->raycastTarget = false;
+    auto* button = image->gameObject().AddComponent<Button>();
+    button->interactable = false;
+    button->pressedColor = {0.1f, 0.2f, 0.3f, 0.4f};
+    Text* text =
+        MakeBox("Text", canvas->transform(), {0.0f, 0.0f}, {50.0f, 50.0f})->gameObject().AddComponent<Text>();
+    text->text = "İğdır";
+    text->fontSize = 31.0f;
+    text->alignment = TextAlignment::LowerRight;
+    text->bold = text->wrap = text->raycastTarget = true;
+    auto* dropdown = image->gameObject().AddComponent<Dropdown>();
+    dropdown->options = {"a", "b"};
+    dropdown->value = 1;
+    dropdown->rowHeight = 33.0f;
+    dropdown->captionText = text;
+    auto* player = text->gameObject().AddComponent<AnimationPlayer>();
+    AnimationCurve curve;
+    curve.AddKey(0.0f, 1.0f);
+    curve.AddKey(0.5f, 0.0f);
+    player->states = {{"Blink", 0.5f, true, {{"", AnimatedProperty::Active, curve}}}};
+    player->defaultState = "Blink";
+    player->speed = 3.0f;
+
+    const Json written = SceneLoader::WriteObject(canvas->gameObject());
+    const std::string dump = written.dump();
+    for (const char* expected :
+         {"\"imageType\":2", "\"fillMethod\":2", "\"alignment\":8", "\"dragThreshold\":12.0",
+          "\"sortOrder\":4", "\"captionText\":\"../Text\"", "\"Blink\"", "\"rowHeight\":33.0"}) {
+        EXPECT_NE(dump.find(expected), std::string::npos) << expected << " in " << dump;
+    }
+    LoadResult r =
+        SceneLoader::Instantiate(scene, *Prefab::FromJson(written, "copy"), nullptr, nullptr, nullptr);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(SceneLoader::WriteObject(*r.roots.at(0)), written);
 }
 
 }  // namespace

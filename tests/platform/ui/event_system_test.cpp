@@ -1,6 +1,7 @@
 // Routing through the real event system: fingers and the mouse of headless devices, read by a
 // frame loop tick, reach the topmost element under each of them.
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,6 +173,17 @@ TEST_F(EventSystemTest, TopmostElementCanvasOrderAndGroupsDecideWhoGetsThePointe
     scene.Find("Canvas/Front")->SetActive(false);
     EXPECT_EQ(tapAt({560.0f, 500.0f}), "Back:down");
     EXPECT_EQ(EventSystem::Raycast({20.0f, 20.0f}), nullptr);
+
+    // Positions that are not numbers: the down and the move are dropped, the up lets go.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    TakeLog();
+    events->Submit({{3, PointerPhase::Down, {nan, 500.0f}}});
+    EXPECT_EQ(events->pointersDown(), 0);
+    events->Submit({{3, PointerPhase::Down, {560.0f, 500.0f}},
+                    {3, PointerPhase::Move, {nan, nan}},
+                    {3, PointerPhase::Up, {std::numeric_limits<float>::infinity(), 0.0f}}});
+    EXPECT_EQ(TakeLog(), (Log{"Back:down", "Back:up", "Back:click"}));
+    EXPECT_EQ(events->pointersDown(), 0);
     EXPECT_EQ(EventSystem::Current(), events);
 }
 
