@@ -117,6 +117,12 @@ TEST_F(SteeringWheelTest, OutputIsRoundedToHundredthsHalvesToEven) {
 
 // The centre is read from the picture's rectangle, so a turned phone turns about the wheel
 // where it is now drawn.
+TEST_F(SteeringWheelTest, ALockOfZeroSetInCodeSteersNothing) {
+    wheel->steeringWheelMaximumsteerAngle = 0.0f;
+    TurnTo(90);
+    EXPECT_EQ(wheel->input, 0.0f);
+}
+
 TEST_F(SteeringWheelTest, TheCentreFollowsTheScreen) {
     const Vector2 landscape = Center(picture);
     Screen::width = 720;
