@@ -1,6 +1,6 @@
 #include "app/touch_mode.h"
 
-#include <SDL.h>
+#include <cstdlib>
 
 #include "vehicle/settings.h"
 
@@ -20,8 +20,10 @@ MobileControlsForRun::~MobileControlsForRun() {
 }
 
 void OnePointerPerFinger() {
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // SDL reads a hint from the environment variable of its name; set here, it holds over
+    // the library's defaults (and over a variable the player set to make a finger two pointers).
+    setenv("SDL_TOUCH_MOUSE_EVENTS", "0", 1);
+    setenv("SDL_MOUSE_TOUCH_EVENTS", "0", 1);
 }
 
 }  // namespace app
