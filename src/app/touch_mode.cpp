@@ -1,7 +1,5 @@
 #include "app/touch_mode.h"
 
-#include <cstdlib>
-
 #include "vehicle/settings.h"
 
 namespace app {
@@ -17,13 +15,6 @@ MobileControlsForRun::MobileControlsForRun(bool show) {
 MobileControlsForRun::~MobileControlsForRun() {
     if (!changed_) return;
     if (Kavo_Settings* settings = Kavo_Settings::Instance()) settings->mobileControllerEnabled = before_;
-}
-
-void OnePointerPerFinger() {
-    // SDL reads a hint from the environment variable of its name; set here, it holds over
-    // the library's defaults (and over a variable the player set to make a finger two pointers).
-    setenv("SDL_TOUCH_MOUSE_EVENTS", "0", 1);
-    setenv("SDL_MOUSE_TOUCH_EVENTS", "0", 1);
 }
 
 }  // namespace app

@@ -18,9 +18,4 @@ private:
     bool before_ = false;
 };
 
-// The game reads the mouse and every finger as pointers of their own. SDL would otherwise
-// make a mouse event of each touch and, where asked, a touch of each mouse event: one finger
-// would then be two pointers. Call before the window opens.
-void OnePointerPerFinger();
-
 }  // namespace app

@@ -25,7 +25,6 @@ using namespace platform;
 int RunWindowed(const Options& options, std::ostream& out, std::ostream& err) {
     Application::isHeadless = false;
     Application::quitRequested = false;
-    OnePointerPerFinger();
     WindowOptions window;
     window.width = options.width;
     window.height = options.height;

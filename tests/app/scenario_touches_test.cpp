@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "app/scenario.h"
@@ -100,15 +99,6 @@ TEST(MobileControls, AreShownForTheRunAndThenAsTheSettingsHadThem) {
         EXPECT_TRUE(Kavo_Settings::Instance()->mobileControllerEnabled) << show;
     }
     Kavo_Settings::Reset();
-}
-
-// SDL would make a mouse event of every touch, and on some systems a touch of every click;
-// the game reads both devices, so either would make one finger two pointers.
-TEST(MobileControls, SdlMakesNoMouseOfATouchNorATouchOfTheMouse) {
-    setenv("SDL_MOUSE_TOUCH_EVENTS", "1", 1);  // as a player might have it
-    app::OnePointerPerFinger();
-    EXPECT_FALSE(SDL_GetHintBoolean(SDL_HINT_TOUCH_MOUSE_EVENTS, SDL_TRUE));
-    EXPECT_FALSE(SDL_GetHintBoolean(SDL_HINT_MOUSE_TOUCH_EVENTS, SDL_TRUE));
 }
 
 }  // namespace
