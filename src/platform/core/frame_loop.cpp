@@ -42,6 +42,7 @@ void FrameLoop::Tick(float unscaledDeltaTime) {
 
     Timed(profile.devicesUs, [&] {
         if (input) input->Update(raw);
+        scene_.RunSystemsDevicesRead();
     });
     Timed(profile.startsUs, [&] { scene_.RunPendingStarts(); });
     // The input phase sees the frame's length; the clock still reads the frame's start.

@@ -2,7 +2,8 @@
 // FrameLoop: advances a scene by one rendered frame at a time.
 //
 // One frame runs these phases, always in this order:
-//   1. devices      the input system reads the devices: key states, named axes, action maps
+//   1. devices      the input system reads the devices: key states, named axes, action maps;
+//                   then the systems' devices pass (the UI routes its pointers)
 //   2. starts       Start of every behaviour enabled since the last frame
 //   3. EarlyUpdate  the sources of the frame's input push what the devices hold down its path:
 //                   the input manager fills its record and hands it to every vehicle input,

@@ -202,6 +202,10 @@ void Scene::RunFixedUpdate() {
     ForEachStarted(kFixedUpdateHook, [](Behaviour& b) { b.FixedUpdate(); });
 }
 
+void Scene::RunSystemsDevicesRead() {
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->DevicesRead();
+}
+
 void Scene::RunSystemsPhysicsStep(float dt) {
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsStep(dt);
 }

@@ -93,6 +93,7 @@ public:
     int enabledBehaviourCount() const;
 
     // Frame phases, in the order the frame loop runs them.
+    void RunSystemsDevicesRead();
     void RunPendingStarts();
     void RunEarlyUpdate();
     void RunFixedUpdate();

@@ -62,7 +62,8 @@ private:
     void Apply();
     int current_ = -1;
     float time_ = 0.0f;
-    std::vector<std::vector<SceneObject*>> bound_;
+    // Each state's tracks' objects; a Ref, so one destroyed since the last Rebind is skipped.
+    std::vector<std::vector<Ref<SceneObject>>> bound_;
 };
 
 }  // namespace platform::ui

@@ -3,6 +3,9 @@
 // The tint multiplies the Graphic on the same object. A button is interactable when its own
 // flag is set and every canvas group above allows it; a button that is not ignores pointers.
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/core/behaviour.h"
 #include "platform/core/event.h"
 #include "platform/math/types.h"
@@ -26,10 +29,11 @@ public:
     void OnPointerUp(const PointerEventData& e) override;
     void OnPointerClick(const PointerEventData& e) override;
     bool HandlesDrag() const override { return false; }
-    void OnDisable() override { pressedBy_ = 0; }
+    void OnDisable() override;
 
 private:
-    int pressedBy_ = 0;  ///< pointers down on it now
+    int pressedBy_ = 0;                   ///< pointers down on it now
+    std::vector<std::int64_t> pressing_;  ///< which they are: an up counts only for its own down
 };
 
 }  // namespace platform::ui

@@ -11,11 +11,16 @@
 // graphic that CatchesPointers() and contains the point.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/behaviour.h"
 #include "platform/math/types.h"
 #include "platform/ui/pointer_events.h"
+
+namespace platform {
+class InputDevices;
+}
 
 namespace platform::ui {
 
@@ -39,7 +44,11 @@ public:
     static EventSystem* Current();
 
     // Routes samples to the elements (what the device pass does each frame; tests call it too).
+    // A disabled event system routes nothing.
     void Submit(const std::vector<PointerSample>& samples);
+    // The device pass: turns the fingers and the mouse of `devices` into samples and submits
+    // them. A pointer the devices no longer list is lifted where it was last seen.
+    void ReadDevices(const InputDevices& devices);
     // The topmost graphic under a screen point, or null.
     static Graphic* Raycast(Vector2 screenPosition);
     // Whether a pointer is down on a UI element now (so the 3D view can ignore it).

@@ -11,7 +11,10 @@
 //   OnPointerUp     when the pointer lifts, to the handler that got the down
 //   OnPointerClick  then, if it lifts over that same handler
 //   OnEndDrag       then, if a drag began
-// Several pointers (fingers, the mouse) are followed at once and independently.
+// Several pointers (fingers, the mouse) are followed at once and independently. "The nearest
+// handler" is the nearest object with one: every handler on that object that takes the
+// notification hears it (a pedal's own handler and its Button on one element both do).
+// A pointer whose position is not a number is ignored, except that its up still lets go.
 
 #include <cstdint>
 
