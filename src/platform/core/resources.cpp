@@ -174,6 +174,13 @@ std::shared_ptr<Asset> LoadOnce(const std::string& name, std::string& error, boo
 
 const std::vector<std::string>& Resources::Failures() { return Failed().lines; }
 
+void Resources::ReportFailure(const std::string& key, const std::string& line) {
+    FailedLoads& failed = Failed();
+    if (!failed.byName.emplace(key, line).second) return;
+    failed.lines.push_back(line);
+    Log::Error(line);
+}
+
 void Resources::UnloadAll() {
     Cache().clear();
     Failed() = FailedLoads{};

@@ -61,6 +61,9 @@ public:
     // The error line of every load that failed and is still remembered, oldest first (a run
     // that cannot do without its data asks after building its scene).
     static const std::vector<std::string>& Failures();
+    // Records a failure of a file read outside Resources (a picture, a font) under a key (its
+    // path under the assets folder): logged and listed in Failures() the first time only.
+    static void ReportFailure(const std::string& key, const std::string& line);
     // Forgets every cached asset and failure (tests; a changed assets folder).
     static void UnloadAll();
     // Forgets one cached asset or failure; the next Load reads its file again.

@@ -17,7 +17,7 @@ constexpr const char* kUniformNames[] = {
     "uLightSpot",      "uShadowMap",      "uShadowParams", "uFogMode",       "uFogParams",
     "uFogColor",       "uTerrainSize",    "uWeightMap",    "uLayerTexture0", "uLayerTexture1",
     "uLayerTexture2",  "uLayerTexture3",  "uLayerColor",   "uLayerTiling",   "uInverseViewProj",
-    "uSkyZenith",      "uSkyHorizon",     "uSkyGround",    "uSkyParams",
+    "uSkyZenith",      "uSkyHorizon",     "uSkyGround",    "uSkyParams",     "uOverlaySize",
 };
 static_assert(std::size(kUniformNames) == static_cast<std::size_t>(Uniform::Count));
 

@@ -2,9 +2,11 @@
 
 namespace platform {
 
+// Called after the indices are added: the new batch starts at the first of them.
 void OverlayDrawList::Extend(const Texture& texture, std::uint32_t indexCount) {
     if (batches_.empty() || batches_.back().texture != &texture) {
-        batches_.push_back(OverlayBatch{&texture, static_cast<std::uint32_t>(indices_.size()), 0});
+        batches_.push_back(
+            OverlayBatch{&texture, static_cast<std::uint32_t>(indices_.size()) - indexCount, 0});
     }
     batches_.back().indexCount += indexCount;
 }

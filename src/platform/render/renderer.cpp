@@ -96,7 +96,8 @@ RendererResult Renderer::Create(GraphicsContext& context) {
         s.standard.Build("standard", prefix, detail::kStandardVertex, detail::kStandardFragment, error) &&
         s.terrain.Build("terrain", prefix, detail::kStandardVertex, detail::kTerrainFragment, error) &&
         s.depth.Build("depth", prefix, detail::kDepthVertex, detail::kDepthFragment, error) &&
-        s.sky.Build("sky", prefix, detail::kSkyVertex, detail::kSkyFragment, error);
+        s.sky.Build("sky", prefix, detail::kSkyVertex, detail::kSkyFragment, error) &&
+        s.overlayProgram.Build("overlay", prefix, detail::kOverlayVertex, detail::kOverlayFragment, error);
     if (!built) {
         Log::Error("Renderer: ", error);
         return {nullptr, error};

@@ -28,6 +28,11 @@ class FontAtlas {
 public:
     // The UI's font; null when no font could be opened (logged once).
     static FontAtlas* Default();
+    // A font file of its own (tests, tools); null with the reason in `error`.
+    static std::unique_ptr<FontAtlas> Open(const std::string& path, std::string& error);
+    // The file fontconfig offers for a sans-serif face with Turkish letters; empty with the
+    // reason in `error` when there is none.
+    static std::string FindSystemFont(std::string& error);
 
     // A glyph at a pixel size (bold or not); null for a code point the font lacks.
     const Glyph* Find(char32_t codePoint, int pixelSize, bool bold = false);

@@ -45,9 +45,14 @@ public:
     };
     explicit SpriteAtlas(std::vector<Picture> pictures);
 
+    // The pictures with each one that has a PNG "<name>.png" in `folder` replaced by it; a PNG
+    // that cannot be read is reported through Resources::ReportFailure (key "ui/<name>.png")
+    // and the picture kept.
+    static std::vector<Picture> WithOverrides(std::vector<Picture> pictures, const std::string& folder);
+
 private:
     std::shared_ptr<Texture> texture_;
-    std::vector<Sprite> sprites_;
+    std::vector<Sprite> sprites_;  ///< sorted by name
 };
 
 // The generated pictures (what Default packs before looking for PNGs).

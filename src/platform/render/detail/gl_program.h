@@ -57,6 +57,7 @@ enum class Uniform {
     SkyHorizon,
     SkyGround,
     SkyParams,
+    OverlaySize,
     Count
 };
 
@@ -102,5 +103,8 @@ extern const ShaderSource kDepthVertex;
 extern const ShaderSource kDepthFragment;
 extern const ShaderSource kSkyVertex;
 extern const ShaderSource kSkyFragment;
+// In overlay_gl.cpp.
+extern const ShaderSource kOverlayVertex;
+extern const ShaderSource kOverlayFragment;
 
 }  // namespace platform::detail

@@ -8,6 +8,7 @@
 
 #include "detail/gl_program.h"
 #include "detail/gl_resources.h"
+#include "detail/overlay_gl.h"
 #include "platform/physics/physics_types.h"
 #include "platform/render/render_math.h"
 #include "platform/render/renderer.h"
@@ -67,6 +68,8 @@ struct ShadowSetup {
 struct Renderer::State {
     bool es = false;
     detail::Program standard, terrain, depth, sky;
+    detail::Program overlayProgram;  ///< DrawOverlay's
+    detail::OverlayGl overlay;
     detail::GpuCache cache;
     detail::FrameTarget frame;
     detail::ShadowTarget shadowMap;
