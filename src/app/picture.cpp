@@ -39,8 +39,8 @@ std::unique_ptr<Picture> OpenPicture(int width, int height, std::optional<int> q
     return picture;
 }
 
-bool SavePicture(Picture& picture, Scene& scene, const std::string& file, std::ostream& err) {
-    DrawOverlays(*picture.context, scene);
+bool SavePicture(Picture& picture, const std::string& file, std::ostream& err) {
+    DrawOverlays(*picture.renderer);
     std::string error;
     if (!picture.context->SaveScreenshot(file, error)) {
         err << "kavodrive: " << error << '\n';

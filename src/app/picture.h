@@ -21,9 +21,9 @@ struct Picture {
 // Null after one error line on `err` when this machine cannot draw it.
 std::unique_ptr<Picture> OpenPicture(int width, int height, std::optional<int> quality, std::ostream& err);
 
-// Draws the overlays over the frame the scene has rendered and writes it to `file`; false
+// Draws the active scene's canvases over the frame it has rendered and writes it to `file`; false
 // after one error line on `err`.
-bool SavePicture(Picture& picture, platform::Scene& scene, const std::string& file, std::ostream& err);
+bool SavePicture(Picture& picture, const std::string& file, std::ostream& err);
 
 // The last frame's draw calls, triangles and preparation time, for a summary line.
 std::string RenderFigures(const Picture& picture);

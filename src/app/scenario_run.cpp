@@ -161,7 +161,7 @@ std::unique_ptr<Picture> OpenScenarioPicture(const Options& options, const Scena
 bool SaveLastFrame(Picture& picture, Scene& scene, const std::string& file, std::ostream& err,
                    std::string& summary) {
     picture.renderer->Render(scene);
-    if (!SavePicture(picture, scene, file, err)) return false;
+    if (!SavePicture(picture, file, err)) return false;
     summary += "; " + std::to_string(picture.context->width()) + "x" +
                std::to_string(picture.context->height()) + " picture: " + RenderFigures(picture) +
                "; saved " + file;

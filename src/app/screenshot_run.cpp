@@ -81,7 +81,7 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
         if (SameView(last, now)) break;
         last = now;
     }
-    if (!SavePicture(*picture, *world->scene, options.screenshot, err)) return 1;
+    if (!SavePicture(*picture, options.screenshot, err)) return 1;
     char line[512];
     std::snprintf(line, sizeof line, "kavodrive: %dx%d picture of '%s' at '%s' after %d frames: %s; saved %s",
                   picture->context->width(), picture->context->height(), world->sceneName.c_str(),

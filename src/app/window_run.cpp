@@ -69,7 +69,7 @@ int RunWindowed(const Options& options, std::ostream& out, std::ostream& err) {
             continue;
         }
         world->loop->Tick(dt);
-        DrawOverlays(*context.context, *world->scene);
+        DrawOverlays(*renderer.renderer);
         context.context->Present();
     }
     // Quitting counts as going to the background: whatever is kept on disk is flushed now.
