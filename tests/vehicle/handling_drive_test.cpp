@@ -92,11 +92,10 @@ struct StopCase {
 // Full pedal with the anti-lock brakes: the stop is as short as the tyres allow at every
 // speed, with no fade as the speed falls, and the rear wheels turn near the tyre's peak slip.
 TEST_F(HandlingDrive, StraightAntiLockStopsDecelerateNearTheTyresPeakAtEverySpeed) {
-    // Measured 41.7, 15.5 and 7.1 m. The anti-lock brakes act on the slip of the last step
-    // and their release reaches the wheel a step or two later, so the front wheels overshoot
-    // the peak slip and a stop still gives up a few per cent to that cycle: 100-0 km/h lands
-    // a little past the 35-40 m a hatchback manages.
-    const StopCase cases[] = {{100.0f, 35.0f, 42.5f}, {60.0f, 12.5f, 16.0f}, {40.0f, 5.5f, 7.5f}};
+    // Measured 39.2, 14.0 and 6.2 m, at least 0.99 g down to walking pace. The brake's
+    // release by the anti-lock brakes costs no force while the tyre still slides, and a locked
+    // wheel keeps its sliding grip at low speed, so the stop holds near the tyre's peak.
+    const StopCase cases[] = {{100.0f, 35.0f, 40.0f}, {60.0f, 12.5f, 15.5f}, {40.0f, 5.5f, 7.0f}};
     for (const StopCase& c : cases) {
         Spawn("start");
         AccelerateTo(c.fromKmh + 3.0f);
@@ -110,9 +109,9 @@ TEST_F(HandlingDrive, StraightAntiLockStopsDecelerateNearTheTyresPeakAtEverySpee
         const float t = Run(10.0f, [&] {
             elapsed += kDt;
             const float g = window.Add(glm::length(body_->velocity()));
-            // The pedal's first 0.3 s build the pressure and pitch the body; below walking
-            // pace the anti-lock brakes stand aside.
-            if (elapsed > 0.3f && SpeedKmh() > 8.0f && g >= 0.0f && g < lowest) {
+            // The pedal's first 0.3 s build the pressure and pitch the body; the last
+            // 3 km/h are the tyre's hold at rest, where the car stops within a step or two.
+            if (elapsed > 0.3f && SpeedKmh() > 3.0f && g >= 0.0f && g < lowest) {
                 lowest = g;
                 lowestAt = SpeedKmh();
             }
@@ -135,7 +134,7 @@ TEST_F(HandlingDrive, StraightAntiLockStopsDecelerateNearTheTyresPeakAtEverySpee
         Report(("stopFrom" + std::to_string(static_cast<int>(c.fromKmh)) + "Metres").c_str(), distance);
         EXPECT_GE(distance, c.minMetres) << "from " << c.fromKmh;
         EXPECT_LE(distance, c.maxMetres) << "from " << c.fromKmh;
-        EXPECT_GE(lowest, 0.7f) << "the braking fades from " << c.fromKmh;
+        EXPECT_GE(lowest, 0.9f) << "the braking fades from " << c.fromKmh;
         EXPECT_GT(share, 0.7f) << "the rear wheels run far past the tyre's peak from " << c.fromKmh;
     }
 }
