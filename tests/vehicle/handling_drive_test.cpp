@@ -209,26 +209,38 @@ TEST_F(HandlingDrive, PartThrottlePullsAwayFromRest) {
 
 // --- the limit on the skid pad ------------------------------------------------------------
 
-// Round the 40 m pad with the speed creeping up until the tyres give: the most lateral
-// acceleration held for a second, and the body's angle to its path there.
-TEST_F(HandlingDrive, SkidPadLimitHoldsNearlyOneGWithARoadTyresSideslip) {
-    Spawn("skidpad");
+struct PadLimit {
+    float g = 0.0f;             // the most lateral acceleration held for a second
+    float sideslipDegrees = 0;  // the body's angle to its path there
+    float radius = 0.0f;        // m, where it was held
+    float endKmh = 0.0f, seconds = 0.0f;
+};
+
+class HandlingPad : public HandlingDrive {
+protected:
+    // Round the 40 m pad in a preset with the speed creeping up until the tyres give.
+    PadLimit Limit(int behavior);
+};
+
+PadLimit HandlingPad::Limit(int behavior) {
+    PadLimit out;
+    Spawn("skidpad", "kavo_default_car", behavior);
     input_->overrideExternalInputs = true;
     const SceneObject* pad = scene_->Find("Proving Ground/Skidpad");
-    ASSERT_NE(pad, nullptr);
+    EXPECT_NE(pad, nullptr);
+    if (!pad) return out;
     const Vector3 centre = pad->transform().position();
     const float radius = 40.0f;
     float target = 45.0f;  // km/h
     std::deque<float> lateral, slip;
-    float best = 0.0f, slipAtBest = 0.0f, radiusAtBest = 0.0f;
     float elapsed = 0.0f;
     Run(150.0f, [&] {
         elapsed += kDt;
         const Vector3 p = Position();
-        const Vector3 out = glm::normalize(Vector3(p.x - centre.x, 0.0f, p.z - centre.z));
+        const Vector3 outward = glm::normalize(Vector3(p.x - centre.x, 0.0f, p.z - centre.z));
         const float r = std::hypot(p.x - centre.x, p.z - centre.z);
         // Path follower: steer left (anticlockwise) by the radius error and its rate.
-        const float radial = glm::dot(body_->velocity(), out);
+        const float radial = glm::dot(body_->velocity(), outward);
         Steer(std::clamp(-0.16f - 0.05f * (r - radius) - 0.05f * radial, -1.0f, 1.0f));
         if (elapsed > 10.0f) target += 0.3f * kDt;  // the speed creeps up 0.3 km/h each second
         Throttle(std::clamp((target - SpeedKmh()) * 0.3f, 0.0f, 1.0f));
@@ -244,26 +256,42 @@ TEST_F(HandlingDrive, SkidPadLimitHoldsNearlyOneGWithARoadTyresSideslip) {
                 a += lateral[i];
                 b += slip[i];
             }
-            a /= 50.0f;
-            b /= 50.0f;
-            if (a > best) {
-                best = a;
-                slipAtBest = b;
-                radiusAtBest = r;
+            if (a / 50.0f > out.g) {
+                out.g = a / 50.0f;
+                out.sideslipDegrees = b / 50.0f;
+                out.radius = r;
             }
         }
         return std::abs(r - radius) < 6.0f || elapsed < 15.0f;
     });
+    out.endKmh = SpeedKmh();
+    out.seconds = elapsed;
     std::printf(
-        "[Handling] skid pad limit: %.2f g held for 1 s at %.1f m, sideslip %.1f deg (run ended at %.0f "
-        "km/h, "
-        "%.0f s)\n",
-        best, radiusAtBest, slipAtBest, SpeedKmh(), elapsed);
-    Report("skidpadLimitG", best);
-    Report("skidpadLimitSideslipDegrees", slipAtBest);
-    EXPECT_GE(best, 0.88f);
-    EXPECT_GE(slipAtBest, 2.0f);
-    EXPECT_LE(slipAtBest, 5.0f);
+        "[Handling] preset %d skid pad limit: %.2f g held for 1 s at %.1f m, sideslip %.1f deg (run ended "
+        "at %.0f km/h, %.0f s)\n",
+        behavior, out.g, out.radius, out.sideslipDegrees, out.endKmh, out.seconds);
+    return out;
+}
+
+// Round the 40 m pad with the speed creeping up until the tyres give: the most lateral
+// acceleration held for a second, and the body's angle to its path there.
+TEST_F(HandlingPad, SkidPadLimitHoldsNearlyOneGWithARoadTyresSideslip) {
+    const PadLimit street = Limit(0);
+    Report("skidpadLimitG", street.g);
+    Report("skidpadLimitSideslipDegrees", street.sideslipDegrees);
+    EXPECT_GE(street.g, 0.88f);
+    EXPECT_GE(street.sideslipDegrees, 2.0f);
+    EXPECT_LE(street.sideslipDegrees, 5.0f);
+}
+
+// The arcade preset's tyres are of the street car's family with more grip (measured 1.36 g,
+// still held when the run ends, against 0.93 g). The drift car's looser rear is measured by the presets'
+// turns: it cannot hold this pad's line at all.
+TEST_F(HandlingPad, ArcadeGripsHarderThanStreet) {
+    const PadLimit street = Limit(0), arcade = Limit(2);
+    Report("arcadeSkidpadLimitG", arcade.g);
+    EXPECT_GT(arcade.g, street.g + 0.2f);
+    EXPECT_LE(arcade.sideslipDegrees, 5.0f);
 }
 
 // --- coasting and drag ----------------------------------------------------------------------
