@@ -80,6 +80,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     cli.add_option("--frames", o.frames, "Frames to render before the screenshot")
         ->check(CLI::Range(1, 100000));
     cli.add_option("--size", size, "Window or screenshot size, WxH (at most 8192 a side, 32 Mpixel)");
+    cli.add_flag("--touch", o.touch, "Show the on-screen (touch) controls; the mouse is a finger");
     auto* cameraOpt = cli.add_option("--camera", camera, "Camera mode 0-5")->check(CLI::Range(0, 5));
     cli.add_option("--zone", o.zone, "Start zone")->check(CLI::IsMember({"drift", "village", "highway"}));
     auto* qualityOpt =
@@ -107,6 +108,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     if (!size.empty()) {
         if (std::string why = ParseSize(size, o.width, o.height); !why.empty())
             return Refuse("--size: " + why);
+        o.sizeGiven = true;
     }
     if (secondsOpt->count() > 0) {
         double s = 0.0;

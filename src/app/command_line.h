@@ -25,6 +25,8 @@ struct Options {
     int frames = 1;                 ///< frames to render before the screenshot, [1, 100000]
     int width = 1280;               ///< window or screenshot width, [1, kMaxSizeSide] (pixels)
     int height = 720;               ///< window or screenshot height, [1, kMaxSizeSide] (pixels)
+    bool sizeGiven = false;         ///< --size was given (it wins over a scenario's screen)
+    bool touch = false;             ///< show the on-screen controls on the desktop
     std::optional<int> camera;      ///< camera mode 0-5
     std::string zone;               ///< drift, village or highway
     std::optional<int> quality;     ///< graphics quality level 0-5

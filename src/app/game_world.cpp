@@ -35,7 +35,8 @@ bool SceneExists(const std::string& name) {
     return !file.empty() && std::filesystem::exists(file);
 }
 
-// Scenes made for tests have no sun; give them a late-morning one so they are not dark.
+}  // namespace
+
 void EnsureSun(Scene& scene) {
     for (Light* light : scene.FindObjectsOfType<Light>()) {
         if (light->type == LightType::Directional) return;
@@ -48,12 +49,10 @@ void EnsureSun(Scene& scene) {
     light->color = {1.0f, 0.96f, 0.88f, 1.0f};
 }
 
-// The vehicle camera rig; a mode asked for on the command line is switched on even when the
-// rig leaves it out of its switching (the top view, by default).
-Kavo_Camera* AttachVehicleCamera(GameWorld& world, std::optional<int> mode) {
+Kavo_Camera* AttachVehicleCamera(const Kavo_CarController& car, std::optional<int> mode) {
     auto prefab = Prefab::Load(kCameraRig);
     SceneObject* rig =
-        prefab ? Instantiate(*prefab, world.car->transform().position(), kQuaternionIdentity) : nullptr;
+        prefab ? Instantiate(*prefab, car.transform().position(), kQuaternionIdentity) : nullptr;
     Kavo_Camera* camera = rig ? rig->GetComponent<Kavo_Camera>() : nullptr;
     if (!camera) return nullptr;
     if (mode) {
@@ -64,7 +63,9 @@ Kavo_Camera* AttachVehicleCamera(GameWorld& world, std::optional<int> mode) {
     return camera;
 }
 
-}  // namespace
+std::string VehicleCameraMissing() {
+    return std::string("the vehicle camera '") + kCameraRig + "' could not be made";
+}
 
 GameWorld::~GameWorld() {
     loop.reset();
@@ -107,9 +108,9 @@ std::unique_ptr<GameWorld> BuildGameWorld(const Options& options, std::string& e
     world->car = SpawnPlayerCar(at, facing, error);
     if (!world->car) return nullptr;
     EnsureSun(*world->scene);
-    world->camera = AttachVehicleCamera(*world, options.camera);
+    world->camera = AttachVehicleCamera(*world->car, options.camera);
     if (!world->camera) {
-        error = std::string("the vehicle camera '") + kCameraRig + "' could not be made";
+        error = VehicleCameraMissing();
         return nullptr;
     }
     return world;

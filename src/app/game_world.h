@@ -4,6 +4,7 @@
 // screenshot mode and the demo drive all start from this.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,15 @@ struct GameWorld {
 // scene without that spawn point uses its first of "start" or the origin) and the camera in
 // `--camera` mode. Null with `error` set when the scene or the car cannot be made.
 std::unique_ptr<GameWorld> BuildGameWorld(const Options& options, std::string& error);
+
+// Scenes made for tests have no sun; this gives them a late-morning one so they are not dark.
+void EnsureSun(platform::Scene& scene);
+
+// The vehicle camera rig, following `car`; a mode asked for on the command line is switched
+// on even when the rig leaves it out of its switching (the top view, by default). Null when
+// the rig cannot be made; VehicleCameraMissing() is then the error line.
+Kavo_Camera* AttachVehicleCamera(const Kavo_CarController& car, std::optional<int> mode);
+std::string VehicleCameraMissing();
 
 // Where a robot driver goes: the highway loop along the middle of its right-hand (outer)
 // lane, the way the "highway" spawn faces; on a scene without the map, a straight line

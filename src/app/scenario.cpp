@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/core/json_document.h"
@@ -126,6 +127,94 @@ void ReadCommands(const Json& list, const std::string& label, Scenario& s) {
     }
 }
 
+// A whole number within [lo, hi]; `what` says what it counts in the error line.
+long long Whole(const Json& j, const std::string& where, long long lo, long long hi, const char* what) {
+    if (!j.is_number_integer()) throw Fail{where + ": expected " + what};
+    // Compared at full width, so that a huge number is refused as written, not wrapped.
+    const bool inRange = j.is_number_unsigned() ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi) &&
+                                                      static_cast<long long>(j.get<std::uint64_t>()) >= lo
+                                                : j.get<std::int64_t>() >= lo && j.get<std::int64_t>() <= hi;
+    if (!inRange) {
+        throw Fail{where + ": " + j.dump() + " is out of range [" + std::to_string(lo) + ", " +
+                   std::to_string(hi) + "]"};
+    }
+    return j.get<std::int64_t>();
+}
+
+void ReadScreen(const Json& j, const std::string& where, Scenario& s) {
+    if (!j.is_array() || j.size() != 2) throw Fail{where + ": expected [width, height] in pixels"};
+    const long long w = Whole(j[0], where + "[0]", 1, kMaxSizeSide, "a width in whole pixels");
+    const long long h = Whole(j[1], where + "[1]", 1, kMaxSizeSide, "a height in whole pixels");
+    if (w * h > kMaxSizePixels) {
+        throw Fail{where + ": " + std::to_string(w) + "x" + std::to_string(h) + " is more than " +
+                   std::to_string(kMaxSizePixels / (1024 * 1024)) + " Mpixel in all"};
+    }
+    s.screenWidth = static_cast<int>(w);
+    s.screenHeight = static_cast<int>(h);
+}
+
+// A point on the scenario's screen, edges included (pixels).
+platform::Vector2 ReadPoint(const Json& p, const std::string& where, const Scenario& s) {
+    if (!p.is_array() || p.size() != 2) throw Fail{where + ": expected [x, y] in pixels"};
+    const double x = InRange(p[0], where + "[0]", 0.0, s.screenWidth, " pixels (the screen's width)");
+    const double y = InRange(p[1], where + "[1]", 0.0, s.screenHeight, " pixels (the screen's height)");
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+ScenarioTouch ReadTouch(const Json& e, const std::string& where, const Scenario& s) {
+    if (!e.is_object()) throw Fail{where + ": expected an object"};
+    Known(e, {"t", "id", "down", "move", "up"}, where);
+    ScenarioTouch touch;
+    touch.t = When(e, where);
+    if (touch.t > s.seconds) {
+        std::ostringstream why;
+        why << where << ".t: " << touch.t << " s is after the end of the scenario (" << s.seconds << " s)";
+        throw Fail{why.str()};
+    }
+    if (!e.contains("id")) throw Fail{where + ".id: missing; every touch names its finger"};
+    touch.id = Whole(e["id"], where + ".id", 0, 0x7fffffff, "a finger id (a whole number)");
+    const int kinds = static_cast<int>(e.contains("down")) + e.contains("move") + e.contains("up");
+    if (kinds != 1) throw Fail{where + ": expected exactly one of down, move or up"};
+    if (e.contains("up")) {
+        if (!e["up"].is_boolean() || !e["up"].get<bool>()) throw Fail{where + ".up: expected true"};
+        touch.kind = ScenarioTouch::Kind::Up;
+        return touch;
+    }
+    touch.kind = e.contains("down") ? ScenarioTouch::Kind::Down : ScenarioTouch::Kind::Move;
+    const char* key = e.contains("down") ? "down" : "move";
+    touch.position = ReadPoint(e[key], where + "." + key, s);
+    return touch;
+}
+
+// Touches after the screen and the duration they are checked against.
+void ReadTouches(const Json& list, const std::string& label, Scenario& s) {
+    if (!list.is_array()) throw Fail{label + ".touches: expected an array"};
+    std::map<std::int64_t, std::size_t> down;  // finger id: the touch that put it down
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string where = label + ".touches[" + std::to_string(i) + "]";
+        const ScenarioTouch touch = ReadTouch(list[i], where, s);
+        if (!s.touches.empty() && touch.t < s.touches.back().t) {
+            std::ostringstream why;
+            why << where << ".t: " << touch.t << " s is before the touch above it (" << s.touches.back().t
+                << " s); touches go in the order they happen";
+            throw Fail{why.str()};
+        }
+        const std::string finger = "finger " + std::to_string(touch.id);
+        const auto held = down.find(touch.id);
+        if (touch.kind == ScenarioTouch::Kind::Down && held != down.end()) {
+            throw Fail{where + ".down: " + finger + " is already down (since touches[" +
+                       std::to_string(held->second) + "])"};
+        }
+        if (touch.kind != ScenarioTouch::Kind::Down && held == down.end()) {
+            throw Fail{where + (touch.kind == ScenarioTouch::Kind::Up ? ".up: " : ".move: ") + finger +
+                       " is not down"};
+        }
+        if (touch.kind == ScenarioTouch::Kind::Down) down[touch.id] = i;
+        if (touch.kind == ScenarioTouch::Kind::Up) down.erase(held);
+        s.touches.push_back(touch);
+    }
+}
+
 }  // namespace
 
 std::optional<Scenario> ParseScenario(const std::string& text, const std::string& label, std::string& error) {
@@ -137,7 +226,7 @@ std::optional<Scenario> ParseScenario(const std::string& text, const std::string
     }
     Scenario s;
     try {
-        Known(j, {"scene", "spawn", "seconds", "preset", "inputs", "commands"}, label);
+        Known(j, {"scene", "spawn", "seconds", "preset", "inputs", "commands", "screen", "touches"}, label);
         if (j.contains("scene")) {
             if (!j["scene"].is_string()) throw Fail{label + ".scene: expected a scene name"};
             s.scene = j["scene"].get<std::string>();
@@ -152,6 +241,13 @@ std::optional<Scenario> ParseScenario(const std::string& text, const std::string
         if (j.contains("preset")) s.preset = ReadPreset(j["preset"], label + ".preset");
         if (j.contains("inputs")) ReadInputs(j["inputs"], label, s);
         if (j.contains("commands")) ReadCommands(j["commands"], label, s);
+        if (j.contains("screen")) ReadScreen(j["screen"], label + ".screen", s);
+        if (j.contains("touches")) ReadTouches(j["touches"], label, s);
+        if (!s.touches.empty() && !s.inputs.empty()) {
+            throw Fail{label +
+                       ".touches: with touches the car drives from the on-screen controls alone, so " +
+                       label + ".inputs would go unheard; drop one or the other"};
+        }
     } catch (const Fail& f) {
         error = f.message;
         return std::nullopt;

@@ -5,11 +5,17 @@
 //   { "scene": "proving_ground", "spawn": "start" | {"position": [0, 0.5, 0], "yaw": 0},
 //     "seconds": 30, "preset": 0,
 //     "inputs":   [ {"t": 0, "throttle": 1}, {"t": 12, "throttle": 0, "brake": 1} ],
-//     "commands": [ {"t": 2.5, "do": "Gear Shift Up"}, {"t": 4, "do": "Look Back", "hold": 2} ] }
+//     "commands": [ {"t": 2.5, "do": "Gear Shift Up"}, {"t": 4, "do": "Look Back", "hold": 2} ],
+//     "screen": [1280, 720],
+//     "touches":  [ {"t": 1, "id": 1, "down": [640, 360]}, {"t": 1.5, "id": 1, "move": [700, 360]},
+//                   {"t": 3, "id": 1, "up": true} ] }
 //
 // Each input holds its value until set again. A command presses the action of that name and
-// lets go of it on the next frame, or after `hold` seconds.
+// lets go of it on the next frame, or after `hold` seconds. Touches are in window pixels of
+// the screen (origin top left, x right, y down), in the order they happen; a finger stays down
+// from its "down" to its "up", or to the end of the run.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,15 +35,30 @@ struct ScenarioCommand {
     double hold = 0.0;  ///< how long the action is held; 0 lets go on the next frame (s)
 };
 
+struct ScenarioTouch {
+    enum class Kind { Down, Move, Up };
+    double t = 0.0;  ///< s
+    std::int64_t id = 0;
+    Kind kind = Kind::Down;
+    platform::Vector2 position{0.0f};  ///< window pixels of the scenario's screen; unused by Up
+};
+
+// The default screen of a scenario (pixels).
+inline constexpr int kDefaultScreenWidth = 1280;
+inline constexpr int kDefaultScreenHeight = 720;
+
 struct Scenario {
     std::string scene = "proving_ground";
-    std::string spawnName;                  ///< a spawn point's object name, or empty
-    platform::Vector3 spawnPosition{0.0f};  ///< when no name is given (m)
-    float spawnYaw = 0.0f;                  ///< [-360, 360] degrees
-    double seconds = 30.0;                  ///< (0, 86400] s
-    std::optional<long long> preset;        ///< index into the settings' presets
-    std::vector<ScenarioInput> inputs;      ///< sorted by t
-    std::vector<ScenarioCommand> commands;  ///< sorted by t
+    std::string spawnName;                    ///< a spawn point's object name, or empty
+    platform::Vector3 spawnPosition{0.0f};    ///< when no name is given (m)
+    float spawnYaw = 0.0f;                    ///< [-360, 360] degrees
+    double seconds = 30.0;                    ///< (0, 86400] s
+    std::optional<long long> preset;          ///< index into the settings' presets
+    std::vector<ScenarioInput> inputs;        ///< sorted by t
+    std::vector<ScenarioCommand> commands;    ///< sorted by t
+    int screenWidth = kDefaultScreenWidth;    ///< [1, 8192] pixels, at most 32 Mpixel in all
+    int screenHeight = kDefaultScreenHeight;  ///< [1, 8192] pixels
+    std::vector<ScenarioTouch> touches;       ///< in the file's order, which is by t
 };
 
 // Reads a scenario; on failure returns nothing and sets `error` to one line naming the key

@@ -8,12 +8,16 @@
 #include "app/assets_folder.h"
 #include "app/broken_assets.h"
 #include "app/find_object.h"
+#include "app/game_world.h"
+#include "app/picture.h"
 #include "app/player_car.h"
 #include "app/scenario.h"
 #include "app/scenario_controls.h"
+#include "app/scenario_touches.h"
 #include "app/scene_file.h"
 #include "app/state_guard.h"
 #include "app/telemetry.h"
+#include "app/touch_mode.h"
 #include "input/input_manager.h"
 #include "input/vehicle_input.h"
 #include "platform/core/application.h"
@@ -24,6 +28,7 @@
 #include "platform/input/headless_input_devices.h"
 #include "platform/input/input_system.h"
 #include "platform/math/rotation.h"
+#include "platform/render/screen.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/scene_manager.h"
 #include "vehicle/settings.h"
@@ -113,6 +118,7 @@ std::string Drive(const Scenario& s, FrameLoop& loop, ScriptDevices& script,
     std::size_t nextInput = 0;
     float throttle = 0, brake = 0, steer = 0, handbrake = 0, clutch = 0, nos = 0;
     CommandPlayer player(s.commands, commands);
+    TouchPlayer fingers(s.touches, s.screenWidth, s.screenHeight);
     while (Time::unscaledTimeAsDouble + 1e-9 < s.seconds) {
         const double now = Time::unscaledTimeAsDouble;
         for (; nextInput < s.inputs.size() && s.inputs[nextInput].t <= now + 1e-9; ++nextInput) {
@@ -126,6 +132,7 @@ std::string Drive(const Scenario& s, FrameLoop& loop, ScriptDevices& script,
         }
         script.Drive(throttle, brake, steer, handbrake, clutch, nos);
         player.Frame(now, *script.devices, script.pad, script.wheel);
+        fingers.Frame(now, *script.devices);
         const float dt = SimulatedFrameDelta();
         loop.Tick(dt);
         if (std::string why = BrokenAssetsMessage(); !why.empty()) return why;
@@ -141,6 +148,26 @@ int Fail(std::ostream& err, const std::string& message) {
     return 1;
 }
 
+// The picture of the drive's last frame, when one is asked for: `--size`, else the
+// scenario's screen. Null with the error already written when it cannot be drawn.
+std::unique_ptr<Picture> OpenScenarioPicture(const Options& options, const Scenario& s, std::ostream& err) {
+    const int width = options.sizeGiven ? options.width : s.screenWidth;
+    const int height = options.sizeGiven ? options.height : s.screenHeight;
+    return OpenPicture(width, height, options.quality, err);
+}
+
+// Draws the scene as it stands after the drive and saves it, adding its figures to
+// `summary`; false after one error line on `err`.
+bool SaveLastFrame(Picture& picture, Scene& scene, const std::string& file, std::ostream& err,
+                   std::string& summary) {
+    picture.renderer->Render(scene);
+    if (!SavePicture(picture, file, err)) return false;
+    summary += "; " + std::to_string(picture.context->width()) + "x" +
+               std::to_string(picture.context->height()) + " picture: " + RenderFigures(picture) +
+               "; saved " + file;
+    return true;
+}
+
 }  // namespace
 
 int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
@@ -149,10 +176,21 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
     if (!loaded) return Fail(err, error);
     Scenario s = *loaded;
     if (options.seconds) s.seconds = *options.seconds;
+    if (options.touch && !s.inputs.empty()) {
+        return Fail(err, "--touch: the on-screen controls drive the car, so the inputs of " +
+                             options.scenario + " would go unheard; drop one or the other");
+    }
     if (!AssetsFolderFound(error)) return Fail(err, error);
+    std::unique_ptr<Picture> picture;
+    if (!options.screenshot.empty() && !(picture = OpenScenarioPicture(options, s, err))) return 1;
 
     Application::isHeadless = true;
+    // The drive runs on the scenario's screen whatever the picture's size: its touches land
+    // where they would on that screen. Rendering the picture then measures the picture.
+    Screen::width = s.screenWidth;
+    Screen::height = s.screenHeight;
     Kavo_Settings::Reset();
+    const MobileControlsForRun touch(options.touch || !s.touches.empty());
     ScriptDevices script;
     InputSystem::Main().SetDevices(script.devices);
     // The action map is made before the first frame, so that a command at 0 s is heard.
@@ -167,6 +205,10 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
     if (!sceneLoad.ok) return Fail(err, sceneLoad.error);
     Kavo_CarController* car = PlaceCar(scene, s, options.scenario, error);
     if (!car) return Fail(err, error);
+    if (picture) {
+        EnsureSun(scene);
+        if (!AttachVehicleCamera(*car, options.camera)) return Fail(err, VehicleCameraMissing());
+    }
     auto* recorder = car->GetComponent<TelemetryRecorder>();
     if (!options.telemetry.empty() && !recorder->StreamTo(options.telemetry))
         return Fail(err, recorder->error());
@@ -182,6 +224,10 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
     if (!options.telemetry.empty()) {
         if (!recorder->Finish()) return Fail(err, recorder->error());
         written = ", telemetry " + std::to_string(recorder->rowCount) + " rows in " + options.telemetry;
+    }
+    if (picture && !SaveLastFrame(*picture, scene, options.screenshot, err, written)) {
+        InputSystem::Main().SetDevices(std::make_shared<HeadlessInputDevices>());
+        return 1;
     }
     const Vector3 at = car->transform().position();
     char summary[256];

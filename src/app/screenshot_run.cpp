@@ -6,6 +6,8 @@
 #include <ostream>
 
 #include "app/game_world.h"
+#include "app/picture.h"
+#include "app/touch_mode.h"
 #include "input/camera.h"
 #include "platform/core/application.h"
 #include "platform/core/frame_loop.h"
@@ -13,8 +15,6 @@
 #include "platform/input/input_system.h"
 #include "platform/math/mathf.h"
 #include "platform/render/camera.h"
-#include "platform/render/graphics_context.h"
-#include "platform/render/renderer.h"
 
 namespace app {
 
@@ -56,36 +56,17 @@ bool SameView(const View& a, const View& b) {
 
 int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) {
     Application::isHeadless = false;
-    WindowOptions window;
-    window.width = options.width;
-    window.height = options.height;
-    window.offscreen = true;
-    window.vsync = false;
-    ContextResult context = GraphicsContext::Create(window);
-    if (!context && context.maxWidth > 0) {
-        err << "kavodrive: --size " << options.width << 'x' << options.height
-            << " is larger than this machine's OpenGL can draw; at most " << context.maxWidth << 'x'
-            << context.maxHeight << '\n';
-        return 1;
-    }
-    if (!context) {
-        err << "kavodrive: no picture can be drawn on this machine: " << context.error << '\n';
-        return 1;
-    }
-    RendererResult renderer = Renderer::Create(*context.context);
-    if (!renderer) {
-        err << "kavodrive: the renderer could not start: " << renderer.error << '\n';
-        return 1;
-    }
-    if (options.quality) QualitySettings::SetQualityLevel(*options.quality);
+    std::unique_ptr<Picture> picture = OpenPicture(options.width, options.height, options.quality, err);
+    if (!picture) return 1;
 
     std::string error;
+    const MobileControlsForRun touch(options.touch);
     std::unique_ptr<GameWorld> world = BuildGameWorld(options, error);
     if (!world) {
         err << "kavodrive: " << error << '\n';
         return 1;
     }
-    renderer.renderer->AttachTo(*world->scene, world->loop.get());
+    picture->renderer->AttachTo(*world->scene, world->loop.get());
     auto frame = [&world] {
         const float dt = SimulatedFrameDelta();
         world->loop->Tick(dt);
@@ -100,22 +81,13 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
         if (SameView(last, now)) break;
         last = now;
     }
-    if (!context.context->SaveScreenshot(options.screenshot, error)) {
-        err << "kavodrive: " << error << '\n';
-        return 1;
-    }
-    const RenderStats& stats = renderer.renderer->stats();
+    if (!SavePicture(*picture, options.screenshot, err)) return 1;
     char line[512];
-    std::snprintf(
-        line, sizeof line,
-        "kavodrive: %dx%d picture of '%s' at '%s' after %d frames: %d draw calls, %d triangles, %.2f ms "
-        "to prepare; saved %s",
-        context.context->width(), context.context->height(), world->sceneName.c_str(), world->zone.c_str(),
-        frames, stats.drawCalls, stats.triangles, stats.prepareMicroseconds / 1000.0,
-        options.screenshot.c_str());
+    std::snprintf(line, sizeof line, "kavodrive: %dx%d picture of '%s' at '%s' after %d frames: %s; saved %s",
+                  picture->context->width(), picture->context->height(), world->sceneName.c_str(),
+                  world->zone.c_str(), frames, RenderFigures(*picture).c_str(), options.screenshot.c_str());
     out << line << '\n';
     world.reset();
-    renderer.renderer.reset();
     return 0;
 }
 

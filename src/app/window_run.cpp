@@ -6,6 +6,8 @@
 
 #include "app/demo_drive.h"
 #include "app/game_world.h"
+#include "app/overlays.h"
+#include "app/touch_mode.h"
 #include "platform/core/application.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/time.h"
@@ -45,6 +47,7 @@ int RunWindowed(const Options& options, std::ostream& out, std::ostream& err) {
     InputSystem::Main().SetDevices(devices);
 
     std::string error;
+    const MobileControlsForRun touch(options.touch);
     std::unique_ptr<GameWorld> world = BuildGameWorld(options, error);
     if (!world) {
         err << "kavodrive: " << error << '\n';
@@ -66,6 +69,7 @@ int RunWindowed(const Options& options, std::ostream& out, std::ostream& err) {
             continue;
         }
         world->loop->Tick(dt);
+        DrawOverlays(*renderer.renderer);
         context.context->Present();
     }
     // Quitting counts as going to the background: whatever is kept on disk is flushed now.

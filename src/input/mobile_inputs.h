@@ -24,7 +24,9 @@ public:
     float throttleInput = 0.0f, steerInput = 0.0f, brakeInput = 0.0f, ebrakeInput = 0.0f, nosInput = 0.0f;
 
     // The per-frame step, at most once a frame (the steering builds on the last frame's value
-    // when the steer buttons are unassigned). Nothing while the component is disabled.
+    // when the steer buttons are unassigned). Nothing while the component is disabled. It
+    // steps the ramp buttons and the wheel before it reads them, so what the event system
+    // delivered before this frame's input counts in this frame.
     void FrameStep();
 
     void Update() override;

@@ -69,6 +69,11 @@ void Kavo_UI_SteeringWheelController::FrameStep() {
     // Two decimals, a half going to the even hundredth (nearbyint in the default rounding
     // mode). Hundredths are counted in double before dividing, so 3 of 200 degrees is
     // exactly 1.5 hundredths, a half.
+    // A lock of 0 set in code (documents refuse it) turns nothing rather than steering by NaN.
+    if (!(steeringWheelMaximumsteerAngle > 0.0f)) {
+        input = 0.0f;
+        return;
+    }
     const double hundredths =
         static_cast<double>(steeringWheelAngle) * 100.0 / steeringWheelMaximumsteerAngle;
     input = static_cast<float>(std::nearbyint(hundredths) / 100.0);

@@ -7,8 +7,10 @@
 #include "platform/core/type_registry.h"
 #include "platform/math/rotation.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/physics/wheel_collider.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/scene_manager.h"
+#include "vehicle/wheel_collider.h"
 
 using namespace platform;
 
@@ -62,6 +64,13 @@ void WorldBounds::PutBack(Kavo_CarController& vehicle, const Vector3& position) 
               position.y, ", ", position.z, "); put back at (", point->position.x, ", ", point->position.z,
               ")");
     Kavo_SceneManager::Instance()->Transport(&vehicle, point->position, point->rotation);
+    // At rest means the wheels too: a wheel still spinning from the fall or the drive-off
+    // would launch or drag the car the moment it touched the road.
+    for (const Ref<Kavo_WheelCollider>& wheel : vehicle.AllWheelColliders()) {
+        if (!wheel) continue;
+        if (WheelCollider* physics = wheel->WheelCollider()) physics->StopSpin();
+        wheel->wheelSlipAmountForward = wheel->wheelSlipAmountSideways = wheel->totalSlip = 0.0f;
+    }
     ++recoveries_;
 }
 

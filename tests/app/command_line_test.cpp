@@ -15,10 +15,10 @@ using app::ParseOutcome;
 
 TEST(CommandLine, ReadsEveryOption) {
     const ParseOutcome r =
-        ParseCommandLine({"--headless", "--realtime",  "--scenario", "drive.json",   "--seconds",
-                          "12.5",       "--telemetry", "out.csv",    "--screenshot", "shot.png",
-                          "--frames",   "30",          "--size",     "800x600",      "--camera",
-                          "4",          "--zone",      "village",    "--quality",    "2"});
+        ParseCommandLine({"--headless",  "--realtime", "--scenario",   "drive.json", "--seconds", "12.5",
+                          "--telemetry", "out.csv",    "--screenshot", "shot.png",   "--frames",  "30",
+                          "--size",      "800x600",    "--camera",     "4",          "--zone",    "village",
+                          "--quality",   "2",          "--touch"});
     ASSERT_EQ(r.kind, ParseOutcome::Kind::Run) << r.message;
     const app::Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -33,6 +33,8 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.camera.value(), 4);
     EXPECT_EQ(o.zone, "village");
     EXPECT_EQ(o.quality.value(), 2);
+    EXPECT_TRUE(o.sizeGiven);
+    EXPECT_TRUE(o.touch);
 }
 
 TEST(CommandLine, DefaultsLeaveOptionalValuesUnset) {
@@ -43,6 +45,8 @@ TEST(CommandLine, DefaultsLeaveOptionalValuesUnset) {
     EXPECT_FALSE(r.options.camera.has_value());
     EXPECT_EQ(r.options.width, 1280);
     EXPECT_EQ(r.options.height, 720);
+    EXPECT_FALSE(r.options.sizeGiven);
+    EXPECT_FALSE(r.options.touch);
 }
 
 TEST(CommandLine, BadArgumentsGiveOneLineNamingTheProblem) {

@@ -18,9 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Scratch(const std::string& name) {
-    return ScratchFile(name);
-}
+fs::path Scratch(const std::string& name) { return ScratchFile(name); }
 
 // A virtual X display for the commands, when this machine has one to offer.
 std::string VirtualDisplay() {
@@ -113,6 +111,44 @@ TEST(Screenshot, EachCameraShowsTheViewItSettlesOn) {
         EXPECT_LT(difference, 2.0) << "mean difference per channel";
         RecordProperty("camera" + std::to_string(camera) + "MeanDifference", std::to_string(difference));
     }
+}
+
+// A scripted drive's last frame: the picture has the scenario's screen size unless --size
+// says otherwise, and shows where the drive got to, not where it started.
+TEST(Screenshot, AScenarioDrawsItsLastFrameAtItsScreenOrTheAskedSize) {
+    const fs::path scenario = Scratch("drive.json");
+    std::ofstream(scenario) << R"({"scene": "proving_ground", "spawn": "start", "seconds": 4,
+        "screen": [240, 160], "inputs": [{"t": 0, "throttle": 1, "steer": 0.4}]})";
+    const fs::path early = Scratch("drive_early.png");
+    const fs::path late = Scratch("drive_late.png");
+    const fs::path sized = Scratch("drive_sized.png");
+    const std::string drive = "--scenario " + scenario.string() + " --camera 0 --screenshot ";
+    const auto [code, output] = RunKavodrive(drive + late.string(), VirtualDisplay());
+    if (code != 0 && output.find("no picture can be drawn") != std::string::npos) {
+        GTEST_SKIP() << "no GL on this machine: " << output;
+    }
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("scenario ran 4.00 s"), std::string::npos) << output;
+    EXPECT_NE(output.find("240x160 picture"), std::string::npos) << output;
+    EXPECT_NE(output.find("saved " + late.string()), std::string::npos) << output;
+    int w = 0, h = 0;
+    EXPECT_GT(Colours(late, &w, &h), 16u);
+    EXPECT_EQ(w, 240);
+    EXPECT_EQ(h, 160);
+
+    const auto [sizedCode, sizedOutput] =
+        RunKavodrive(drive + sized.string() + " --size 96x128", VirtualDisplay());
+    ASSERT_EQ(sizedCode, 0) << sizedOutput;
+    EXPECT_GT(Colours(sized, &w, &h), 16u);
+    EXPECT_EQ(w, 96);
+    EXPECT_EQ(h, 128);
+
+    const auto [earlyCode, earlyOutput] =
+        RunKavodrive(drive + early.string() + " --seconds 0.1", VirtualDisplay());
+    ASSERT_EQ(earlyCode, 0) << earlyOutput;
+    const double difference = MeanDifference(early, late);
+    RecordProperty("earlyLateMeanDifference", std::to_string(difference));
+    EXPECT_GT(difference, 5.0) << "mean difference per channel between 0.1 s and 4 s into the drive";
 }
 
 TEST(Windowed, RunsUnderAVirtualDisplayAndQuitsCleanly) {

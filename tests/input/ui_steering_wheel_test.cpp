@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "input/input_manager.h"
+#include "input/mobile_inputs.h"
 #include "input/ui_steering_wheel.h"
 #include "platform/math/mathf.h"
 #include "platform/ui/canvas_group.h"
@@ -117,6 +119,27 @@ TEST_F(SteeringWheelTest, OutputIsRoundedToHundredthsHalvesToEven) {
 
 // The centre is read from the picture's rectangle, so a turned phone turns about the wheel
 // where it is now drawn.
+// The wheel steps when the mobile values are collected at the start of the frame's input, so
+// the frame's drag is in the record its physics steps use (its own late step came a frame late).
+TEST_F(SteeringWheelTest, ADragReachesTheRecordInItsOwnFrame) {
+    Kavo_Settings::Instance()->mobileControllerEnabled = true;
+    Kavo_Settings::Instance()->mobileController = MobileController::SteeringWheel;
+    auto* mobile = canvasObject->AddComponent<Kavo_MobileInputs>();
+    mobile->steeringWheel = wheel;
+    // With both steer buttons the steering starts from them each frame, not from the last one.
+    mobile->left = Element("Left", {0.9f, 0.9f}, {50, 50})->AddComponent<Kavo_UIController>();
+    mobile->right = Element("Right", {0.8f, 0.9f}, {50, 50})->AddComponent<Kavo_UIController>();
+    Kavo_InputManager* manager = Kavo_InputManager::Instance();
+    TurnTo(90);
+    EXPECT_FLOAT_EQ(manager->inputs->steerInput, 0.33f);
+}
+
+TEST_F(SteeringWheelTest, ALockOfZeroSetInCodeSteersNothing) {
+    wheel->steeringWheelMaximumsteerAngle = 0.0f;
+    TurnTo(90);
+    EXPECT_EQ(wheel->input, 0.0f);
+}
+
 TEST_F(SteeringWheelTest, TheCentreFollowsTheScreen) {
     const Vector2 landscape = Center(picture);
     Screen::width = 720;

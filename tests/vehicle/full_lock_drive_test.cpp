@@ -137,10 +137,15 @@ TEST_F(FullLockDrive, FullLockAtEightySettlesIntoASteadyUndersteeringTurn) {
         EXPECT_GT(front, rear + 3.0f) << c.name << ": the car understeers";
         EXPECT_LT(sideslip, 6.0f) << c.name;
         // Braking the outer front wheel on and off as the front slip crossed the stability
-        // program's threshold kept the yaw swinging by 14 deg/s. What is left is the turn-in's
-        // overshoot dying away.
-        EXPECT_LT(swingAfter2, 8.0f) << c.name << ": the yaw rate settles";
-        EXPECT_LT(swingAfter4, 2.0f) << c.name << ": the turn is steady";
+        // program's threshold kept the yaw swinging by 14 deg/s; a rear tyre with more grip
+        // and stiffness than the front, and a front that loses less past its peak, damp what
+        // the turn-in leaves (measured 3.5 and 0.5 deg/s). The turn-in still overshoots the
+        // steady yaw rate by half (measured 52 %, 72 % before): the front slides from the
+        // first tenth of a second, and the body turns into its sideslip before the rear tyres
+        // take their share.
+        EXPECT_LT(swingAfter2, 5.0f) << c.name << ": the yaw rate settles";
+        EXPECT_LT(swingAfter4, 1.0f) << c.name << ": the turn is steady";
+        EXPECT_LT(overshoot, 0.6f) << c.name << ": the turn-in overshoots the steady turn";
     }
 }
 

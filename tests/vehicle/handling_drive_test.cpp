@@ -92,11 +92,10 @@ struct StopCase {
 // Full pedal with the anti-lock brakes: the stop is as short as the tyres allow at every
 // speed, with no fade as the speed falls, and the rear wheels turn near the tyre's peak slip.
 TEST_F(HandlingDrive, StraightAntiLockStopsDecelerateNearTheTyresPeakAtEverySpeed) {
-    // Measured 41.7, 15.5 and 7.1 m. The anti-lock brakes act on the slip of the last step
-    // and their release reaches the wheel a step or two later, so the front wheels overshoot
-    // the peak slip and a stop still gives up a few per cent to that cycle: 100-0 km/h lands
-    // a little past the 35-40 m a hatchback manages.
-    const StopCase cases[] = {{100.0f, 35.0f, 42.5f}, {60.0f, 12.5f, 16.0f}, {40.0f, 5.5f, 7.5f}};
+    // Measured 39.2, 14.0 and 6.2 m, at least 0.99 g down to walking pace. The brake's
+    // release by the anti-lock brakes costs no force while the tyre still slides, and a locked
+    // wheel keeps its sliding grip at low speed, so the stop holds near the tyre's peak.
+    const StopCase cases[] = {{100.0f, 35.0f, 40.0f}, {60.0f, 12.5f, 15.5f}, {40.0f, 5.5f, 7.0f}};
     for (const StopCase& c : cases) {
         Spawn("start");
         AccelerateTo(c.fromKmh + 3.0f);
@@ -110,9 +109,9 @@ TEST_F(HandlingDrive, StraightAntiLockStopsDecelerateNearTheTyresPeakAtEverySpee
         const float t = Run(10.0f, [&] {
             elapsed += kDt;
             const float g = window.Add(glm::length(body_->velocity()));
-            // The pedal's first 0.3 s build the pressure and pitch the body; below walking
-            // pace the anti-lock brakes stand aside.
-            if (elapsed > 0.3f && SpeedKmh() > 8.0f && g >= 0.0f && g < lowest) {
+            // The pedal's first 0.3 s build the pressure and pitch the body; the last
+            // 3 km/h are the tyre's hold at rest, where the car stops within a step or two.
+            if (elapsed > 0.3f && SpeedKmh() > 3.0f && g >= 0.0f && g < lowest) {
                 lowest = g;
                 lowestAt = SpeedKmh();
             }
@@ -135,7 +134,7 @@ TEST_F(HandlingDrive, StraightAntiLockStopsDecelerateNearTheTyresPeakAtEverySpee
         Report(("stopFrom" + std::to_string(static_cast<int>(c.fromKmh)) + "Metres").c_str(), distance);
         EXPECT_GE(distance, c.minMetres) << "from " << c.fromKmh;
         EXPECT_LE(distance, c.maxMetres) << "from " << c.fromKmh;
-        EXPECT_GE(lowest, 0.7f) << "the braking fades from " << c.fromKmh;
+        EXPECT_GE(lowest, 0.9f) << "the braking fades from " << c.fromKmh;
         EXPECT_GT(share, 0.7f) << "the rear wheels run far past the tyre's peak from " << c.fromKmh;
     }
 }
@@ -210,26 +209,38 @@ TEST_F(HandlingDrive, PartThrottlePullsAwayFromRest) {
 
 // --- the limit on the skid pad ------------------------------------------------------------
 
-// Round the 40 m pad with the speed creeping up until the tyres give: the most lateral
-// acceleration held for a second, and the body's angle to its path there.
-TEST_F(HandlingDrive, SkidPadLimitHoldsNearlyOneGWithARoadTyresSideslip) {
-    Spawn("skidpad");
+struct PadLimit {
+    float g = 0.0f;             // the most lateral acceleration held for a second
+    float sideslipDegrees = 0;  // the body's angle to its path there
+    float radius = 0.0f;        // m, where it was held
+    float endKmh = 0.0f, seconds = 0.0f;
+};
+
+class HandlingPad : public HandlingDrive {
+protected:
+    // Round the 40 m pad in a preset with the speed creeping up until the tyres give.
+    PadLimit Limit(int behavior);
+};
+
+PadLimit HandlingPad::Limit(int behavior) {
+    PadLimit out;
+    Spawn("skidpad", "kavo_default_car", behavior);
     input_->overrideExternalInputs = true;
     const SceneObject* pad = scene_->Find("Proving Ground/Skidpad");
-    ASSERT_NE(pad, nullptr);
+    EXPECT_NE(pad, nullptr);
+    if (!pad) return out;
     const Vector3 centre = pad->transform().position();
     const float radius = 40.0f;
     float target = 45.0f;  // km/h
     std::deque<float> lateral, slip;
-    float best = 0.0f, slipAtBest = 0.0f, radiusAtBest = 0.0f;
     float elapsed = 0.0f;
     Run(150.0f, [&] {
         elapsed += kDt;
         const Vector3 p = Position();
-        const Vector3 out = glm::normalize(Vector3(p.x - centre.x, 0.0f, p.z - centre.z));
+        const Vector3 outward = glm::normalize(Vector3(p.x - centre.x, 0.0f, p.z - centre.z));
         const float r = std::hypot(p.x - centre.x, p.z - centre.z);
         // Path follower: steer left (anticlockwise) by the radius error and its rate.
-        const float radial = glm::dot(body_->velocity(), out);
+        const float radial = glm::dot(body_->velocity(), outward);
         Steer(std::clamp(-0.16f - 0.05f * (r - radius) - 0.05f * radial, -1.0f, 1.0f));
         if (elapsed > 10.0f) target += 0.3f * kDt;  // the speed creeps up 0.3 km/h each second
         Throttle(std::clamp((target - SpeedKmh()) * 0.3f, 0.0f, 1.0f));
@@ -245,26 +256,42 @@ TEST_F(HandlingDrive, SkidPadLimitHoldsNearlyOneGWithARoadTyresSideslip) {
                 a += lateral[i];
                 b += slip[i];
             }
-            a /= 50.0f;
-            b /= 50.0f;
-            if (a > best) {
-                best = a;
-                slipAtBest = b;
-                radiusAtBest = r;
+            if (a / 50.0f > out.g) {
+                out.g = a / 50.0f;
+                out.sideslipDegrees = b / 50.0f;
+                out.radius = r;
             }
         }
         return std::abs(r - radius) < 6.0f || elapsed < 15.0f;
     });
+    out.endKmh = SpeedKmh();
+    out.seconds = elapsed;
     std::printf(
-        "[Handling] skid pad limit: %.2f g held for 1 s at %.1f m, sideslip %.1f deg (run ended at %.0f "
-        "km/h, "
-        "%.0f s)\n",
-        best, radiusAtBest, slipAtBest, SpeedKmh(), elapsed);
-    Report("skidpadLimitG", best);
-    Report("skidpadLimitSideslipDegrees", slipAtBest);
-    EXPECT_GE(best, 0.88f);
-    EXPECT_GE(slipAtBest, 2.0f);
-    EXPECT_LE(slipAtBest, 5.0f);
+        "[Handling] preset %d skid pad limit: %.2f g held for 1 s at %.1f m, sideslip %.1f deg (run ended "
+        "at %.0f km/h, %.0f s)\n",
+        behavior, out.g, out.radius, out.sideslipDegrees, out.endKmh, out.seconds);
+    return out;
+}
+
+// Round the 40 m pad with the speed creeping up until the tyres give: the most lateral
+// acceleration held for a second, and the body's angle to its path there.
+TEST_F(HandlingPad, SkidPadLimitHoldsNearlyOneGWithARoadTyresSideslip) {
+    const PadLimit street = Limit(0);
+    Report("skidpadLimitG", street.g);
+    Report("skidpadLimitSideslipDegrees", street.sideslipDegrees);
+    EXPECT_GE(street.g, 0.88f);
+    EXPECT_GE(street.sideslipDegrees, 2.0f);
+    EXPECT_LE(street.sideslipDegrees, 5.0f);
+}
+
+// The arcade preset's tyres are of the street car's family with more grip (measured 1.36 g,
+// still held when the run ends, against 0.93 g). The drift car's looser rear is measured by the presets'
+// turns: it cannot hold this pad's line at all.
+TEST_F(HandlingPad, ArcadeGripsHarderThanStreet) {
+    const PadLimit street = Limit(0), arcade = Limit(2);
+    Report("arcadeSkidpadLimitG", arcade.g);
+    EXPECT_GT(arcade.g, street.g + 0.2f);
+    EXPECT_LE(arcade.sideslipDegrees, 5.0f);
 }
 
 // --- coasting and drag ----------------------------------------------------------------------

@@ -163,6 +163,14 @@ TEST_F(WorldEdge, ACarOutsideOrBelowTheWorldIsPutBackOnTheNearestRoadAtRest) {
         Load(c.scene);
         DropAt(c.scene == std::string("main") ? "highway" : "start");
         ASSERT_FALSE(guard->IsOutside(body->position()));
+        // Off at full throttle, so the wheels turn when the car leaves the world.
+        pedals->throttleInput = 1.0f;
+        Run(1.5f);
+        pedals->throttleInput = 0.0f;
+        float spin = 0.0f;
+        for (const auto& wheel : car->AllWheelColliders())
+            spin = std::max(spin, std::abs(wheel->WheelCollider()->rpm()));
+        ASSERT_GT(spin, 100.0f);
         body->SetPosition(c.at);
         body->SetRotation(Euler(150.0f, 30.0f, 40.0f));  // tumbling
         body->SetVelocity({30.0f, -80.0f, 5.0f});
@@ -177,6 +185,9 @@ TEST_F(WorldEdge, ACarOutsideOrBelowTheWorldIsPutBackOnTheNearestRoadAtRest) {
         // At rest, but for the one step of gravity since.
         EXPECT_LT(glm::length(body->velocity()), kG * kDt + 0.05f);
         EXPECT_LT(glm::length(body->angularVelocity()), 0.05f);
+        for (const auto& wheel : car->AllWheelColliders()) {
+            EXPECT_LT(std::abs(wheel->WheelCollider()->rpm()), 5.0f) << "a wheel kept its spin";
+        }
         // It settles onto its wheels on the asphalt and stays there.
         Run(2.0f);
         EXPECT_LT(glm::length(body->velocity()) * 3.6f, 1.0f);

@@ -365,6 +365,12 @@ bool WheelCollider::SetSteerAngle(float degrees) {
 
 float WheelCollider::rpm() const { return omega_ * 60.0f / (2.0f * kPi); }
 
+void WheelCollider::StopSpin() {
+    omega_ = 0.0f;
+    stick_ = detail::TyreStickState{};
+    roadNormal_ = Vector3(0.0f);
+}
+
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {
     if (!grounded_) return false;
     hit = hit_;

@@ -102,6 +102,9 @@ public:
     bool SetSteerAngle(float degrees);
 
     float rpm() const;  ///< wheel spin, revolutions per minute, + rolling forward
+    // The wheel stops turning and forgets the ground it rolled on, as when the car is lifted
+    // and set down elsewhere: the next step finds the ground afresh.
+    void StopSpin();
     bool isGrounded() const { return grounded_; }
     // The last step's contact; false (hit untouched) when the wheel was in the air.
     bool GetGroundHit(WheelHit& hit) const;

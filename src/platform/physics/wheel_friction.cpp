@@ -35,6 +35,14 @@ float Magnitude(const Shape& s, float a) {
     return s.ya;
 }
 
+// The curve's slope over its secant at a slip a ≥ 0, within [0, 1]: 1 where the force still
+// grows in proportion to the slip, 0 from the peak on, where more slip brings no more force.
+float SlopeShare(const Shape& s, float a) {
+    if (a >= s.xe) return 0.0f;
+    const float t = a / s.xe;
+    return (2.0f - 2.0f * t) / (2.0f - t);
+}
+
 float Smoothstep(float lo, float hi, float x) {
     const float t = std::clamp((x - lo) / (hi - lo), 0.0f, 1.0f);
     return t * t * (3.0f - 2.0f * t);
@@ -119,6 +127,24 @@ bool LimitToEllipse(float& fx, float& fy, float lx, float ly) {
     return true;
 }
 
+// The forward tyre force over the step, linearised about the slip speed u the step starts
+// with: F = F(u) + D·(u' − u), D the slope of force over slip speed, u' the slip speed the
+// step ends with. On the curve's linear start this is the force of the end slip, which keeps a
+// stiff tyre stable; past the peak the slope is nil and a sliding tyre keeps the force of its
+// slip. Taking the end slip there too (force ∝ slip speed) made a locked wheel lose a third of
+// its grip below walking pace, and a brake eased by the anti-lock brakes lose force at once
+// although the tyre still slid. A sliding tyre may at most stop the patch within the step.
+float ForwardForce(const Longitudinal& lon, float secant, float u, float slopeShare) {
+    if (slopeShare >= 1.0f) return lon.Solve(secant, 0.0f);
+    const float explicitForce = secant * u;
+    const float stop = lon.Solve(INFINITY, 0.0f);
+    // The torques alone carry the slip across zero within the step: the end slip decides.
+    if (stop * explicitForce <= 0.0f) return lon.Solve(secant, 0.0f);
+    float f = explicitForce;
+    if (slopeShare > 0.01f) f = lon.Solve(secant * slopeShare, u - u / slopeShare);
+    return stop > 0.0f ? std::clamp(f, 0.0f, stop) : std::clamp(f, stop, 0.0f);
+}
+
 }  // namespace
 
 float FreeSpin(const TyreStepInput& in) {
@@ -163,7 +189,9 @@ TyreStepOutput SolveTyre(const WheelFrictionCurve& forward, const WheelFrictionC
     const float combined = std::sqrt(sx * sx + sy * sy);
     const float secantX = load * forward.Secant(combined * std::max(forward.extremumSlip, 1e-4f)) / speed;
     const float secantY = load * sideways.Secant(combined * std::max(sideways.extremumSlip, 1e-4f)) / speed;
-    float dynX = lon.Solve(secantX, 0.0f);
+    float dynX =
+        ForwardForce(lon, secantX, slipSpeed,
+                     SlopeShare(Sanitised(forward), combined * std::max(forward.extremumSlip, 1e-4f)));
     float dynY = -secantY * vy0 / (1.0f + secantY * lon.invMassDt);
     LimitToEllipse(dynX, dynY, limitX, limitY);
 

@@ -68,9 +68,10 @@ float FreeSpin(const TyreStepInput& in);
 
 // Tyre forces and the new wheel spin. Above a few m/s the slip curves give the forces,
 // solved implicitly against the slip they cause within the step so they can never reverse
-// it (stable at any step length). Near standstill the force is instead the one that stops
-// the patch sliding within the step (static friction, gravity included), limited by the
-// curves' peak; between the two speeds the forces blend. Both are limited by the friction
+// it (stable at any step length); forward, the curve is linearised about the slip the step
+// starts with, so a tyre sliding past its peak keeps the force of its slip at any speed. Near standstill the
+// force is instead the one that stops the patch sliding within the step (static friction, gravity included),
+// limited by the curves' peak; between the two speeds the forces blend. Both are limited by the friction
 // ellipse, and the combined slip shares one normalised slip between the two directions.
 TyreStepOutput SolveTyre(const WheelFrictionCurve& forward, const WheelFrictionCurve& sideways,
                          const TyreStepInput& in, TyreStickState& stick);

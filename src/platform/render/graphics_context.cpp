@@ -133,6 +133,11 @@ GraphicsContext::GraphicsContext() : state_(std::make_unique<State>()) {}
 
 ContextResult GraphicsContext::Create(const WindowOptions& o) {
     ChooseVideoDriver(o);
+    // The game reads the mouse and every finger as pointers of their own; SDL would otherwise
+    // make a mouse event of each touch and, on some systems, a touch of each click, and one
+    // finger would be two pointers. Over a variable a player set too, for the same reason.
+    SDL_SetHintWithPriority(SDL_HINT_TOUCH_MOUSE_EVENTS, "0", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_MOUSE_TOUCH_EVENTS, "0", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return {nullptr, std::string("no video device: ") + SDL_GetError()};
     }

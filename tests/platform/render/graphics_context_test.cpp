@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include <SDL2/SDL_hints.h>
 #include <stb/stb_image.h>
 
 #include "render_rig.h"
@@ -35,6 +36,13 @@ TEST_F(RenderContext, ScreenshotIsAPngOfThePictureTopRowFirst) {
     EXPECT_GT(png[top + 2], png[top]) << "the first row of the file is the sky";
     stbi_image_free(png);
     std::remove(path.c_str());
+}
+
+// SDL would make a mouse event of every touch, and on some systems a touch of every click;
+// the game reads both devices, so either would make one finger two pointers.
+TEST_F(RenderContext, SdlMakesNoMouseOfATouchNorATouchOfTheMouse) {
+    EXPECT_FALSE(SDL_GetHintBoolean(SDL_HINT_TOUCH_MOUSE_EVENTS, SDL_TRUE));
+    EXPECT_FALSE(SDL_GetHintBoolean(SDL_HINT_MOUSE_TOUCH_EVENTS, SDL_TRUE));
 }
 
 TEST_F(RenderContext, ResizedPictureKeepsTheViewInProportion) {
