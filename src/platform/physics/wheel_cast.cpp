@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "detail/height_field.h"
 #include "detail/world_internal.h"
 
 namespace platform::detail {
@@ -386,8 +387,15 @@ bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) 
             sweep.length = best;
             const btVector3 centre = inverse * ((boxMin + boxMax) * 0.5f);
             const btVector3 half = toLocal.absolute() * ((boxMax - boxMin) * 0.5f);
-            static_cast<const btConcaveShape*>(shape)->processAllTriangles(&sweep, centre - half,
-                                                                           centre + half);
+            // A height field hands over only the cells that reach the wheel's plane; the rest
+            // would fail the sweep's first test.
+            if (const HeightFieldShape* field = HeightFieldShape::Of(shape)) {
+                field->ProcessTrianglesCrossing(&sweep, centre - half, centre + half, sweep.origin,
+                                                sweep.axle, kPlaneEpsilon);
+            } else {
+                static_cast<const btConcaveShape*>(shape)->processAllTriangles(&sweep, centre - half,
+                                                                               centre + half);
+            }
             if (!sweep.found || (found && sweep.best >= best)) continue;
             btVector3 normal = pose.getBasis() * sweep.normalSum;
             normal = normal.length2() > 1e-12f ? normal.normalized() : -down;
