@@ -5,18 +5,72 @@
 
 namespace platform::detail {
 
+namespace {
+
+// Hands over both triangles of the cell with corners v00 (x, z), v01 (x, z + 1), v10 (x + 1, z)
+// and v11 (x + 1, z + 1), split as Bullet splits a cell by default. Bullet skips the first
+// triangle when its height range misses the box's, and the second when the whole cell's does
+// (it widens the first's range by the fourth corner); so does this. False when `stop` said so
+// after a triangle.
+template <class Stop>
+bool HandCell(btTriangleCallback* callback, const btVector3& v00, const btVector3& v01, const btVector3& v10,
+              const btVector3& v11, int x, int z, float boxLow, float boxHigh, const Stop& stop) {
+    float low = std::min({v00.y(), v01.y(), v10.y()}), high = std::max({v00.y(), v01.y(), v10.y()});
+    if (!(low > boxHigh || high < boxLow)) {
+        btVector3 first[3] = {v00, v01, v10};
+        callback->processTriangle(first, 2 * x, z);
+        if (stop()) return false;
+    }
+    low = std::min(low, v11.y());
+    high = std::max(high, v11.y());
+    if (!(low > boxHigh || high < boxLow)) {
+        btVector3 second[3] = {v10, v01, v11};
+        callback->processTriangle(second, 2 * x + 1, z);
+        if (stop()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 HeightFieldShape::HeightFieldShape(int width, int length, const float* heights, float minHeight,
                                    float maxHeight)
     : btHeightfieldTerrainShape(width, length, heights, 1.0f, minHeight, maxHeight, 1, PHY_FLOAT, false) {
     setUserIndex2(kTag);
 }
 
+bool HeightFieldShape::DefaultLayout() const {
+    return !m_flipQuadEdges && !m_useDiamondSubdivision && !m_useZigzagSubdivision &&
+           !m_flipTriangleWinding && m_upAxis == 1 && m_heightDataType == PHY_FLOAT;
+}
+
+void HeightFieldShape::ProcessAllTrianglesUntil(btTriangleCallback* callback, const btVector3& aabbMin,
+                                                const btVector3& aabbMax, const bool* stop) const {
+    if (!DefaultLayout()) {
+        processAllTriangles(callback, aabbMin, aabbMax);
+        return;
+    }
+    // Bullet's range: the box in grid points, clamped to the field, one more point each side.
+    const btVector3 toGrid(1.0f / m_localScaling.x(), 1.0f / m_localScaling.y(), 1.0f / m_localScaling.z());
+    int lo[3], hi[3];
+    quantizeWithClamp(lo, aabbMin * toGrid + m_localOrigin, 0);
+    quantizeWithClamp(hi, aabbMax * toGrid + m_localOrigin, 1);
+    const int x0 = std::max(0, lo[0] - 1), x1 = std::min(m_heightStickWidth - 1, hi[0] + 1);
+    const int z0 = std::max(0, lo[2] - 1), z1 = std::min(m_heightStickLength - 1, hi[2] + 1);
+    const auto stopped = [stop] { return *stop; };
+    for (int z = z0; z < z1; ++z) {
+        for (int x = x0; x < x1; ++x) {
+            if (!HandCell(callback, Vertex(x, z), Vertex(x, z + 1), Vertex(x + 1, z), Vertex(x + 1, z + 1), x,
+                          z, aabbMin.y(), aabbMax.y(), stopped))
+                return;
+        }
+    }
+}
+
 void HeightFieldShape::ProcessTrianglesCrossing(btTriangleCallback* callback, const btVector3& aabbMin,
                                                 const btVector3& aabbMax, const btVector3& point,
                                                 const btVector3& normal, float epsilon) const {
-    // Only Bullet's default split of a cell is rebuilt here; any other goes Bullet's way.
-    if (m_flipQuadEdges || m_useDiamondSubdivision || m_useZigzagSubdivision || m_flipTriangleWinding ||
-        m_upAxis != 1 || m_heightDataType != PHY_FLOAT) {
+    if (!DefaultLayout()) {
         processAllTriangles(callback, aabbMin, aabbMax);
         return;
     }
@@ -26,31 +80,24 @@ void HeightFieldShape::ProcessTrianglesCrossing(btTriangleCallback* callback, co
     const float gz0 = aabbMin.z() / m_localScaling.z() + 0.5f * m_length;
     const float gz1 = aabbMax.z() / m_localScaling.z() + 0.5f * m_length;
     if (!(gx0 <= gx1 && gz0 <= gz1)) return;  // empty or not a number
-    const int lastX = m_heightStickWidth - 1, lastZ = m_heightStickLength - 1;
-    const int x0 = static_cast<int>(std::clamp(std::floor(gx0), 0.0f, static_cast<float>(lastX)));
-    const int x1 = static_cast<int>(std::clamp(std::floor(gx1) + 1.0f, 0.0f, static_cast<float>(lastX)));
-    const int z0 = static_cast<int>(std::clamp(std::floor(gz0), 0.0f, static_cast<float>(lastZ)));
-    const int z1 = static_cast<int>(std::clamp(std::floor(gz1) + 1.0f, 0.0f, static_cast<float>(lastZ)));
-    const float boxLow = aabbMin.y(), boxHigh = aabbMax.y();
-    auto side = [&](float d) { return d > epsilon ? 1 : (d < -epsilon ? -1 : 0); };
-    // Bullet skips a triangle whose height range misses the box's; so does this walk.
-    auto hand = [&](btVector3* tri, int part, int index) {
-        const float low = std::min({tri[0].y(), tri[1].y(), tri[2].y()});
-        const float high = std::max({tri[0].y(), tri[1].y(), tri[2].y()});
-        if (!(low > boxHigh || high < boxLow)) callback->processTriangle(tri, part, index);
+    const float lastX = static_cast<float>(m_heightStickWidth - 1),
+                lastZ = static_cast<float>(m_heightStickLength - 1);
+    const int x0 = static_cast<int>(std::clamp(std::floor(gx0), 0.0f, lastX));
+    const int x1 = static_cast<int>(std::clamp(std::floor(gx1) + 1.0f, 0.0f, lastX));
+    const int z0 = static_cast<int>(std::clamp(std::floor(gz0), 0.0f, lastZ));
+    const int z1 = static_cast<int>(std::clamp(std::floor(gz1) + 1.0f, 0.0f, lastZ));
+    auto side = [&](const btVector3& v) {
+        const float d = normal.dot(v - point);
+        return d > epsilon ? 1 : (d < -epsilon ? -1 : 0);
     };
+    const auto never = [] { return false; };
     for (int z = z0; z < z1; ++z) {
         for (int x = x0; x < x1; ++x) {
             const btVector3 v00 = Vertex(x, z), v01 = Vertex(x, z + 1), v10 = Vertex(x + 1, z),
                             v11 = Vertex(x + 1, z + 1);
-            const int s00 = side(normal.dot(v00 - point)), s01 = side(normal.dot(v01 - point)),
-                      s10 = side(normal.dot(v10 - point)), s11 = side(normal.dot(v11 - point));
-            if (s00 != 0 && s00 == s01 && s00 == s10 && s00 == s11) continue;
-            // Bullet's default split: (x, z)–(x, z + 1)–(x + 1, z), then the far half.
-            btVector3 first[3] = {v00, v01, v10};
-            hand(first, 2 * x, z);
-            btVector3 second[3] = {v10, v01, v11};
-            hand(second, 2 * x + 1, z);
+            const int s = side(v00);
+            if (s != 0 && side(v01) == s && side(v10) == s && side(v11) == s) continue;
+            HandCell(callback, v00, v01, v10, v11, x, z, aabbMin.y(), aabbMax.y(), never);
         }
     }
 }

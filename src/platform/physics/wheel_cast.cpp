@@ -148,6 +148,7 @@ constexpr float kPlanarTolerance = 1e-4f;  // m
 
 struct PlanarCheck final : btTriangleCallback {
     bool any = false, planar = true;
+    bool bent = false;  // !planar: the rest of the region cannot change the answer
     btVector3 normal{0, 0, 0};
     float offset = 0;
     void processTriangle(btVector3* tri, int, int) override {
@@ -164,6 +165,7 @@ struct PlanarCheck final : btTriangleCallback {
         for (int i = 0; i < 3; ++i) {
             if (std::fabs(normal.dot(tri[i]) - offset) > kPlanarTolerance) planar = false;
         }
+        bent = !planar;
     }
 };
 
@@ -325,8 +327,12 @@ bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) 
             const btVector3 centre = inverse * ((regionMin + regionMax) * 0.5f);
             const btVector3 half = toLocal.absolute() * ((regionMax - regionMin) * 0.5f);
             PlanarCheck check;
-            static_cast<const btConcaveShape*>(object->getCollisionShape())
-                ->processAllTriangles(&check, centre - half, centre + half);
+            if (const HeightFieldShape* field = HeightFieldShape::Of(object->getCollisionShape())) {
+                field->ProcessAllTrianglesUntil(&check, centre - half, centre + half, &check.bent);
+            } else {
+                static_cast<const btConcaveShape*>(object->getCollisionShape())
+                    ->processAllTriangles(&check, centre - half, centre + half);
+            }
             cache = WheelCastCache{};
             cache.object = object;
             cache.shape = object->getCollisionShape();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -97,6 +98,41 @@ TEST_F(HeightFieldCrossing, HandsOverBulletsTrianglesThatReachThePlaneInBulletsO
     }
     EXPECT_GT(needed, 1000);
     EXPECT_GT(skipped, needed);  // the point of the walk: most of Bullet's triangles are skipped
+}
+
+// Stops after the given number of triangles (never when negative).
+struct Stopper final : btTriangleCallback {
+    explicit Stopper(int after) : left(after) {}
+    int left;
+    bool stop = false;
+    std::vector<Triangle> seen;
+    void processTriangle(btVector3* tri, int part, int index) override {
+        seen.push_back({{tri[0], tri[1], tri[2]}, part, index});
+        stop = --left == 0;
+    }
+};
+
+TEST_F(HeightFieldCrossing, TheWalkThatCanStopGivesBulletsSequenceUpToTheStop) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> across(-7.0f, 7.0f), size(0.05f, 2.5f), height(-0.2f, 0.2f);
+    int stopped = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const btVector3 centre(across(random), height(random), across(random));
+        const btVector3 half(size(random), size(random) * 0.1f, size(random));
+        Recorder bullet;
+        shape->processAllTriangles(&bullet, centre - half, centre + half);
+        Stopper all(-1);
+        shape->ProcessAllTrianglesUntil(&all, centre - half, centre + half, &all.stop);
+        ASSERT_EQ(all.seen, bullet.seen) << "case " << i;
+        if (bullet.seen.size() < 2) continue;
+        const int after = 1 + i % static_cast<int>(bullet.seen.size() - 1);
+        Stopper some(after);
+        shape->ProcessAllTrianglesUntil(&some, centre - half, centre + half, &some.stop);
+        ASSERT_EQ(some.seen.size(), static_cast<std::size_t>(after)) << "case " << i;
+        EXPECT_TRUE(std::equal(some.seen.begin(), some.seen.end(), bullet.seen.begin())) << "case " << i;
+        ++stopped;
+    }
+    EXPECT_GT(stopped, 500);
 }
 
 TEST_F(HeightFieldCrossing, AnotherSplitOfTheCellsGoesBulletsWay) {

@@ -32,6 +32,12 @@ public:
                                   const btVector3& aabbMax, const btVector3& point, const btVector3& normal,
                                   float epsilon) const;
 
+    // Bullet's processAllTriangles, the same triangles in the same order, that stops once
+    // `*stop` is true (checked after each triangle): a caller that has its answer early need
+    // not see the rest.
+    void ProcessAllTrianglesUntil(btTriangleCallback* callback, const btVector3& aabbMin,
+                                  const btVector3& aabbMax, const bool* stop) const;
+
     // The shape as a HeightFieldShape, or nullptr when it is another shape.
     static const HeightFieldShape* Of(const btCollisionShape* shape) {
         return shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE && shape->getUserIndex2() == kTag
@@ -40,6 +46,7 @@ public:
     }
 
 private:
+    bool DefaultLayout() const;  ///< Bullet's default split, float heights, y up: what the walks rebuild
     btVector3 Vertex(int x, int z) const {
         const float height = m_heightfieldDataFloat[z * m_heightStickWidth + x];
         return btVector3((-m_width / btScalar(2.0)) + x, height - m_localOrigin.getY(),
