@@ -91,8 +91,32 @@ void HeightFieldShape::ProcessTrianglesCrossing(btTriangleCallback* callback, co
         return d > epsilon ? 1 : (d < -epsilon ? -1 : 0);
     };
     const auto never = [] { return false; };
+    // Each row of grid points is built once and serves the cells on both sides of it (a box
+    // wider than the rows kept is built cell by cell, in the same order).
+    constexpr int kRow = 32;
+    btVector3 rows[2][kRow + 1];
+    int sides[2][kRow + 1];
+    const bool kept = x1 - x0 <= kRow;
+    auto build = [&](int z, int r) {
+        for (int x = x0; x <= x1; ++x) {
+            rows[r][x - x0] = Vertex(x, z);
+            sides[r][x - x0] = side(rows[r][x - x0]);
+        }
+    };
+    if (kept && z0 < z1) build(z0, 0);
     for (int z = z0; z < z1; ++z) {
+        const int near = (z - z0) & 1, far = near ^ 1;
+        if (kept) build(z + 1, far);
         for (int x = x0; x < x1; ++x) {
+            const int i = x - x0;
+            if (kept) {
+                const int s = sides[near][i];
+                if (s != 0 && sides[far][i] == s && sides[near][i + 1] == s && sides[far][i + 1] == s)
+                    continue;
+                HandCell(callback, rows[near][i], rows[far][i], rows[near][i + 1], rows[far][i + 1], x, z,
+                         aabbMin.y(), aabbMax.y(), never);
+                continue;
+            }
             const btVector3 v00 = Vertex(x, z), v01 = Vertex(x, z + 1), v10 = Vertex(x + 1, z),
                             v11 = Vertex(x + 1, z + 1);
             const int s = side(v00);

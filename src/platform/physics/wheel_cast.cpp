@@ -101,6 +101,7 @@ struct DiscSweep final : btTriangleCallback {
         const float wContact = wa + dw * t;
         if (wContact < 0.0f || s > length) return;  // above the disc's start: a ceiling, not ground
         s = std::max(s, 0.0f);
+        if (found && s > best + kTieDistance) return;  // farther than a touch already found
         const btVector3 contact = a + (b - a) * t;
 
         btVector3 face = (tri[1] - tri[0]).cross(tri[2] - tri[0]);

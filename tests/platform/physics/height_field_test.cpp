@@ -30,7 +30,7 @@ struct Recorder final : btTriangleCallback {
     }
 };
 
-constexpr int kSide = 24;
+constexpr int kSide = 48;  // grid points a side: 23.5 m at 0.5 m
 constexpr float kEpsilon = 1e-6f;
 
 class HeightFieldCrossing : public ::testing::Test {
@@ -69,13 +69,14 @@ protected:
 
 TEST_F(HeightFieldCrossing, HandsOverBulletsTrianglesThatReachThePlaneInBulletsOrder) {
     std::mt19937 random(7);
-    std::uniform_real_distribution<float> across(-6.5f, 6.5f), size(0.05f, 1.6f), turn(0.0f, 6.2832f),
+    std::uniform_real_distribution<float> across(-12.5f, 12.5f), size(0.05f, 1.6f), turn(0.0f, 6.2832f),
         tilt(-0.3f, 0.3f);
     int needed = 0, skipped = 0;
     for (int i = 0; i < 2000; ++i) {
         // A box like a wheel's sweep (and some larger), partly off the field's edge at times.
         const btVector3 centre(across(random), -0.1f + 0.2f * size(random) / 1.6f, across(random));
-        const btVector3 half(size(random), size(random), size(random));
+        // Every tenth box is wider than the rows the walk keeps (32 cells).
+        const btVector3 half(size(random) * (i % 10 == 0 ? 8.0f : 1.0f), size(random), size(random));
         const btVector3 lo = centre - half, hi = centre + half;
         const float yaw = turn(random);
         const btVector3 normal = btVector3(std::cos(yaw), tilt(random), std::sin(yaw)).normalized();
@@ -114,7 +115,7 @@ struct Stopper final : btTriangleCallback {
 
 TEST_F(HeightFieldCrossing, TheWalkThatCanStopGivesBulletsSequenceUpToTheStop) {
     std::mt19937 random(11);
-    std::uniform_real_distribution<float> across(-7.0f, 7.0f), size(0.05f, 2.5f), height(-0.2f, 0.2f);
+    std::uniform_real_distribution<float> across(-13.0f, 13.0f), size(0.05f, 2.5f), height(-0.2f, 0.2f);
     int stopped = 0;
     for (int i = 0; i < 1000; ++i) {
         const btVector3 centre(across(random), height(random), across(random));
@@ -151,8 +152,8 @@ TEST_F(HeightFieldCrossing, BoxesOffTheFieldOrNotANumberGiveNothing) {
     const struct {
         btVector3 lo, hi;
     } cases[] = {
-        {{20, -1, 20}, {21, 1, 21}},      // beyond the far corner
-        {{-21, -1, -21}, {-20, 1, -20}},  // beyond the near corner
+        {{30, -1, 30}, {31, 1, 31}},      // beyond the far corner
+        {{-31, -1, -31}, {-30, 1, -30}},  // beyond the near corner
         {{1, -1, 1}, {-1, 1, -1}},        // inside out
         {{nan, -1, 0}, {1, 1, 1}},
     };
