@@ -1,3 +1,6 @@
+#include "platform/physics/height_field_walk.h"
+
+#include "detail/bullet_state.h"
 #include "detail/height_field.h"
 
 #include <algorithm>
@@ -124,6 +127,46 @@ void HeightFieldShape::ProcessTrianglesCrossing(btTriangleCallback* callback, co
             HandCell(callback, v00, v01, v10, v11, x, z, aabbMin.y(), aabbMax.y(), never);
         }
     }
+}
+
+}  // namespace platform::detail
+
+namespace platform::detail {
+
+namespace {
+
+struct Collect final : btTriangleCallback {
+    std::vector<FieldTriangle> seen;
+    int left = -1;
+    bool stop = false;
+    void processTriangle(btVector3* tri, int part, int index) override {
+        seen.push_back({{FromBt(tri[0]), FromBt(tri[1]), FromBt(tri[2])}, part, index});
+        stop = --left == 0;
+    }
+};
+
+}  // namespace
+
+std::vector<FieldTriangle> WalkHeightField(const std::vector<float>& heights, int width, int length,
+                                           float cellX, float cellZ, const FieldWalkQuery& q) {
+    if (width < 2 || length < 2 || heights.size() < static_cast<std::size_t>(width) * length) return {};
+    const auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());
+    HeightFieldShape shape(width, length, heights.data(), *lo, *hi);
+    shape.setLocalScaling(btVector3(cellX, 1.0f, cellZ));
+    shape.setUseDiamondSubdivision(q.diamond);
+    Collect collect;
+    collect.left = q.stopAfter;
+    switch (q.walk) {
+        case FieldWalk::Bullet: shape.processAllTriangles(&collect, ToBt(q.min), ToBt(q.max)); break;
+        case FieldWalk::Crossing:
+            shape.ProcessTrianglesCrossing(&collect, ToBt(q.min), ToBt(q.max), ToBt(q.point), ToBt(q.normal),
+                                           q.epsilon);
+            break;
+        case FieldWalk::Until:
+            shape.ProcessAllTrianglesUntil(&collect, ToBt(q.min), ToBt(q.max), &collect.stop);
+            break;
+    }
+    return std::move(collect.seen);
 }
 
 }  // namespace platform::detail
