@@ -65,6 +65,7 @@ void Transform::UpdateWorld() const {
     // scale is the same number a walk up the parents gives.
     lossyScale_ = localScale_;
     for (const Transform* t = parent_; t; t = t->parent_) lossyScale_ *= t->localScale_;
+    ++worldStamp_;
     dirty_ = false;
 }
 

@@ -82,6 +82,11 @@ public:
     // numbers come from one counter for all transforms, so a newer change always has a
     // larger number.
     std::uint64_t localPoseVersion() const { return localPoseVersion_; }
+    // While the world pose is worked out and nothing has changed since: a number that grows
+    // each time it is worked out again; 0 when a change is waiting to be worked out. The same
+    // non-zero number read twice means the world pose did not change in between, and reading
+    // it costs no walk up the parents.
+    std::uint64_t settledWorldStamp() const { return dirty_ ? 0 : worldStamp_; }
 
 private:
     friend class Scene;
@@ -99,6 +104,7 @@ private:
     // Derived with the world pose; the inverse rotation and the scale are what the inverse
     // transforms divide by, kept so that a query does not walk the parents or divide again.
     mutable bool dirty_ = true;
+    mutable std::uint64_t worldStamp_ = 0;  ///< times the world pose was worked out
     mutable Matrix4 localToWorld_{1.0f};
     mutable Vector3 worldPosition_{0.0f};
     mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -44,10 +44,10 @@ void AddStatic(WorldState& ws, Collider& collider, std::uint64_t version) {
     if (at != statics.end() && at->collider == &collider) {
         if (!at->live) --ws.removedStatics;
         // A marked entry may be a destroyed collider's whose address this one now has.
-        *at = {&collider, &collider.transform(), version, true};
+        *at = {&collider, &collider.transform(), version, true, 0};
         return;
     }
-    statics.insert(at, {&collider, &collider.transform(), version, true});
+    statics.insert(at, {&collider, &collider.transform(), version, true, 0});
 }
 
 void RemoveStatic(WorldState& ws, Collider& collider) {
@@ -313,12 +313,18 @@ void SyncBodiesFromTransforms(PhysicsWorld& world) {
     }
     for (WorldState::StaticEntry& entry : ws.staticColliders) {
         if (!entry.live) continue;
+        // A transform whose world pose is still the one worked out when it was last found
+        // unmoved has not moved since; only the others walk up their parents for the version.
+        const std::uint64_t stamp = entry.transform->settledWorldStamp();
+        if (stamp != 0 && stamp == entry.settledStamp) continue;
         const std::uint64_t version = entry.transform->poseVersion();
-        if (version == entry.writtenPoseVersion) continue;
-        ColliderLink& link = *entry.collider->link();
-        PlaceObject(*link.staticObject, *entry.collider);
-        entry.writtenPoseVersion = link.writtenPoseVersion = version;
-        BulletWorld(world).updateSingleAabb(link.staticObject.get());
+        if (version != entry.writtenPoseVersion) {
+            ColliderLink& link = *entry.collider->link();
+            PlaceObject(*link.staticObject, *entry.collider);
+            entry.writtenPoseVersion = link.writtenPoseVersion = version;
+            BulletWorld(world).updateSingleAabb(link.staticObject.get());
+        }
+        entry.settledStamp = entry.transform->settledWorldStamp();
     }
 }
 

@@ -3,29 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
-#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
-
 #include "detail/bullet_state.h"
+#include "detail/height_field.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 
 namespace platform {
-
-namespace {
-
-// A height field that owns its edge table (smooths contacts across the cells' seams).
-class SmoothHeightField final : public btHeightfieldTerrainShape {
-public:
-    using btHeightfieldTerrainShape::btHeightfieldTerrainShape;
-    void BuildEdges() { btGenerateInternalEdgeInfo(this, &edges_); }
-
-private:
-    btTriangleInfoMap edges_;
-};
-
-}  // namespace
 
 std::shared_ptr<TerrainData> TerrainData::Flat(int resolution, const Vector3& size, int layers,
                                                int alphamapSize) {
@@ -115,8 +98,7 @@ detail::BuiltShape TerrainCollider::CreateShape(const Vector3& scale) const {
     samples_.resize(d.heights.size());
     for (std::size_t i = 0; i < d.heights.size(); ++i) samples_[i] = d.heights[i] * d.size.y * scale.y;
     const auto [lo, hi] = std::minmax_element(samples_.begin(), samples_.end());
-    auto shape =
-        std::make_unique<SmoothHeightField>(n, n, samples_.data(), 1.0f, *lo, *hi, 1, PHY_FLOAT, false);
+    auto shape = std::make_unique<detail::HeightFieldShape>(n, n, samples_.data(), *lo, *hi);
     const float cellX = d.size.x * scale.x / static_cast<float>(n - 1);
     const float cellZ = d.size.z * scale.z / static_cast<float>(n - 1);
     shape->setLocalScaling(btVector3(cellX, 1.0f, cellZ));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "detail/height_field.h"
 #include "detail/world_internal.h"
 
 namespace platform::detail {
@@ -100,6 +101,7 @@ struct DiscSweep final : btTriangleCallback {
         const float wContact = wa + dw * t;
         if (wContact < 0.0f || s > length) return;  // above the disc's start: a ceiling, not ground
         s = std::max(s, 0.0f);
+        if (found && s > best + kTieDistance) return;  // farther than a touch already found
         const btVector3 contact = a + (b - a) * t;
 
         btVector3 face = (tri[1] - tri[0]).cross(tri[2] - tri[0]);
@@ -147,6 +149,7 @@ constexpr float kPlanarTolerance = 1e-4f;  // m
 
 struct PlanarCheck final : btTriangleCallback {
     bool any = false, planar = true;
+    bool bent = false;  // !planar: the rest of the region cannot change the answer
     btVector3 normal{0, 0, 0};
     float offset = 0;
     void processTriangle(btVector3* tri, int, int) override {
@@ -163,6 +166,7 @@ struct PlanarCheck final : btTriangleCallback {
         for (int i = 0; i < 3; ++i) {
             if (std::fabs(normal.dot(tri[i]) - offset) > kPlanarTolerance) planar = false;
         }
+        bent = !planar;
     }
 };
 
@@ -324,8 +328,12 @@ bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) 
             const btVector3 centre = inverse * ((regionMin + regionMax) * 0.5f);
             const btVector3 half = toLocal.absolute() * ((regionMax - regionMin) * 0.5f);
             PlanarCheck check;
-            static_cast<const btConcaveShape*>(object->getCollisionShape())
-                ->processAllTriangles(&check, centre - half, centre + half);
+            if (const HeightFieldShape* field = HeightFieldShape::Of(object->getCollisionShape())) {
+                field->ProcessAllTrianglesUntil(&check, centre - half, centre + half, &check.bent);
+            } else {
+                static_cast<const btConcaveShape*>(object->getCollisionShape())
+                    ->processAllTriangles(&check, centre - half, centre + half);
+            }
             cache = WheelCastCache{};
             cache.object = object;
             cache.shape = object->getCollisionShape();
@@ -386,8 +394,15 @@ bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) 
             sweep.length = best;
             const btVector3 centre = inverse * ((boxMin + boxMax) * 0.5f);
             const btVector3 half = toLocal.absolute() * ((boxMax - boxMin) * 0.5f);
-            static_cast<const btConcaveShape*>(shape)->processAllTriangles(&sweep, centre - half,
-                                                                           centre + half);
+            // A height field hands over only the cells that reach the wheel's plane; the rest
+            // would fail the sweep's first test.
+            if (const HeightFieldShape* field = HeightFieldShape::Of(shape)) {
+                field->ProcessTrianglesCrossing(&sweep, centre - half, centre + half, sweep.origin,
+                                                sweep.axle, kPlaneEpsilon);
+            } else {
+                static_cast<const btConcaveShape*>(shape)->processAllTriangles(&sweep, centre - half,
+                                                                               centre + half);
+            }
             if (!sweep.found || (found && sweep.best >= best)) continue;
             btVector3 normal = pose.getBasis() * sweep.normalSum;
             normal = normal.length2() > 1e-12f ? normal.normalized() : -down;

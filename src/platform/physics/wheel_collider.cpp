@@ -49,6 +49,22 @@ Vector3 SuspensionNormal(const Vector3& n, const Vector3& up) {
     return up * cosMax + lean * (sinMax / leanLength);
 }
 
+// The largest eigenvalue of a symmetric 3×3 matrix, in closed form: the eigenvalues of
+// q·I + p·B are q + 2p·cos(φ + 2πj/3) with B's determinant 2·cos(3φ).
+double LargestEigenvalue(const double (&k)[3][3]) {
+    const double off = k[0][1] * k[0][1] + k[0][2] * k[0][2] + k[1][2] * k[1][2];
+    const double q = (k[0][0] + k[1][1] + k[2][2]) / 3.0;
+    const double d0 = k[0][0] - q, d1 = k[1][1] - q, d2 = k[2][2] - q;
+    const double p = std::sqrt((d0 * d0 + d1 * d1 + d2 * d2 + 2.0 * off) / 6.0);
+    if (!(p > 1e-12 * (std::fabs(q) + 1e-30))) return std::max({k[0][0], k[1][1], k[2][2]});
+    const double b00 = d0 / p, b11 = d1 / p, b22 = d2 / p;
+    const double b01 = k[0][1] / p, b02 = k[0][2] / p, b12 = k[1][2] / p;
+    const double det =
+        b00 * (b11 * b22 - b12 * b12) - b01 * (b01 * b22 - b12 * b02) + b02 * (b01 * b12 - b11 * b02);
+    const double phi = std::acos(std::clamp(0.5 * det, -1.0, 1.0)) / 3.0;
+    return q + 2.0 * p * std::cos(phi);
+}
+
 }  // namespace
 
 // The wheels of one body and their split of its mass.
@@ -81,24 +97,16 @@ struct detail::WheelGroup {
     void BeginStep(long long stepId, const btRigidBody& rb) {
         if (stepId <= step) return;
         step = stepId;
-        // Largest eigenvalue of I^-1/2 · lever · I^-1/2 (power iteration on a 3×3): how much
-        // more the wheels' pushes turn the body than they move it. 1 + that bounds the
-        // patch's answer to a push relative to its share of the mass.
+        // Largest eigenvalue of I^-1/2 · lever · I^-1/2, a symmetric 3×3: how much more the
+        // wheels' pushes turn the body than they move it. 1 + that bounds the patch's answer
+        // to a push relative to its share of the mass.
         const btVector3 inv = rb.getInvInertiaDiagLocal();
         const double root[3] = {std::sqrt(double(inv.x())), std::sqrt(double(inv.y())),
                                 std::sqrt(double(inv.z()))};
         double k[3][3];
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) k[i][j] = root[i] * lever[i][j] * root[j];
-        double v[3] = {1.0, 0.9, 0.8}, largest = std::max({k[0][0], k[1][1], k[2][2]});
-        for (int it = 0; it < 12; ++it) {
-            double w[3];
-            for (int i = 0; i < 3; ++i) w[i] = k[i][0] * v[0] + k[i][1] * v[1] + k[i][2] * v[2];
-            const double len = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
-            if (!(len > 1e-12)) break;
-            for (int i = 0; i < 3; ++i) v[i] = w[i] / len;
-            largest = std::max(largest, len);
-        }
+        const double largest = LargestEigenvalue(k);
         response = static_cast<float>(1.0 + std::min(largest, 100.0));
         for (auto& row : lever) std::fill(std::begin(row), std::end(row), 0.0);
     }

@@ -337,6 +337,29 @@ TEST_F(PhysicsWorldTest, StaticCollidersFollowTheirTransformsAfterOthersComeAndG
     }
 }
 
+// A static collider under a parent is placed anew when the parent moves, whether or not
+// someone read the collider's own pose between the move and the step.
+TEST_F(PhysicsWorldTest, StaticCollidersFollowAMovedParentWhetherOrNotTheirPoseWasReadBetween) {
+    for (const bool readBetween : {false, true}) {
+        SceneObject* base = scene.CreateObject(readBetween ? "read base" : "base");
+        SceneObject* post = scene.CreateObject("post", &base->transform());
+        post->transform().SetLocalPosition({0, 0.5f, 0});
+        post->AddComponent<BoxCollider>();
+        const float z = readBetween ? 20.0f : 0.0f;
+        base->transform().SetPosition({0, 0, z});
+        Step(3);
+        (void)post->transform().position();  // settled, and read
+        Step();
+        base->transform().SetPosition({0, 0, z + 5});
+        if (readBetween) (void)post->transform().position();
+        Step();
+        RaycastHit hit;
+        EXPECT_TRUE(world.Raycast({0.1f, 5, z + 5.1f}, {0, -1, 0}, hit, 10)) << readBetween;
+        EXPECT_FALSE(world.Raycast({0.1f, 5, z + 0.1f}, {0, -1, 0}, hit, 10))
+            << readBetween << " left behind";
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -89,6 +89,8 @@ struct WorldState {
         const Transform* transform;
         std::uint64_t writtenPoseVersion;  ///< its transform's version when last placed
         bool live;
+        std::uint64_t settledStamp =
+            0;  ///< its transform's settled world stamp when last found unmoved; 0: none
         bool operator<(const Collider* c) const { return std::less<const Collider*>{}(collider, c); }
     };
     std::vector<StaticEntry> staticColliders;

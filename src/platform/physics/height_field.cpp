@@ -1,0 +1,172 @@
+#include "platform/physics/height_field_walk.h"
+
+#include "detail/bullet_state.h"
+#include "detail/height_field.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::detail {
+
+namespace {
+
+// Hands over both triangles of the cell with corners v00 (x, z), v01 (x, z + 1), v10 (x + 1, z)
+// and v11 (x + 1, z + 1), split as Bullet splits a cell by default. Bullet skips the first
+// triangle when its height range misses the box's, and the second when the whole cell's does
+// (it widens the first's range by the fourth corner); so does this. False when `stop` said so
+// after a triangle.
+template <class Stop>
+bool HandCell(btTriangleCallback* callback, const btVector3& v00, const btVector3& v01, const btVector3& v10,
+              const btVector3& v11, int x, int z, float boxLow, float boxHigh, const Stop& stop) {
+    float low = std::min({v00.y(), v01.y(), v10.y()}), high = std::max({v00.y(), v01.y(), v10.y()});
+    if (!(low > boxHigh || high < boxLow)) {
+        btVector3 first[3] = {v00, v01, v10};
+        callback->processTriangle(first, 2 * x, z);
+        if (stop()) return false;
+    }
+    low = std::min(low, v11.y());
+    high = std::max(high, v11.y());
+    if (!(low > boxHigh || high < boxLow)) {
+        btVector3 second[3] = {v10, v01, v11};
+        callback->processTriangle(second, 2 * x + 1, z);
+        if (stop()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+HeightFieldShape::HeightFieldShape(int width, int length, const float* heights, float minHeight,
+                                   float maxHeight)
+    : btHeightfieldTerrainShape(width, length, heights, 1.0f, minHeight, maxHeight, 1, PHY_FLOAT, false) {
+    setUserIndex2(kTag);
+}
+
+bool HeightFieldShape::DefaultLayout() const {
+    return !m_flipQuadEdges && !m_useDiamondSubdivision && !m_useZigzagSubdivision &&
+           !m_flipTriangleWinding && m_upAxis == 1 && m_heightDataType == PHY_FLOAT;
+}
+
+void HeightFieldShape::ProcessAllTrianglesUntil(btTriangleCallback* callback, const btVector3& aabbMin,
+                                                const btVector3& aabbMax, const bool* stop) const {
+    if (!DefaultLayout()) {
+        processAllTriangles(callback, aabbMin, aabbMax);
+        return;
+    }
+    // Bullet's range: the box in grid points, clamped to the field, one more point each side.
+    const btVector3 toGrid(1.0f / m_localScaling.x(), 1.0f / m_localScaling.y(), 1.0f / m_localScaling.z());
+    int lo[3], hi[3];
+    quantizeWithClamp(lo, aabbMin * toGrid + m_localOrigin, 0);
+    quantizeWithClamp(hi, aabbMax * toGrid + m_localOrigin, 1);
+    const int x0 = std::max(0, lo[0] - 1), x1 = std::min(m_heightStickWidth - 1, hi[0] + 1);
+    const int z0 = std::max(0, lo[2] - 1), z1 = std::min(m_heightStickLength - 1, hi[2] + 1);
+    const auto stopped = [stop] { return *stop; };
+    for (int z = z0; z < z1; ++z) {
+        for (int x = x0; x < x1; ++x) {
+            if (!HandCell(callback, Vertex(x, z), Vertex(x, z + 1), Vertex(x + 1, z), Vertex(x + 1, z + 1), x,
+                          z, aabbMin.y(), aabbMax.y(), stopped))
+                return;
+        }
+    }
+}
+
+void HeightFieldShape::ProcessTrianglesCrossing(btTriangleCallback* callback, const btVector3& aabbMin,
+                                                const btVector3& aabbMax, const btVector3& point,
+                                                const btVector3& normal, float epsilon) const {
+    if (!DefaultLayout()) {
+        processAllTriangles(callback, aabbMin, aabbMax);
+        return;
+    }
+    // The box in grid units; a cell [x, x + 1] counts when it overlaps the box at all.
+    const float gx0 = aabbMin.x() / m_localScaling.x() + 0.5f * m_width;
+    const float gx1 = aabbMax.x() / m_localScaling.x() + 0.5f * m_width;
+    const float gz0 = aabbMin.z() / m_localScaling.z() + 0.5f * m_length;
+    const float gz1 = aabbMax.z() / m_localScaling.z() + 0.5f * m_length;
+    if (!(gx0 <= gx1 && gz0 <= gz1)) return;  // empty or not a number
+    const float lastX = static_cast<float>(m_heightStickWidth - 1),
+                lastZ = static_cast<float>(m_heightStickLength - 1);
+    const int x0 = static_cast<int>(std::clamp(std::floor(gx0), 0.0f, lastX));
+    const int x1 = static_cast<int>(std::clamp(std::floor(gx1) + 1.0f, 0.0f, lastX));
+    const int z0 = static_cast<int>(std::clamp(std::floor(gz0), 0.0f, lastZ));
+    const int z1 = static_cast<int>(std::clamp(std::floor(gz1) + 1.0f, 0.0f, lastZ));
+    auto side = [&](const btVector3& v) {
+        const float d = normal.dot(v - point);
+        return d > epsilon ? 1 : (d < -epsilon ? -1 : 0);
+    };
+    const auto never = [] { return false; };
+    // Each row of grid points is built once and serves the cells on both sides of it (a box
+    // wider than the rows kept is built cell by cell, in the same order).
+    constexpr int kRow = 32;
+    btVector3 rows[2][kRow + 1];
+    int sides[2][kRow + 1];
+    const bool kept = x1 - x0 <= kRow;
+    auto build = [&](int z, int r) {
+        for (int x = x0; x <= x1; ++x) {
+            rows[r][x - x0] = Vertex(x, z);
+            sides[r][x - x0] = side(rows[r][x - x0]);
+        }
+    };
+    if (kept && z0 < z1) build(z0, 0);
+    for (int z = z0; z < z1; ++z) {
+        const int near = (z - z0) & 1, far = near ^ 1;
+        if (kept) build(z + 1, far);
+        for (int x = x0; x < x1; ++x) {
+            const int i = x - x0;
+            if (kept) {
+                const int s = sides[near][i];
+                if (s != 0 && sides[far][i] == s && sides[near][i + 1] == s && sides[far][i + 1] == s)
+                    continue;
+                HandCell(callback, rows[near][i], rows[far][i], rows[near][i + 1], rows[far][i + 1], x, z,
+                         aabbMin.y(), aabbMax.y(), never);
+                continue;
+            }
+            const btVector3 v00 = Vertex(x, z), v01 = Vertex(x, z + 1), v10 = Vertex(x + 1, z),
+                            v11 = Vertex(x + 1, z + 1);
+            const int s = side(v00);
+            if (s != 0 && side(v01) == s && side(v10) == s && side(v11) == s) continue;
+            HandCell(callback, v00, v01, v10, v11, x, z, aabbMin.y(), aabbMax.y(), never);
+        }
+    }
+}
+
+}  // namespace platform::detail
+
+namespace platform::detail {
+
+namespace {
+
+struct Collect final : btTriangleCallback {
+    std::vector<FieldTriangle> seen;
+    int left = -1;
+    bool stop = false;
+    void processTriangle(btVector3* tri, int part, int index) override {
+        seen.push_back({{FromBt(tri[0]), FromBt(tri[1]), FromBt(tri[2])}, part, index});
+        stop = --left == 0;
+    }
+};
+
+}  // namespace
+
+std::vector<FieldTriangle> WalkHeightField(const std::vector<float>& heights, int width, int length,
+                                           float cellX, float cellZ, const FieldWalkQuery& q) {
+    if (width < 2 || length < 2 || heights.size() < static_cast<std::size_t>(width) * length) return {};
+    const auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());
+    HeightFieldShape shape(width, length, heights.data(), *lo, *hi);
+    shape.setLocalScaling(btVector3(cellX, 1.0f, cellZ));
+    shape.setUseDiamondSubdivision(q.diamond);
+    Collect collect;
+    collect.left = q.stopAfter;
+    switch (q.walk) {
+        case FieldWalk::Bullet: shape.processAllTriangles(&collect, ToBt(q.min), ToBt(q.max)); break;
+        case FieldWalk::Crossing:
+            shape.ProcessTrianglesCrossing(&collect, ToBt(q.min), ToBt(q.max), ToBt(q.point), ToBt(q.normal),
+                                           q.epsilon);
+            break;
+        case FieldWalk::Until:
+            shape.ProcessAllTrianglesUntil(&collect, ToBt(q.min), ToBt(q.max), &collect.stop);
+            break;
+    }
+    return std::move(collect.seen);
+}
+
+}  // namespace platform::detail
