@@ -120,7 +120,8 @@ void PushMouse(Uint32 type, int x, int y) {
 
 // The game the window runs, fed through SDL's queue as the window feeds it: with the on-screen
 // controls shown, a left-button drag round the steering wheel turns it like a finger, and the
-// car steers; let go, the wheel goes back to the centre.
+// car steers; let go, the wheel goes back to the centre. The press comes with no motion before
+// it, so it has to land where its own event says.
 TEST(MouseAsFinger, ADragRoundTheWheelTurnsItAndTheCarSteers) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     Kavo_Settings::Reset();
