@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include <CLI/CLI.hpp>
 
@@ -50,6 +51,15 @@ std::string ParseSeconds(const std::string& text, double& seconds) {
     return {};
 }
 
+// The names --controller takes, each with the settings' mode it stands for.
+const std::map<std::string, MobileController>& ControllerNames() {
+    static const std::map<std::string, MobileController> names = {{"buttons", MobileController::TouchScreen},
+                                                                  {"tilt", MobileController::Gyro},
+                                                                  {"wheel", MobileController::SteeringWheel},
+                                                                  {"joystick", MobileController::Joystick}};
+    return names;
+}
+
 ParseOutcome Refuse(std::string message) {
     ParseOutcome out;
     out.kind = ParseOutcome::Kind::Exit;
@@ -67,6 +77,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     std::string size, seconds;
     int camera = 0;
     int quality = 0;
+    std::string controller;
 
     cli.add_flag("--headless", o.headless, "Run without a window or sound, as fast as the CPU allows");
     cli.add_flag("--realtime", o.realtime, "With --headless: keep to real time");
@@ -81,6 +92,11 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
         ->check(CLI::Range(1, 100000));
     cli.add_option("--size", size, "Window or screenshot size, WxH (at most 8192 a side, 32 Mpixel)");
     cli.add_flag("--touch", o.touch, "Show the on-screen (touch) controls; the mouse is a finger");
+    auto* controllerOpt =
+        cli.add_option("--controller", controller,
+                       "On-screen steering: buttons, tilt, wheel or joystick (shows the controls)")
+            ->check(CLI::IsMember({"buttons", "tilt", "wheel", "joystick"}));
+    cli.add_flag("--telemetry-window", o.telemetryWindow, "Open the telemetry (debugging) window");
     auto* cameraOpt = cli.add_option("--camera", camera, "Camera mode 0-5")->check(CLI::Range(0, 5));
     cli.add_option("--zone", o.zone, "Start zone")->check(CLI::IsMember({"drift", "village", "highway"}));
     auto* qualityOpt =
@@ -114,6 +130,10 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
         double s = 0.0;
         if (std::string why = ParseSeconds(seconds, s); !why.empty()) return Refuse("--seconds: " + why);
         o.seconds = s;
+    }
+    if (controllerOpt->count() > 0) {
+        o.controller = ControllerNames().at(controller);
+        o.touch = true;  // a steering mode is only seen with the on-screen controls shown
     }
     if (cameraOpt->count() > 0) o.camera = camera;
     if (qualityOpt->count() > 0) o.quality = quality;

@@ -215,6 +215,31 @@ void ReadTouches(const Json& list, const std::string& label, Scenario& s) {
     }
 }
 
+// The settings a scenario may set for its run, by the names the settings file uses.
+void ReadSettings(const Json& j, const std::string& where, Scenario& s) {
+    if (!j.is_object()) throw Fail{where + ": expected an object"};
+    Known(j, {"mobileController", "useTelemetry"}, where);
+    if (j.contains("mobileController")) {
+        const Json& mode = j["mobileController"];
+        static constexpr MobileController kModes[] = {MobileController::TouchScreen, MobileController::Gyro,
+                                                      MobileController::SteeringWheel,
+                                                      MobileController::Joystick};
+        for (const MobileController m : kModes) {
+            if (mode.is_string() && mode.get<std::string>() == MobileControllerName(m))
+                s.mobileController = m;
+        }
+        if (!s.mobileController) {
+            throw Fail{where +
+                       ".mobileController: expected TouchScreen, Gyro, SteeringWheel or Joystick, got " +
+                       mode.dump()};
+        }
+    }
+    if (j.contains("useTelemetry")) {
+        if (!j["useTelemetry"].is_boolean()) throw Fail{where + ".useTelemetry: expected true or false"};
+        s.useTelemetry = j["useTelemetry"].get<bool>();
+    }
+}
+
 }  // namespace
 
 std::optional<Scenario> ParseScenario(const std::string& text, const std::string& label, std::string& error) {
@@ -226,7 +251,9 @@ std::optional<Scenario> ParseScenario(const std::string& text, const std::string
     }
     Scenario s;
     try {
-        Known(j, {"scene", "spawn", "seconds", "preset", "inputs", "commands", "screen", "touches"}, label);
+        Known(j,
+              {"scene", "spawn", "seconds", "preset", "inputs", "commands", "screen", "touches", "settings"},
+              label);
         if (j.contains("scene")) {
             if (!j["scene"].is_string()) throw Fail{label + ".scene: expected a scene name"};
             s.scene = j["scene"].get<std::string>();
@@ -243,10 +270,15 @@ std::optional<Scenario> ParseScenario(const std::string& text, const std::string
         if (j.contains("commands")) ReadCommands(j["commands"], label, s);
         if (j.contains("screen")) ReadScreen(j["screen"], label + ".screen", s);
         if (j.contains("touches")) ReadTouches(j["touches"], label, s);
+        if (j.contains("settings")) ReadSettings(j["settings"], label + ".settings", s);
         if (!s.touches.empty() && !s.inputs.empty()) {
             throw Fail{label +
                        ".touches: with touches the car drives from the on-screen controls alone, so " +
                        label + ".inputs would go unheard; drop one or the other"};
+        }
+        if (s.mobileController && !s.inputs.empty()) {
+            throw Fail{label + ".settings.mobileController: shows the on-screen controls, which then drive " +
+                       "the car alone, so " + label + ".inputs would go unheard; drop one or the other"};
         }
     } catch (const Fail& f) {
         error = f.message;

@@ -8,12 +8,15 @@
 //     "commands": [ {"t": 2.5, "do": "Gear Shift Up"}, {"t": 4, "do": "Look Back", "hold": 2} ],
 //     "screen": [1280, 720],
 //     "touches":  [ {"t": 1, "id": 1, "down": [640, 360]}, {"t": 1.5, "id": 1, "move": [700, 360]},
-//                   {"t": 3, "id": 1, "up": true} ] }
+//                   {"t": 3, "id": 1, "up": true} ],
+//     "settings": {"mobileController": "Joystick", "useTelemetry": true} }
 //
 // Each input holds its value until set again. A command presses the action of that name and
 // lets go of it on the next frame, or after `hold` seconds. Touches are in window pixels of
 // the screen (origin top left, x right, y down), in the order they happen; a finger stays down
-// from its "down" to its "up", or to the end of the run.
+// from its "down" to its "up", or to the end of the run. "settings" sets fields of the shared
+// settings for the run: the on-screen steering mode (TouchScreen, Gyro, SteeringWheel or
+// Joystick; it shows the on-screen controls) and the telemetry window.
 
 #include <cstdint>
 #include <optional>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "platform/math/types.h"
+#include "vehicle/settings.h"
 
 namespace app {
 
@@ -49,16 +53,18 @@ inline constexpr int kDefaultScreenHeight = 720;
 
 struct Scenario {
     std::string scene = "proving_ground";
-    std::string spawnName;                    ///< a spawn point's object name, or empty
-    platform::Vector3 spawnPosition{0.0f};    ///< when no name is given (m)
-    float spawnYaw = 0.0f;                    ///< [-360, 360] degrees
-    double seconds = 30.0;                    ///< (0, 86400] s
-    std::optional<long long> preset;          ///< index into the settings' presets
-    std::vector<ScenarioInput> inputs;        ///< sorted by t
-    std::vector<ScenarioCommand> commands;    ///< sorted by t
-    int screenWidth = kDefaultScreenWidth;    ///< [1, 8192] pixels, at most 32 Mpixel in all
-    int screenHeight = kDefaultScreenHeight;  ///< [1, 8192] pixels
-    std::vector<ScenarioTouch> touches;       ///< in the file's order, which is by t
+    std::string spawnName;                             ///< a spawn point's object name, or empty
+    platform::Vector3 spawnPosition{0.0f};             ///< when no name is given (m)
+    float spawnYaw = 0.0f;                             ///< [-360, 360] degrees
+    double seconds = 30.0;                             ///< (0, 86400] s
+    std::optional<long long> preset;                   ///< index into the settings' presets
+    std::vector<ScenarioInput> inputs;                 ///< sorted by t
+    std::vector<ScenarioCommand> commands;             ///< sorted by t
+    int screenWidth = kDefaultScreenWidth;             ///< [1, 8192] pixels, at most 32 Mpixel in all
+    int screenHeight = kDefaultScreenHeight;           ///< [1, 8192] pixels
+    std::vector<ScenarioTouch> touches;                ///< in the file's order, which is by t
+    std::optional<MobileController> mobileController;  ///< settings.mobileController, not Empty
+    std::optional<bool> useTelemetry;                  ///< settings.useTelemetry
 };
 
 // Reads a scenario; on failure returns nothing and sets `error` to one line naming the key

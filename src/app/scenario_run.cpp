@@ -142,6 +142,16 @@ std::string Drive(const Scenario& s, FrameLoop& loop, ScriptDevices& script,
     return {};
 }
 
+// The command line's settings over the scenario's: touches and a steering mode show the
+// on-screen controls.
+RunSettings ScenarioSettings(const Options& options, const Scenario& s) {
+    RunSettings run = RunSettingsOf(options);
+    run.showControls = run.showControls || !s.touches.empty() || s.mobileController.has_value();
+    if (!run.controller) run.controller = s.mobileController;
+    if (!run.telemetryWindow) run.telemetryWindow = s.useTelemetry;
+    return run;
+}
+
 int Fail(std::ostream& err, const std::string& message) {
     err << "kavodrive: " << message << '\n';
     InputSystem::Main().SetDevices(std::make_shared<HeadlessInputDevices>());
@@ -177,8 +187,9 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
     Scenario s = *loaded;
     if (options.seconds) s.seconds = *options.seconds;
     if (options.touch && !s.inputs.empty()) {
-        return Fail(err, "--touch: the on-screen controls drive the car, so the inputs of " +
-                             options.scenario + " would go unheard; drop one or the other");
+        return Fail(err, std::string(options.controller ? "--controller" : "--touch") +
+                             ": the on-screen controls drive the car, so the inputs of " + options.scenario +
+                             " would go unheard; drop one or the other");
     }
     if (!AssetsFolderFound(error)) return Fail(err, error);
     std::unique_ptr<Picture> picture;
@@ -190,7 +201,7 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
     Screen::width = s.screenWidth;
     Screen::height = s.screenHeight;
     Kavo_Settings::Reset();
-    const MobileControlsForRun touch(options.touch || !s.touches.empty());
+    const MobileControlsForRun touch(ScenarioSettings(options, s));
     ScriptDevices script;
     InputSystem::Main().SetDevices(script.devices);
     // The action map is made before the first frame, so that a command at 0 s is heard.

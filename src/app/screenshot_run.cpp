@@ -60,7 +60,7 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
     if (!picture) return 1;
 
     std::string error;
-    const MobileControlsForRun touch(options.touch);
+    const MobileControlsForRun touch(RunSettingsOf(options));
     std::unique_ptr<GameWorld> world = BuildGameWorld(options, error);
     if (!world) {
         err << "kavodrive: " << error << '\n';

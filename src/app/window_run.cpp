@@ -47,7 +47,7 @@ int RunWindowed(const Options& options, std::ostream& out, std::ostream& err) {
     InputSystem::Main().SetDevices(devices);
 
     std::string error;
-    const MobileControlsForRun touch(options.touch);
+    const MobileControlsForRun touch(RunSettingsOf(options));
     std::unique_ptr<GameWorld> world = BuildGameWorld(options, error);
     if (!world) {
         err << "kavodrive: " << error << '\n';

@@ -49,6 +49,26 @@ TEST(CommandLine, DefaultsLeaveOptionalValuesUnset) {
     EXPECT_FALSE(r.options.touch);
 }
 
+TEST(CommandLine, EachControllerNameIsItsSettingsModeAndShowsTheControls) {
+    const std::vector<std::pair<std::string, MobileController>> names = {
+        {"buttons", MobileController::TouchScreen},
+        {"tilt", MobileController::Gyro},
+        {"wheel", MobileController::SteeringWheel},
+        {"joystick", MobileController::Joystick}};
+    for (const auto& [name, mode] : names) {
+        const ParseOutcome r = ParseCommandLine({"--controller", name});
+        ASSERT_EQ(r.kind, ParseOutcome::Kind::Run) << r.message;
+        EXPECT_EQ(r.options.controller, mode) << name;
+        EXPECT_TRUE(r.options.touch) << name;
+        EXPECT_FALSE(r.options.telemetryWindow) << name;
+    }
+    const ParseOutcome plain = ParseCommandLine({"--telemetry-window"});
+    ASSERT_EQ(plain.kind, ParseOutcome::Kind::Run) << plain.message;
+    EXPECT_TRUE(plain.options.telemetryWindow);
+    EXPECT_FALSE(plain.options.controller.has_value());
+    EXPECT_FALSE(plain.options.touch);
+}
+
 TEST(CommandLine, BadArgumentsGiveOneLineNamingTheProblem) {
     struct Case {
         std::vector<std::string> args;
@@ -68,6 +88,11 @@ TEST(CommandLine, BadArgumentsGiveOneLineNamingTheProblem) {
         {{"--size", "0x600"}, "--size"},
         {{"--size", "800x600x2"}, "--size"},
         {{"--frames", "0"}, "--frames"},
+        {{"--controller", "Joystick"}, "--controller"},
+        {{"--controller", "gyro"}, "--controller"},
+        {{"--controller", ""}, "--controller"},
+        {{"--controller"}, "--controller"},
+        {{"--telemetry-window=maybe"}, "--telemetry-window"},
     };
     for (const Case& c : cases) {
         const ParseOutcome r = ParseCommandLine(c.args);

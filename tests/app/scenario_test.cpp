@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -135,6 +136,71 @@ TEST(Scenario, HandbrakeHoldsTheValueAsGiven) {
     const Telemetry t = Read(csv);
     EXPECT_NEAR(t.At(25, "handbrakeInput_V"), 0.3, 1e-4);
     EXPECT_NEAR(t.At(75, "handbrakeInput_V"), 0.8, 1e-4);
+}
+
+// The touch session of tools/scenarios: one finger holds the throttle pedal from the start, a
+// second one turns the on-screen steering wheel and holds it. Read from its telemetry, the car
+// goes round: fast for a good part of the run, turned through more than three quarters of a
+// circle, and never brought to a stop once it got going.
+TEST(Scenario, TouchDriveGoesRoundTheProvingGroundOnTheOnScreenControlsAlone) {
+    const fs::path csv = fs::temp_directory_path() / "kavo_touch_drive.csv";
+    const auto [code, output] = RunKavodrive("--headless --scenario " + std::string(KAVO_SCENARIOS) +
+                                             "/touch_drive.json --telemetry " + csv.string());
+    ASSERT_EQ(code, 0) << output;
+    const Telemetry t = Read(csv);
+    ASSERT_GE(t.rows.size(), 900u);  // 20 s of 50 steps a second
+    const double step = t.At(1, "t") - t.At(0, "t");
+    double fastSeconds = 0.0, turned = 0.0, path = 0.0, slowSince = -1.0, longestStop = 0.0, steerMost = 0.0;
+    bool moving = false;
+    for (std::size_t i = 1; i < t.rows.size(); ++i) {
+        const double speed = std::abs(t.At(i, "speed"));
+        if (speed > 30.0) fastSeconds += step;
+        double dYaw = t.At(i, "yaw") - t.At(i - 1, "yaw");
+        dYaw -= 360.0 * std::round(dYaw / 360.0);
+        turned += dYaw;
+        path += std::hypot(t.At(i, "x") - t.At(i - 1, "x"), t.At(i, "z") - t.At(i - 1, "z"));
+        steerMost = std::max(steerMost, std::abs(t.At(i, "steerInput_V")));
+        moving = moving || speed > 10.0;
+        if (moving && speed < 5.0) {
+            if (slowSince < 0.0) slowSince = t.At(i, "t");
+            longestStop = std::max(longestStop, t.At(i, "t") - slowSince);
+        } else {
+            slowSince = -1.0;
+        }
+    }
+    std::printf(
+        "touch drive: %.1f s above 30 km/h, turned %.0f degrees over %.0f m, top steer %.2f, "
+        "longest stop %.1f s, final speed %.1f km/h\n",
+        fastSeconds, turned, path, steerMost, longestStop, t.At(t.rows.size() - 1, "speed"));
+    EXPECT_GT(fastSeconds, 10.0);
+    EXPECT_GT(std::abs(turned), 270.0);
+    EXPECT_GT(path, 250.0);
+    EXPECT_GT(steerMost, 0.2) << "the wheel's turn did not reach the car";
+    EXPECT_LT(longestStop, 1.0);
+    EXPECT_GT(std::abs(t.At(t.rows.size() - 1, "speed")), 20.0);
+    fs::remove(csv);
+}
+
+TEST(Scenario, SettingsOfTheRunAreReadByTheSettingsFilesNames) {
+    const std::pair<const char*, MobileController> modes[] = {
+        {"TouchScreen", MobileController::TouchScreen},
+        {"Gyro", MobileController::Gyro},
+        {"SteeringWheel", MobileController::SteeringWheel},
+        {"Joystick", MobileController::Joystick}};
+    for (const auto& [name, mode] : modes) {
+        std::string error;
+        const std::string text =
+            std::string(R"({"settings": {"mobileController": ")") + name + R"(", "useTelemetry": false}})";
+        const std::optional<app::Scenario> s = app::ParseScenario(text, "s.json", error);
+        ASSERT_TRUE(s) << error;
+        EXPECT_EQ(s->mobileController, mode) << name;
+        EXPECT_EQ(s->useTelemetry, false) << name;
+    }
+    std::string error;
+    const std::optional<app::Scenario> none = app::ParseScenario(R"({"settings": {}})", "s.json", error);
+    ASSERT_TRUE(none) << error;
+    EXPECT_FALSE(none->mobileController.has_value());
+    EXPECT_FALSE(none->useTelemetry.has_value());
 }
 
 TEST(Scenario, BadScenariosNameTheKeyOrValue) {

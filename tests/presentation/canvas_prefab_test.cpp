@@ -159,8 +159,13 @@ TEST_F(CanvasPrefabDrive, ReadOutsFitTheScreenBothWaysRound) {
         EXPECT_FALSE(Overlap(dashboard, ScreenBox(*informer))) << w << "x" << h;
         // Nothing of the dashboard sits under a thumb: no on-screen control covers it, nor the
         // message box (the drag areas over the whole view aside).
+        // The telemetry window, once open, covers neither the read-outs nor a control.
+        const ui::Rect panel = ScreenBox(window->transform().GetChild(0)->gameObject());
+        EXPECT_FALSE(Overlap(panel, dashboard) || Overlap(panel, ScreenBox(*informer))) << w << "x" << h;
         for (Transform* control : Controls(*root)) {
             const ui::Rect box = ScreenBox(control->gameObject());
+            EXPECT_FALSE(Overlap(panel, box))
+                << "telemetry over " << control->name() << " at " << w << "x" << h;
             EXPECT_FALSE(Overlap(dashboard, box)) << control->name() << " at " << w << "x" << h;
             EXPECT_FALSE(Overlap(ScreenBox(*informer), box)) << control->name() << " at " << w << "x" << h;
             EXPECT_FALSE(Overlap(ScreenBox(*ui->recording), box))

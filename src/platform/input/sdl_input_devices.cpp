@@ -308,6 +308,7 @@ bool SdlInputDevices::HandleEvent(const void* sdlEvent) {
             const std::optional<MouseButton> button = MouseButtonFromSdl(e.button.button);
             if (!button) return true;
             const int b = static_cast<int>(*button);
+            s.mousePosition = Vector2{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
             s.buttonsLive[b] = e.type == SDL_MOUSEBUTTONDOWN;
             if (e.type == SDL_MOUSEBUTTONDOWN) s.buttonsTapped[b] = true;
             return true;
