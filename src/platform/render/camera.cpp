@@ -64,6 +64,14 @@ float Camera::aspect() const {
     return r.z > 0.0f && r.w > 0.0f ? r.z / r.w : 1.0f;
 }
 
+float Camera::verticalFieldOfView() const {
+    const float fov = std::clamp(fieldOfView, 1e-3f, 179.9f);
+    const float a = aspect();
+    if (!portraitKeepsWidth || a >= 1.0f) return fov;
+    const float halfHeight = std::tan(0.5f * kDeg2Rad * fov) / a;
+    return std::clamp(2.0f * std::atan(halfHeight) / kDeg2Rad, 1e-3f, 179.9f);
+}
+
 Matrix4 Camera::worldToCameraMatrix() const {
     return ViewMatrix(transform().position(), transform().rotation());
 }
@@ -75,7 +83,7 @@ Matrix4 Camera::projectionMatrix() const {
         const float half = std::max(1e-4f, orthographicSize);
         return OrthographicProjection(half * aspect(), half, nearClip, farClip);
     }
-    return PerspectiveProjection(std::clamp(fieldOfView, 1e-3f, 179.9f), aspect(), nearClip, farClip);
+    return PerspectiveProjection(verticalFieldOfView(), aspect(), nearClip, farClip);
 }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& worldPoint) const {
@@ -98,8 +106,7 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& screenPoint) const {
     // Half the view's height at that distance: fixed for orthographic, growing with distance
     // for perspective.
     const float halfHeight =
-        orthographic ? orthographicSize
-                     : screenPoint.z * std::tan(0.5f * kDeg2Rad * std::clamp(fieldOfView, 1e-3f, 179.9f));
+        orthographic ? orthographicSize : screenPoint.z * std::tan(0.5f * kDeg2Rad * verticalFieldOfView());
     const Vector3 local(nx * halfHeight * aspect(), ny * halfHeight, screenPoint.z);
     return transform().position() + transform().rotation() * local;
 }
@@ -114,6 +121,7 @@ Ray Camera::ScreenPointToRay(const Vector3& screenPoint) const {
 
 KAVO_REGISTER_COMPONENT_NAMED(Camera, "Camera") {
     KAVO_FIELD(fieldOfView);
+    KAVO_FIELD(portraitKeepsWidth);
     KAVO_FIELD(nearClipPlane);
     KAVO_FIELD(farClipPlane);
     KAVO_FIELD(orthographic);

@@ -37,7 +37,10 @@ class Camera final : public Behaviour {
 public:
     ~Camera() override;
 
-    float fieldOfView = 60.0f;     ///< vertical, degrees (0, 180)
+    float fieldOfView = 60.0f;  ///< vertical, degrees (0, 180)
+    // On a viewport taller than wide, fieldOfView is the horizontal angle instead: a phone turned
+    // upright then sees as wide as on a square screen rather than a narrow slit.
+    bool portraitKeepsWidth = false;
     float nearClipPlane = 0.3f;    ///< m, > 0
     float farClipPlane = 1000.0f;  ///< m, > nearClipPlane
     bool orthographic = false;
@@ -53,8 +56,9 @@ public:
     // Enabled cameras of the active scene in drawing order.
     static std::vector<Camera*> allCameras();
 
-    Vector4 pixelRect() const;  ///< x, y, width, height of the viewport (pixels of the target)
-    float aspect() const;       ///< viewport width / height
+    Vector4 pixelRect() const;          ///< x, y, width, height of the viewport (pixels of the target)
+    float aspect() const;               ///< viewport width / height
+    float verticalFieldOfView() const;  ///< degrees the projection spans top to bottom
     Matrix4 worldToCameraMatrix() const;
     Matrix4 projectionMatrix() const;  ///< camera view space to GL clip space
 

@@ -32,10 +32,9 @@ std::array<Vector3, 8> ViewSliceCorners(const Camera& camera, const ViewSetup& v
     const float aspect = camera.aspect();
     int n = 0;
     for (const float d : distances) {
-        const float halfH =
-            camera.orthographic
-                ? camera.orthographicSize
-                : d * std::tan(glm::radians(std::clamp(camera.fieldOfView, 1e-3f, 179.9f)) * 0.5f);
+        const float halfH = camera.orthographic
+                                ? camera.orthographicSize
+                                : d * std::tan(glm::radians(camera.verticalFieldOfView()) * 0.5f);
         const float halfW = halfH * aspect;
         for (const float sx : {-1.0f, 1.0f}) {
             for (const float sy : {-1.0f, 1.0f}) {

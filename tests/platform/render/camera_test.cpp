@@ -47,6 +47,23 @@ TEST_F(RenderCamera, WorldPointsLandRightAndUpOfCentreAndComeBack) {
     }
 }
 
+// Turned upright, a camera that keeps its width sees as far to the sides as the field of view
+// says, and the same camera in landscape is unchanged.
+TEST_F(RenderCamera, PortraitKeepsTheWidthWhenAsked) {
+    const float side = 10.0f * std::tan(glm::radians(camera->fieldOfView * 0.5f));
+    Screen::width = 180;
+    Screen::height = 320;
+    EXPECT_GT(camera->WorldToScreenPoint({side, 0.0f, 10.0f}).x, 180.0f) << "a slit without it";
+    camera->portraitKeepsWidth = true;
+    EXPECT_NEAR(camera->WorldToScreenPoint({side, 0.0f, 10.0f}).x, 180.0f, 1e-2f);
+    const Vector3 back = camera->ScreenToWorldPoint({180.0f, 160.0f, 10.0f});
+    EXPECT_NEAR(back.x, side, 1e-3f);
+    Screen::width = 320;
+    Screen::height = 180;
+    const float top = 10.0f * std::tan(glm::radians(camera->fieldOfView * 0.5f));
+    EXPECT_NEAR(camera->WorldToScreenPoint({0.0f, top, 10.0f}).y, 180.0f, 1e-2f);
+}
+
 TEST_F(RenderCamera, RayThroughTheCentreIsTheForwardAxis) {
     camera->transform().SetRotation(Euler(0.0f, 90.0f, 0.0f));  // looking along +x
     const Ray ray = camera->ScreenPointToRay({160.0f, 90.0f, 0.0f});
