@@ -3,12 +3,22 @@
 //                     cpu_us is the renderer's own preparing (gathering, culling, sorting);
 //                     draw_calls and triangles are the whole frame's, the shadow map's
 //                     included. Targets: at most 200 draw calls and 300k triangles.
+//   DrivingCanvas/<mode>  the driving canvas of a frame of the highway: 0 the dashboard alone (the
+//                     desktop), 1 with the on-screen controls (the phone), 2 with the
+//                     telemetry window too. ui_us is the CPU's part of drawing the canvases
+//                     (building the draw list and making the overlay's draw calls, wall time);
+//                     ui_gpu_us the wait for the GPU to finish them (on a software GL, the
+//                     pixels drawn by the CPU); frame_us the whole frame
+//                     (simulation, every component's step with the UI's own, render, UI);
+//                     ui_draw_calls the overlay's. Target: at most 20 draw calls and 0.5 ms of
+//                     ui_us.
 //   PeakMemory        the game driven for 60 simulated seconds by the demo's robot driver,
 //                     rendering every frame; peak_rss_mb is the process's peak resident
 //                     memory afterwards. Target: under 300 MB.
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -16,12 +26,15 @@
 
 #include "offscreen_gl.h"
 
+#include "app/command_line.h"
 #include "app/game_world.h"
 #include "app/route_driver.h"
+#include "app/touch_mode.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/time.h"
 #include "platform/render/graphics_context.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/canvas_drawer.h"
 #include "vehicle/car_controller.h"
 
 namespace {
@@ -72,6 +85,49 @@ void BM_ZoneFrame(benchmark::State& state, const std::string& zone) {
 BENCHMARK_CAPTURE(BM_ZoneFrame, highway, std::string("highway"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ZoneFrame, drift, std::string("drift"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ZoneFrame, village, std::string("village"))->Unit(benchmark::kMillisecond);
+
+void BM_DrivingCanvas(benchmark::State& state) {
+    Gl gl = MakeGl(state);
+    if (!gl.renderer) return;
+    app::Options options;
+    options.zone = "highway";
+    options.touch = state.range(0) >= 1;
+    options.telemetryWindow = state.range(0) >= 2;
+    const app::MobileControlsForRun shown(app::RunSettingsOf(options));
+    std::string error;
+    auto world = app::BuildGameWorld(options, error);
+    if (!world) return state.SkipWithError(error.c_str());
+    auto* driver = world->car->gameObject().AddComponent<RouteDriver>();
+    driver->route = app::DriverRoute(*world);
+    gl.renderer->AttachTo(*world->scene, world->loop.get());
+    ui::CanvasDrawer drawer;
+    for (int i = 0; i < 60; ++i) {  // the canvas is made in the first frame with a car; glyphs cached
+        world->loop->Tick(1.0f / 60.0f);
+        drawer.Draw(*gl.renderer);
+    }
+    gl.context->Finish();
+    using Clock = std::chrono::steady_clock;
+    double uiUs = 0.0, gpuUs = 0.0, frameUs = 0.0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        world->loop->Tick(1.0f / 60.0f);
+        gl.context->Finish();  // the scene's own drawing is not the UI's
+        const auto uiStart = Clock::now();
+        drawer.Draw(*gl.renderer);
+        const auto uiEnd = Clock::now();
+        gl.context->Finish();
+        const auto end = Clock::now();
+        uiUs += std::chrono::duration<double, std::micro>(uiEnd - uiStart).count();
+        gpuUs += std::chrono::duration<double, std::micro>(end - uiEnd).count();
+        frameUs += std::chrono::duration<double, std::micro>(end - start).count();
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["ui_us"] = uiUs / n;
+    state.counters["ui_gpu_us"] = gpuUs / n;
+    state.counters["frame_us"] = frameUs / n;
+    state.counters["ui_draw_calls"] = gl.renderer->stats().overlayDrawCalls;
+}
+BENCHMARK(BM_DrivingCanvas)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_PeakMemory(benchmark::State& state) {
     Gl gl = MakeGl(state);

@@ -32,15 +32,32 @@ Vector2 Canvas::rootSize() const {
     return {static_cast<float>(Screen::width) / scale, static_cast<float>(Screen::height) / scale};
 }
 
+namespace {
+std::vector<Canvas*>& Enabled() {
+    static std::vector<Canvas*> canvases;
+    return canvases;
+}
+}  // namespace
+
+void Canvas::Awake() {
+    static unsigned long long next = 0;
+    serial_ = ++next;
+}
+
+void Canvas::OnEnable() { Enabled().push_back(this); }
+
+void Canvas::OnDisable() { std::erase(Enabled(), this); }
+
 std::vector<Canvas*> Canvas::ActiveCanvases() {
     std::vector<Canvas*> canvases;
     Scene* scene = Scene::Active();
     if (!scene) return canvases;
-    for (Canvas* c : scene->FindObjectsOfType<Canvas>()) {
-        if (c->isActiveAndEnabled()) canvases.push_back(c);
+    for (Canvas* c : Enabled()) {
+        if (&c->scene() == scene && c->isActiveAndEnabled()) canvases.push_back(c);
     }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortOrder != b->sortOrder ? a->sortOrder < b->sortOrder : a->serial_ < b->serial_;
+    });
     return canvases;
 }
 

@@ -33,9 +33,18 @@ public:
     // Size of the root rectangle in reference units (the screen divided by scaleFactor()).
     Vector2 rootSize() const;
 
-    // Every enabled canvas on an active object of the scene, lowest sortOrder first (ties in
-    // creation order).
+    // Every enabled canvas on an active object of the active scene, lowest sortOrder first
+    // (ties in creation order). Canvases keep a list of themselves while enabled, so this
+    // does not search the scene: it is asked several times a frame on a map of thousands of
+    // objects.
     static std::vector<Canvas*> ActiveCanvases();
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    unsigned long long serial_ = 0;  ///< creation order
 };
 
 }  // namespace platform::ui
