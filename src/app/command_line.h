@@ -22,6 +22,7 @@ struct Options {
     std::optional<double> seconds;  ///< simulated seconds to run, (0, kMaxSimulatedSeconds] (s)
     std::string telemetry;          ///< CSV output
     std::string screenshot;         ///< PNG output
+    std::string audioOut;           ///< WAV output: what a listener in the car hears (headless scenario)
     int frames = 1;                 ///< frames to render before the screenshot, [1, 100000]
     int width = 1280;               ///< window or screenshot width, [1, kMaxSizeSide] (pixels)
     int height = 720;               ///< window or screenshot height, [1, kMaxSizeSide] (pixels)
