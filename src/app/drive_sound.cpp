@@ -12,6 +12,12 @@ namespace {
 constexpr platform::Vector3 kDriverHead{-0.35f, 0.55f, 0.1f};
 }  // namespace
 
+void GiveCarItsSound(Kavo_CarController& car) {
+    if (car.GetComponentInChildren<Kavo_Audio>(true)) return;
+    auto* audio = car.scene().CreateObject("Kavo_Audio", &car.transform())->AddComponent<Kavo_Audio>();
+    audio->ApplyDefaultConfiguration();
+}
+
 bool DriveSound::Start(Kavo_CarController& car, const std::string& path, std::string& error) {
     // An empty file first, so a path that cannot be written stops the run before the drive.
     if (!recorder_.Write(path, error)) {
@@ -23,11 +29,7 @@ bool DriveSound::Start(Kavo_CarController& car, const std::string& path, std::st
         return false;
     }
     open_ = true;
-    if (!car.GetComponentInChildren<Kavo_Audio>(true)) {
-        // A car without its own sound configuration gets the default one.
-        auto* audio = car.scene().CreateObject("Kavo_Audio", &car.transform())->AddComponent<Kavo_Audio>();
-        audio->ApplyDefaultConfiguration();
-    }
+    GiveCarItsSound(car);
     platform::SceneObject* ears = car.scene().CreateObject("Driver Ears", &car.transform());
     ears->transform().SetLocalPosition(kDriverHead);
     ears->AddComponent<platform::AudioListener>();

@@ -11,6 +11,9 @@ class Kavo_CarController;
 
 namespace app {
 
+// The car's sound component with the default clips, unless the car brings its own.
+void GiveCarItsSound(Kavo_CarController& car);
+
 class DriveSound {
 public:
     // Opens the stereo loopback renderer and seats a listener in the car; false with the

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_mixer.h"
@@ -30,6 +31,7 @@ protected:
     void SetUp() override {
         Kavo_Settings::Reset();
         AudioMixer::Reset();
+        AudioClips::SetGeneratedFolder(KAVO_GENERATED_AUDIO_DIR);
         scene_ = std::make_unique<Scene>();
         loop_ = std::make_unique<FrameLoop>(*scene_);
         carObject_ = scene_->CreateObject("Car");

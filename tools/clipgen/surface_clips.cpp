@@ -101,6 +101,7 @@ Buffer Skid(int surface) {
     const float band[] = {2500.0f, 1200.0f, 2000.0f, 700.0f, 350.0f};
     const int s = surface < 0 || surface > 4 ? 0 : surface;
     BandPass bp(band[s], 0.7f);
+    OnePole hiss(2500.0f);  // the rubber's hiss under the squeal stays below the top octaves
     float phase = 0.0f;
     for (std::size_t i = 0; i < b.size(); ++i) {
         const float t = At(i);
@@ -109,7 +110,8 @@ Buffer Skid(int surface) {
             phase += kTwoPi *
                      (800.0f + 25.0f * std::sin(kTwoPi * 3.0f * t) + 10.0f * std::sin(kTwoPi * 7.5f * t)) /
                      kRate;
-            b[i] = std::sin(phase) + 0.4f * std::sin(2.0f * phase) + 0.2f * std::sin(3.0f * phase) + 0.3f * n;
+            b[i] = std::sin(phase) + 0.4f * std::sin(2.0f * phase) + 0.2f * std::sin(3.0f * phase) +
+                   0.6f * hiss.Low(n);
         } else if (s == 2) {
             b[i] = n * (noise.Uniform() > 0.97f ? 3.0f : 0.4f);  // gravel: stones clicking
         } else {
