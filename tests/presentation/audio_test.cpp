@@ -197,3 +197,26 @@ TEST_F(HeardRev, PitchRisesWithRpmAndOnLoadIsLouder) {
 
 }  // namespace
 }  // namespace presentation_test
+
+namespace presentation_test {
+namespace {
+
+TEST_F(AudioRig, WithoutAVehicleItSwitchesItselfOff) {
+    auto* lone = scene_->CreateObject("Lone")->AddComponent<Kavo_Audio>();
+    EXPECT_FALSE(lone->enabled);
+}
+
+TEST_F(AudioRig, DisablingEngineSoundsRemovesTheLayersForGood) {
+    Set(2500.0f, 1.0f);
+    Frame();
+    ASSERT_EQ(Players("Engine_Low_On"), 1);
+    audio_->DisableEngineSounds();
+    Frame();
+    Frame();
+    EXPECT_TRUE(audio_->engineSounds.empty());
+    EXPECT_EQ(Players("Engine_Low_On"), 0);
+    EXPECT_EQ(Players("Engine_Med_Off"), 0);
+}
+
+}  // namespace
+}  // namespace presentation_test
