@@ -88,6 +88,9 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     auto* telemetryOpt =
         cli.add_option("--telemetry", o.telemetry, "Write one CSV row per physics step to this file");
     auto* screenshotOpt = cli.add_option("--screenshot", o.screenshot, "Render and write a PNG to this file");
+    auto* audioOutOpt =
+        cli.add_option("--audio-out", o.audioOut,
+                       "Write what a listener in the car hears to this WAV file (with --scenario)");
     cli.add_option("--frames", o.frames, "Frames to render before the screenshot")
         ->check(CLI::Range(1, 100000));
     cli.add_option("--size", size, "Window or screenshot size, WxH (at most 8192 a side, 32 Mpixel)");
@@ -117,7 +120,8 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     for (const auto& [opt, value] : {std::pair{sceneOpt, &o.scene},
                                      {scenarioOpt, &o.scenario},
                                      {telemetryOpt, &o.telemetry},
-                                     {screenshotOpt, &o.screenshot}}) {
+                                     {screenshotOpt, &o.screenshot},
+                                     {audioOutOpt, &o.audioOut}}) {
         if (opt->count() > 0 && value->empty())
             return Refuse(opt->get_name() + ": expected a name, got nothing");
     }
@@ -135,6 +139,8 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
         o.controller = ControllerNames().at(controller);
         o.touch = true;  // a steering mode is only seen with the on-screen controls shown
     }
+    if (!o.audioOut.empty() && o.scenario.empty())
+        return Refuse("--audio-out: the sound of a drive is written from a --scenario run");
     if (cameraOpt->count() > 0) o.camera = camera;
     if (qualityOpt->count() > 0) o.quality = quality;
     return out;

@@ -19,16 +19,17 @@ inline constexpr long long kMaxSizePixels = 32LL * 1024 * 1024;
 struct Options {
     bool headless = false;
     bool realtime = false;
-    std::string scene;                           ///< scene name under assets/scenes, or a .json file
-    std::string scenario;                        ///< scripted drive (JSON)
-    std::optional<double> seconds;               ///< simulated seconds to run, (0, kMaxSimulatedSeconds] (s)
-    std::string telemetry;                       ///< CSV output
-    std::string screenshot;                      ///< PNG output
-    int frames = 1;                              ///< frames to render before the screenshot, [1, 100000]
-    int width = 1280;                            ///< window or screenshot width, [1, kMaxSizeSide] (pixels)
-    int height = 720;                            ///< window or screenshot height, [1, kMaxSizeSide] (pixels)
-    bool sizeGiven = false;                      ///< --size was given (it wins over a scenario's screen)
-    bool touch = false;                          ///< show the on-screen controls on the desktop
+    std::string scene;              ///< scene name under assets/scenes, or a .json file
+    std::string scenario;           ///< scripted drive (JSON)
+    std::optional<double> seconds;  ///< simulated seconds to run, (0, kMaxSimulatedSeconds] (s)
+    std::string telemetry;          ///< CSV output
+    std::string screenshot;         ///< PNG output
+    std::string audioOut;           ///< WAV output: what a listener in the car hears (headless scenario)
+    int frames = 1;                 ///< frames to render before the screenshot, [1, 100000]
+    int width = 1280;               ///< window or screenshot width, [1, kMaxSizeSide] (pixels)
+    int height = 720;               ///< window or screenshot height, [1, kMaxSizeSide] (pixels)
+    bool sizeGiven = false;         ///< --size was given (it wins over a scenario's screen)
+    bool touch = false;             ///< show the on-screen controls on the desktop
     std::optional<MobileController> controller;  ///< --controller: the on-screen steering mode
     bool telemetryWindow = false;                ///< --telemetry-window: the debugging window
     std::optional<int> camera;                   ///< camera mode 0-5

@@ -7,6 +7,7 @@
 
 #include "app/assets_folder.h"
 #include "app/broken_assets.h"
+#include "app/drive_sound.h"
 #include "app/find_object.h"
 #include "app/game_world.h"
 #include "app/picture.h"
@@ -114,7 +115,7 @@ Kavo_CarController* PlaceCar(Scene& scene, const Scenario& s, const std::string&
 // Runs the timelines to the end; the error line when the run has to stop.
 std::string Drive(const Scenario& s, FrameLoop& loop, ScriptDevices& script,
                   const std::map<std::string, PressableControl>& commands, const StateGuard& guard,
-                  const TelemetryRecorder& recorder) {
+                  const TelemetryRecorder& recorder, DriveSound* sound) {
     std::size_t nextInput = 0;
     float throttle = 0, brake = 0, steer = 0, handbrake = 0, clutch = 0, nos = 0;
     CommandPlayer player(s.commands, commands);
@@ -135,6 +136,7 @@ std::string Drive(const Scenario& s, FrameLoop& loop, ScriptDevices& script,
         fingers.Frame(now, *script.devices);
         const float dt = SimulatedFrameDelta();
         loop.Tick(dt);
+        if (sound) sound->AfterFrame(dt);
         if (std::string why = BrokenAssetsMessage(); !why.empty()) return why;
         if (!guard.fault.empty()) return guard.fault;
         if (recorder.failed()) return recorder.error();
@@ -225,13 +227,27 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
         return Fail(err, recorder->error());
     if (s.preset) Kavo_SceneManager::SetBehavior(static_cast<int>(*s.preset));
 
+    std::unique_ptr<DriveSound> sound;
+    if (!options.audioOut.empty()) {
+        sound = std::make_unique<DriveSound>();
+        if (!sound->Start(*car, options.audioOut, error)) return Fail(err, error);
+    }
+
     if (std::string why = BrokenAssetsMessage(); !why.empty()) return Fail(err, why);
     FrameLoop loop(scene);
-    if (std::string why = Drive(s, loop, script, commands, *car->GetComponent<StateGuard>(), *recorder);
+    if (std::string why =
+            Drive(s, loop, script, commands, *car->GetComponent<StateGuard>(), *recorder, sound.get());
         !why.empty()) {
         return Fail(err, why);
     }
     std::string written;
+    if (sound) {
+        const double heard = sound->seconds();
+        if (!sound->Finish(options.audioOut, error)) return Fail(err, error);
+        char line[64];
+        std::snprintf(line, sizeof line, ", %.2f s of sound in ", heard);
+        written += line + options.audioOut;
+    }
     if (!options.telemetry.empty()) {
         if (!recorder->Finish()) return Fail(err, recorder->error());
         written = ", telemetry " + std::to_string(recorder->rowCount) + " rows in " + options.telemetry;

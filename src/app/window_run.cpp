@@ -5,15 +5,20 @@
 #include <thread>
 
 #include "app/demo_drive.h"
+#include "app/drive_sound.h"
 #include "app/game_world.h"
 #include "app/overlays.h"
 #include "app/touch_mode.h"
+#include "input/camera.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_listener.h"
 #include "platform/core/application.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/time.h"
 #include "platform/input/headless_input_devices.h"
 #include "platform/input/input_system.h"
 #include "platform/input/sdl_input_devices.h"
+#include "platform/render/camera.h"
 #include "platform/render/graphics_context.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window_events.h"
@@ -54,6 +59,14 @@ int RunWindowed(const Options& options, std::ostream& out, std::ostream& err) {
         return 1;
     }
     renderer.renderer->AttachTo(*world->scene, world->loop.get());
+    // The sound is heard from the vehicle camera; without a sound device the game says so
+    // once and runs silently.
+    AudioDevice::Open(AudioBackend::Default);
+    if (world->car) GiveCarItsSound(*world->car);
+    if (world->camera) {
+        if (auto* eye = world->camera->GetComponentInChildren<Camera>(true))
+            eye->gameObject().AddComponent<AudioListener>();
+    }
     out << "kavodrive: driving at '" << world->zone << "' of '" << world->sceneName << "' ("
         << context.context->description() << "); Escape or closing the window quits\n";
 
@@ -75,6 +88,7 @@ int RunWindowed(const Options& options, std::ostream& out, std::ostream& err) {
     // Quitting counts as going to the background: whatever is kept on disk is flushed now.
     Application::onPause().Invoke(true);
     world.reset();
+    AudioDevice::Close();
     InputSystem::Main().SetDevices(std::make_shared<HeadlessInputDevices>());
     renderer.renderer.reset();
     return 0;
