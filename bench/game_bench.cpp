@@ -3,6 +3,10 @@
 //                     cpu_us is the renderer's own preparing (gathering, culling, sorting);
 //                     draw_calls and triangles are the whole frame's, the shadow map's
 //                     included. Targets: at most 200 draw calls and 300k triangles.
+//   NightFrame        the highway's frame at night (--night) with every lamp of the car lit:
+//                     low and high beams, hazards, brake and reverse lamps (the brake held
+//                     at a standstill engages reverse), against ZoneFrame/highway by day.
+//                     pixel_lights and vertex_lights are the lamps the camera took.
 //   PeakMemory        the game driven for 60 simulated seconds by the demo's robot driver,
 //                     rendering every frame; peak_rss_mb is the process's peak resident
 //                     memory afterwards. Target: under 300 MB.
@@ -18,11 +22,13 @@
 
 #include "app/game_world.h"
 #include "app/route_driver.h"
+#include "input/vehicle_input.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/time.h"
 #include "platform/render/graphics_context.h"
 #include "platform/render/renderer.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/vehicle_lights.h"
 
 namespace {
 
@@ -40,9 +46,10 @@ Gl MakeGl(benchmark::State& state) {
     return gl;
 }
 
-std::unique_ptr<app::GameWorld> World(benchmark::State& state, const std::string& zone) {
+std::unique_ptr<app::GameWorld> World(benchmark::State& state, const std::string& zone, bool night = false) {
     app::Options options;
     options.zone = zone;
+    options.night = night;
     std::string error;
     auto world = app::BuildGameWorld(options, error);
     if (!world) state.SkipWithError(error.c_str());
@@ -68,10 +75,46 @@ void BM_ZoneFrame(benchmark::State& state, const std::string& zone) {
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["triangles"] = stats.triangles;
     state.counters["objects_culled"] = stats.objectsCulled;
+    state.counters["pixel_lights"] = stats.localLights;
+    state.counters["vertex_lights"] = stats.vertexLights;
 }
 BENCHMARK_CAPTURE(BM_ZoneFrame, highway, std::string("highway"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ZoneFrame, drift, std::string("drift"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ZoneFrame, village, std::string("village"))->Unit(benchmark::kMillisecond);
+
+void BM_NightFrame(benchmark::State& state) {
+    Gl gl = MakeGl(state);
+    if (!gl.renderer) return;
+    auto world = World(state, "highway", true);
+    if (!world) return;
+    auto* lights = world->car->Lights();
+    auto* input = world->car->GetComponentInChildren<Kavo_Input>();
+    if (!lights || !input) {
+        state.SkipWithError("the car has no lights or no input component");
+        return;
+    }
+    lights->lowBeamHeadlights = lights->highBeamHeadlights = lights->indicatorsAll = true;
+    auto pedals = std::make_shared<Kavo_Inputs>();
+    pedals->brakeInput = 1.0f;
+    input->OverrideInputs(pedals);
+    for (int i = 0; i < 60; ++i) world->loop->Tick(1.0f / 60.0f);  // reverse engaged, lamps faded in
+    gl.renderer->Render(*world->scene);
+    gl.context->Finish();
+    double prepare = 0.0;
+    for (auto _ : state) {
+        gl.renderer->Render(*world->scene);
+        prepare += gl.renderer->stats().prepareMicroseconds;
+        gl.context->Finish();
+    }
+    const RenderStats& stats = gl.renderer->stats();
+    state.counters["cpu_us"] = prepare / static_cast<double>(state.iterations());
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["triangles"] = stats.triangles;
+    state.counters["pixel_lights"] = stats.localLights;
+    state.counters["vertex_lights"] = stats.vertexLights;
+    state.counters["reversing"] = world->car->reversingNow ? 1 : 0;
+}
+BENCHMARK(BM_NightFrame)->Unit(benchmark::kMillisecond);
 
 void BM_PeakMemory(benchmark::State& state) {
     Gl gl = MakeGl(state);
