@@ -12,7 +12,8 @@ namespace world {
 namespace {
 
 constexpr float kMoonIntensity = 0.06f;  // what is left of the sun: enough to see the hills' outline
-constexpr float kStreetLampIntensity = 2.2f;
+constexpr float kStreetLampIntensity =
+    5.0f;  // light under a lamp, as bright as a headlamp a few metres ahead
 
 }  // namespace
 
