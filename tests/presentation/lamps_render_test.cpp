@@ -101,6 +101,35 @@ protected:
     std::shared_ptr<Kavo_Inputs> pedals_ = std::make_shared<Kavo_Inputs>();
 };
 
+// The beams are lit per pixel ahead of every other lamp, so no camera's lamp limit drops
+// them; the rest are the cheap per-vertex lamps, eight of them, within their own budget.
+TEST_F(NightLamps, TheBeamsAreNeverDroppedAndTheOtherLampsAreCheap) {
+    int beams = 0, cheap = 0;
+    for (const auto& lamp : lights_->lights) {
+        ASSERT_NE(lamp->lightSource, nullptr);
+        const bool beam = lamp->lightType == ::LightType::Headlight_LowBeam ||
+                          lamp->lightType == ::LightType::Headlight_HighBeam;
+        const LightRenderMode mode = lamp->lightSource->renderMode;
+        EXPECT_EQ(mode, beam ? LightRenderMode::ForcePixel : LightRenderMode::ForceVertex);
+        (beam ? beams : cheap) += 1;
+    }
+    EXPECT_EQ(beams, 4);
+    EXPECT_EQ(cheap, 8);
+    for (int i = 0; i < 40; ++i) {  // street lamps all round the car, nearer than its headlamps
+        SceneObject* o = scene_->CreateObject("Street Lamp");
+        o->transform().SetPosition({-6.0f + 0.3f * static_cast<float>(i), 3.0f, -3.0f});
+        o->AddComponent<Light>()->range = 10.0f;
+    }
+    lights_->lowBeamHeadlights = lights_->highBeamHeadlights = lights_->indicatorsAll = true;
+    pedals_->brakeInput = 1.0f;
+    Settle(0.1f);
+    Aim({0.0f, 2.2f, -6.0f}, {0.0f, 0.0f, 12.0f});
+    const Image busy = Shot("many_lamps");
+    EXPECT_GT(RoadLuma(busy, {0.0f, 0.0f, 10.0f}), 0.2f) << "the beams still light the road";
+    EXPECT_EQ(renderer().stats().vertexLights, 6)
+        << "the brake lamps and the four indicators (no reverse gear)";
+}
+
 TEST_F(NightLamps, LowBeamsLightTheRoadAheadAndHighBeamsReachFurther) {
     Aim({0.0f, 2.2f, -6.0f}, {0.0f, 0.0f, 12.0f});
     const Image off = Shot("off");
