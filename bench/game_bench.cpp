@@ -3,9 +3,10 @@
 //                     cpu_us is the renderer's own preparing (gathering, culling, sorting);
 //                     draw_calls and triangles are the whole frame's, the shadow map's
 //                     included. Targets: at most 200 draw calls and 300k triangles.
-//   NightFrame        the highway's frame at night (--night) with every lamp of the car lit:
-//                     low and high beams, hazards, brake and reverse lamps (the brake held
-//                     at a standstill engages reverse), against ZoneFrame/highway by day.
+//   NightFrame        the highway's frame at night (--night), carLamps:1 with every lamp of
+//                     the car lit (low and high beams, hazards, brake and reverse lamps: the
+//                     brake held at a standstill engages reverse), carLamps:0 with only the
+//                     street lamps; against ZoneFrame/highway by day.
 //                     pixel_lights and vertex_lights are the lamps the camera took.
 //   PeakMemory        the game driven for 60 simulated seconds by the demo's robot driver,
 //                     rendering every frame; peak_rss_mb is the process's peak resident
@@ -93,9 +94,11 @@ void BM_NightFrame(benchmark::State& state) {
         state.SkipWithError("the car has no lights or no input component");
         return;
     }
-    lights->lowBeamHeadlights = lights->highBeamHeadlights = lights->indicatorsAll = true;
+    const bool carLamps = state.range(0) != 0;
+    lights->lowBeamHeadlights = lights->highBeamHeadlights = lights->indicatorsAll = carLamps;
     auto pedals = std::make_shared<Kavo_Inputs>();
-    pedals->brakeInput = 1.0f;
+    pedals->brakeInput = carLamps ? 1.0f : 0.0f;
+    pedals->handbrakeInput = carLamps ? 0.0f : 1.0f;
     input->OverrideInputs(pedals);
     for (int i = 0; i < 60; ++i) world->loop->Tick(1.0f / 60.0f);  // reverse engaged, lamps faded in
     gl.renderer->Render(*world->scene);
@@ -114,7 +117,7 @@ void BM_NightFrame(benchmark::State& state) {
     state.counters["vertex_lights"] = stats.vertexLights;
     state.counters["reversing"] = world->car->reversingNow ? 1 : 0;
 }
-BENCHMARK(BM_NightFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NightFrame)->ArgName("carLamps")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PeakMemory(benchmark::State& state) {
     Gl gl = MakeGl(state);
