@@ -68,7 +68,7 @@ public:
     float finalFlareBrightness = 0.0f;  ///< last flare brightness before the lamp's intensity
     bool isBreakable = true;            ///< configuration flag, kept with the lamp
     float strength = 100.0f;            ///< remaining strength, [0, orgStrength]
-    int breakPoint = 35;                ///< strength at or below which the lamp breaks
+    int breakPoint = 35;                ///< strength at or below which the lamp breaks, [0, 100]
     float orgStrength = 100.0f;         ///< strength a repair restores; taken from strength at creation
     bool broken = false;                ///< a broken lamp fades to dark and stays dark
 

@@ -13,9 +13,9 @@ enum class SirenMode { Off = 0, On = 1 };
 
 class Kavo_PoliceSiren final : public platform::Behaviour {
 public:
-    SirenMode sirenMode = SirenMode::Off;
-    std::vector<platform::Ref<platform::Light>> redLights;
-    std::vector<platform::Ref<platform::Light>> blueLights;
+    SirenMode sirenMode = SirenMode::Off;                    ///< Off 0 or On 1
+    std::vector<platform::Ref<platform::Light>> redLights;   ///< flash in even seconds, intensity [0, 1]
+    std::vector<platform::Ref<platform::Light>> blueLights;  ///< flash in odd seconds, intensity [0, 1]
 
     void SetSiren(bool state) { sirenMode = state ? SirenMode::On : SirenMode::Off; }
 
