@@ -12,6 +12,11 @@
 //                     (simulation, every component's step with the UI's own, render, UI);
 //                     ui_draw_calls the overlay's. Target: at most 20 draw calls and 0.5 ms of
 //                     ui_us.
+//   NightFrame        the highway's frame at night (--night), carLamps:1 with every lamp of
+//                     the car lit (low and high beams, hazards, brake and reverse lamps: the
+//                     brake held at a standstill engages reverse), carLamps:0 with only the
+//                     street lamps; against ZoneFrame/highway by day.
+//                     pixel_lights and vertex_lights are the lamps the camera took.
 //   PeakMemory        the game driven for 60 simulated seconds by the demo's robot driver,
 //                     rendering every frame; peak_rss_mb is the process's peak resident
 //                     memory afterwards. Target: under 300 MB.
@@ -30,12 +35,14 @@
 #include "app/game_world.h"
 #include "app/route_driver.h"
 #include "app/touch_mode.h"
+#include "input/vehicle_input.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/time.h"
 #include "platform/render/graphics_context.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/canvas_drawer.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/vehicle_lights.h"
 
 namespace {
 
@@ -53,9 +60,10 @@ Gl MakeGl(benchmark::State& state) {
     return gl;
 }
 
-std::unique_ptr<app::GameWorld> World(benchmark::State& state, const std::string& zone) {
+std::unique_ptr<app::GameWorld> World(benchmark::State& state, const std::string& zone, bool night = false) {
     app::Options options;
     options.zone = zone;
+    options.night = night;
     std::string error;
     auto world = app::BuildGameWorld(options, error);
     if (!world) state.SkipWithError(error.c_str());
@@ -81,6 +89,8 @@ void BM_ZoneFrame(benchmark::State& state, const std::string& zone) {
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["triangles"] = stats.triangles;
     state.counters["objects_culled"] = stats.objectsCulled;
+    state.counters["pixel_lights"] = stats.localLights;
+    state.counters["vertex_lights"] = stats.vertexLights;
 }
 BENCHMARK_CAPTURE(BM_ZoneFrame, highway, std::string("highway"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ZoneFrame, drift, std::string("drift"))->Unit(benchmark::kMillisecond);
@@ -128,6 +138,41 @@ void BM_DrivingCanvas(benchmark::State& state) {
     state.counters["ui_draw_calls"] = gl.renderer->stats().overlayDrawCalls;
 }
 BENCHMARK(BM_DrivingCanvas)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+void BM_NightFrame(benchmark::State& state) {
+    Gl gl = MakeGl(state);
+    if (!gl.renderer) return;
+    auto world = World(state, "highway", true);
+    if (!world) return;
+    auto* lights = world->car->Lights();
+    auto* input = world->car->GetComponentInChildren<Kavo_Input>();
+    if (!lights || !input) {
+        state.SkipWithError("the car has no lights or no input component");
+        return;
+    }
+    const bool carLamps = state.range(0) != 0;
+    lights->lowBeamHeadlights = lights->highBeamHeadlights = lights->indicatorsAll = carLamps;
+    auto pedals = std::make_shared<Kavo_Inputs>();
+    pedals->brakeInput = carLamps ? 1.0f : 0.0f;
+    pedals->handbrakeInput = carLamps ? 0.0f : 1.0f;
+    input->OverrideInputs(pedals);
+    for (int i = 0; i < 60; ++i) world->loop->Tick(1.0f / 60.0f);  // reverse engaged, lamps faded in
+    gl.renderer->Render(*world->scene);
+    gl.context->Finish();
+    double prepare = 0.0;
+    for (auto _ : state) {
+        gl.renderer->Render(*world->scene);
+        prepare += gl.renderer->stats().prepareMicroseconds;
+        gl.context->Finish();
+    }
+    const RenderStats& stats = gl.renderer->stats();
+    state.counters["cpu_us"] = prepare / static_cast<double>(state.iterations());
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["triangles"] = stats.triangles;
+    state.counters["pixel_lights"] = stats.localLights;
+    state.counters["vertex_lights"] = stats.vertexLights;
+    state.counters["reversing"] = world->car->reversingNow ? 1 : 0;
+}
+BENCHMARK(BM_NightFrame)->ArgName("carLamps")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PeakMemory(benchmark::State& state) {
     Gl gl = MakeGl(state);

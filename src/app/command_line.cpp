@@ -102,6 +102,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     cli.add_flag("--telemetry-window", o.telemetryWindow, "Open the telemetry (debugging) window");
     auto* cameraOpt = cli.add_option("--camera", camera, "Camera mode 0-5")->check(CLI::Range(0, 5));
     cli.add_option("--zone", o.zone, "Start zone")->check(CLI::IsMember({"drift", "village", "highway"}));
+    cli.add_flag("--night", o.night, "Night: the sun down, a dark sky, the street lamps lit");
     auto* qualityOpt =
         cli.add_option("--quality", quality, "Graphics quality level 0-5")->check(CLI::Range(0, 5));
 

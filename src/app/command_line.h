@@ -35,6 +35,7 @@ struct Options {
     std::optional<int> camera;                   ///< camera mode 0-5
     std::string zone;                            ///< drift, village or highway
     std::optional<int> quality;                  ///< graphics quality level 0-5
+    bool night = false;                          ///< the night look: sun down, street lamps lit
 };
 
 struct ParseOutcome {

@@ -17,6 +17,7 @@
 #include "platform/render/render_settings.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/settings.h"
+#include "world/night_look.h"
 #include "world/world_map.h"
 
 namespace app {
@@ -108,6 +109,7 @@ std::unique_ptr<GameWorld> BuildGameWorld(const Options& options, std::string& e
     world->car = SpawnPlayerCar(at, facing, error);
     if (!world->car) return nullptr;
     EnsureSun(*world->scene);
+    if (options.night) world::ApplyNightLook(*world->scene);
     world->camera = AttachVehicleCamera(*world->car, options.camera);
     if (!world->camera) {
         error = VehicleCameraMissing();

@@ -33,6 +33,7 @@
 #include "vehicle/car_controller.h"
 #include "vehicle/scene_manager.h"
 #include "vehicle/settings.h"
+#include "world/night_look.h"
 
 namespace app {
 
@@ -220,6 +221,7 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
     if (!car) return Fail(err, error);
     if (picture) {
         EnsureSun(scene);
+        if (options.night) world::ApplyNightLook(scene);
         if (!AttachVehicleCamera(*car, options.camera)) return Fail(err, VehicleCameraMissing());
     }
     auto* recorder = car->GetComponent<TelemetryRecorder>();

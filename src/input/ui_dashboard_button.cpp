@@ -5,6 +5,7 @@
 #include "vehicle/car_controller.h"
 #include "vehicle/scene_manager.h"
 #include "vehicle/stability.h"
+#include "vehicle/vehicle_lights.h"
 
 using namespace platform;
 
@@ -49,10 +50,12 @@ void Kavo_UI_DashboardButton::CheckImage() {
 
 std::optional<bool> Kavo_UI_DashboardButton::FeatureOn(Kavo_CarController& vehicle) const {
     switch (buttonType) {
-        case ButtonType::Headlights:
-            // The lit image follows the lights part's lowBeamHeadlights once that part is in
-            // the build; until then it is left as it is.
-            return std::nullopt;
+        case ButtonType::Headlights: {
+            // The lit image follows the low beams; without a lights part it is left alone.
+            const Kavo_VehicleLights* lights = vehicle.Lights();
+            if (!lights) return std::nullopt;
+            return lights->lowBeamHeadlights;
+        }
         case ButtonType::ABS:
         case ButtonType::ESP:
         case ButtonType::TCS:

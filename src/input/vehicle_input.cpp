@@ -15,6 +15,7 @@
 #include "vehicle/scene_manager.h"
 #include "vehicle/settings.h"
 #include "vehicle/stability.h"
+#include "vehicle/vehicle_lights.h"
 #include "vehicle/wheel_collider.h"
 
 using namespace platform;
@@ -184,8 +185,35 @@ void Kavo_Input::Subscribe() {
             g->ShiftDown();
         }
     }));
-    // The light switches and the trailer arrive with the lights and the trailer; their
-    // events are raised by the manager already and find no listener here until then.
+    // A light event toggles its switch; an indicator or the hazards clear the other two, so
+    // the left indicator pressed while the hazards blink turns them off and itself on.
+    auto lightsOf = [controlled]() -> Kavo_VehicleLights* {
+        Kavo_CarController* car = controlled();
+        return car ? car->Lights() : nullptr;
+    };
+    using Switch = bool Kavo_VehicleLights::*;
+    auto lightSwitch = [this, lightsOf](Switch flag, Switch clearA, Switch clearB, const char* text) {
+        return [this, lightsOf, flag, clearA, clearB, text] {
+            Kavo_VehicleLights* lights = lightsOf();
+            if (!lights) return;
+            lights->*flag = !(lights->*flag);
+            if (clearA) lights->*clearA = false;
+            if (clearB) lights->*clearB = false;
+            Inform(std::string(text) + Flag(lights->*flag));
+        };
+    };
+    using L = Kavo_VehicleLights;
+    subscriptions_.push_back(Kavo_InputManager::OnPressedLowBeamLights().Subscribe(
+        lightSwitch(&L::lowBeamHeadlights, nullptr, nullptr, "Switched Low Beam Lights To ")));
+    subscriptions_.push_back(Kavo_InputManager::OnPressedHighBeamLights().Subscribe(
+        lightSwitch(&L::highBeamHeadlights, nullptr, nullptr, "Switched High Beam Lights To ")));
+    subscriptions_.push_back(Kavo_InputManager::OnPressedLeftIndicatorLights().Subscribe(lightSwitch(
+        &L::indicatorsLeft, &L::indicatorsRight, &L::indicatorsAll, "Switched Left Indicators To ")));
+    subscriptions_.push_back(Kavo_InputManager::OnPressedRightIndicatorLights().Subscribe(lightSwitch(
+        &L::indicatorsRight, &L::indicatorsLeft, &L::indicatorsAll, "Switched Right Indicators To ")));
+    subscriptions_.push_back(Kavo_InputManager::OnPressedIndicatorLights().Subscribe(lightSwitch(
+        &L::indicatorsAll, &L::indicatorsLeft, &L::indicatorsRight, "Switched All Indicators To ")));
+    // The trailer arrives with the trailer; its event finds no listener here until then.
 }
 
 void Kavo_Input::ReadInputs(const std::shared_ptr<Kavo_Inputs>& managerRecord) {

@@ -1,14 +1,16 @@
 #include "presentation/vehicle_addons.h"
 
 #include "vehicle/car_controller.h"
+#include "vehicle/vehicle_lights.h"
 
 namespace presentation {
 
-// The controller mirrors the light switches every frame; its lights slot says whether there
-// is a lights part behind them.
+// Straight from the light manager, so the dashboard shows a switch in the frame it changes
+// (the controller's mirror of it may run later in the frame).
 std::optional<LightsReadout> ReadLights(Kavo_CarController& car) {
-    if (!car.Lights()) return std::nullopt;
-    return LightsReadout{car.lowBeamLights, car.indicatorsLeftLights, car.indicatorsRightLights};
+    const Kavo_VehicleLights* lights = car.Lights();
+    if (!lights) return std::nullopt;
+    return LightsReadout{lights->lowBeamHeadlights, lights->indicatorsLeft, lights->indicatorsRight};
 }
 
 // No boost add-on exists yet, so every vehicle reads as one without: an empty gauge.

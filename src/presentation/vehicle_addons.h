@@ -1,10 +1,10 @@
 #pragma once
-// What the presentation reads of the vehicle parts that have no class in the build yet: the
-// lights, the boost (nitrous) add-on, the recorder add-on and the add-on manager. Each reader
-// tests for the part first and reports it missing while it is; the dashboard then shows what
-// the behaviour gives a vehicle without that part (lamps left alone, an empty boost gauge, no
-// recorder badges, no add-on registration). When a part lands, its reader here is the one
-// place to fill in.
+// What the presentation reads of the vehicle's optional parts: the lights, and the parts with
+// no class in the build yet (the boost (nitrous) add-on, the recorder add-on and the add-on
+// manager). Each reader tests for the part first and reports it missing while it is; the
+// dashboard then shows what the behaviour gives a vehicle without that part (lamps left
+// alone, an empty boost gauge, no recorder badges, no add-on registration). When a part
+// lands, its reader here is the one place to fill in.
 
 #include <optional>
 

@@ -35,9 +35,9 @@ void RPMDial::Update(float value) {
     if (ui::Text* line = text.get()) line->text = presentation::F0(value);
 }
 
-// The renderer draws every light per pixel and has no per-light choice; the mode is kept for
-// the day it has one.
-void InteriorLight::Init() {}
+void InteriorLight::Init() {
+    if (Light* lamp = light.get()) lamp->renderMode = renderMode;
+}
 
 void InteriorLight::Update(bool on) {
     Light* lamp = light.get();

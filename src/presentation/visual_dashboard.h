@@ -19,7 +19,7 @@ class Kavo_CarController;
 enum class RotateAround { X = 0, Y = 1, Z = 2 };
 enum class SteeringWheelRotateAround { XAxis = 0, YAxis = 1, ZAxis = 2 };
 // How a light is drawn: chosen by the renderer, per pixel, per vertex.
-enum class LightRenderMode { Auto = 0, ForcePixel = 1, ForceVertex = 2 };
+using LightRenderMode = platform::LightRenderMode;
 
 // A dial turned from its rest rotation by −multiplier × value about one of its local axes.
 struct RPMDial {

@@ -19,6 +19,7 @@
 #include "vehicle/scene_manager.h"
 #include "vehicle/settings.h"
 #include "vehicle/stability.h"
+#include "vehicle/vehicle_lights.h"
 #include "vehicle/wheel_collider.h"
 
 using namespace platform;
@@ -83,7 +84,8 @@ Kavo_Axles* Kavo_CarController::AxleManager() { return FillSlot(*this, _axles); 
 // hold what was set.
 Kavo_AeroDynamics* Kavo_CarController::AeroDynamics() { return FillSlot(*this, _aero); }
 Kavo_Audio* Kavo_CarController::Audio() { return _audio.get(); }
-Kavo_Lights* Kavo_CarController::Lights() { return _lights.get(); }
+Kavo_VehicleLights* Kavo_CarController::Lights() { return FillSlot(*this, _lights); }
+void Kavo_CarController::SetLights(Kavo_VehicleLights* v) { _lights = v; }
 Kavo_Stability* Kavo_CarController::Stability() { return FillSlot(*this, _stability); }
 void Kavo_CarController::SetStability(Kavo_Stability* v) { _stability = v; }
 void Kavo_CarController::SetAeroDynamics(Kavo_AeroDynamics* v) { _aero = v; }
@@ -287,8 +289,14 @@ void Kavo_CarController::MirrorInputs() {
     handbrakeInput_V = AxleMean(handbrakedAxles, [](const Kavo_Axle& a) { return a.handbrakeInput; });
     if (Kavo_Clutch* clutch = Clutch()) clutchInput_V = clutch->clutchInput;
     if (Kavo_Gearbox* gearbox = Gearbox()) gearInput_V = gearbox->gearInput;
-    // The nitrous unit's nosInUse and the light switches are copied here once the add-on
-    // manager and the lights exist.
+    // The nitrous unit's nosInUse is copied here once the add-on manager exists.
+    if (Kavo_VehicleLights* lights = Lights()) {
+        lowBeamLights = lights->lowBeamHeadlights;
+        highBeamLights = lights->highBeamHeadlights;
+        indicatorsLeftLights = lights->indicatorsLeft;
+        indicatorsRightLights = lights->indicatorsRight;
+        indicatorsAllLights = lights->indicatorsAll;
+    }
     if (Kavo_Axle* front = FrontAxle()) steerAngle = front->steerAngle;
 }
 

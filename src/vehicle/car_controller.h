@@ -32,7 +32,7 @@ class Kavo_Axles;
 class Kavo_Axle;
 class Kavo_AeroDynamics;
 class Kavo_Audio;
-class Kavo_Lights;
+class Kavo_VehicleLights;
 class Kavo_Stability;
 class Kavo_Damage;
 class Kavo_Particles;
@@ -55,7 +55,7 @@ public:
     Kavo_Axles* AxleManager();
     Kavo_AeroDynamics* AeroDynamics();
     Kavo_Audio* Audio();
-    Kavo_Lights* Lights();
+    Kavo_VehicleLights* Lights();  ///< the light manager (Kavo_Lights), as the vehicle knows it
     Kavo_Stability* Stability();
     Kavo_Damage* Damage();
     Kavo_Particles* Particles();
@@ -74,6 +74,7 @@ public:
     void SetGearbox(Kavo_Gearbox* v);
     void SetDifferential(Kavo_Differential* v);
     void SetAxleManager(Kavo_Axles* v);
+    void SetLights(Kavo_VehicleLights* v);
     void SetAllWheelColliders(std::vector<platform::Ref<Kavo_WheelCollider>> v) {
         _allWheelColliders = std::move(v);
     }
@@ -85,6 +86,7 @@ public:
     void RegisterPart(Kavo_Axles* part) { SetAxleManager(part); }
     void RegisterPart(Kavo_Stability* part) { SetStability(part); }
     void RegisterPart(Kavo_AeroDynamics* part) { SetAeroDynamics(part); }
+    void RegisterPart(Kavo_VehicleLights* part) { SetLights(part); }
 
     // Configuration and look-up state.
     bool canControl = true;            ///< player input drives this vehicle
@@ -184,7 +186,7 @@ private:
     platform::Ref<Kavo_Axles> _axles;
     platform::Ref<Kavo_AeroDynamics> _aero;
     platform::Ref<Kavo_Audio> _audio;
-    platform::Ref<Kavo_Lights> _lights;
+    platform::Ref<Kavo_VehicleLights> _lights;
     platform::Ref<Kavo_Stability> _stability;
     platform::Ref<Kavo_Damage> _damage;
     platform::Ref<Kavo_Particles> _particles;

@@ -4,7 +4,10 @@
 
 #include <cmath>
 
+#include "platform/math/rotation.h"
+#include "platform/render/light.h"
 #include "world/map_objects.h"
+#include "world/night_look.h"
 
 using namespace platform;
 
@@ -96,6 +99,18 @@ void AddStreetLamp(MeshBatch& props, MeshBatch& glow, Transform& parent, const V
     props.AddBox(head + Vector3(0, 0.12f, 0), {0.40f, 0.10f, 0.65f}, yaw, kLampGrey);
     glow.AddBox(head, {0.34f, 0.12f, 0.58f}, yaw, kWhite);
     AddBox(parent, "Lamp", base, {0.25f, kPole, 0.25f}, yaw);
+    // Its light, off by day: the night look switches it on.
+    SceneObject* light = parent.gameObject().scene().CreateObject(kStreetLampLight, &parent);
+    light->transform().SetLocalPosition(head - Vector3(0.0f, 0.15f, 0.0f));
+    light->transform().SetLocalRotation(LookRotation({0.0f, -1.0f, 0.0f}, toward));
+    auto* lamp = light->AddComponent<Light>();
+    lamp->type = LightType::Spot;
+    lamp->color = {1.0f, 0.85f, 0.6f, 1.0f};
+    lamp->range = 16.0f;
+    lamp->spotAngle = 130.0f;
+    lamp->innerSpotAngle = 70.0f;
+    lamp->intensity = 0.0f;
+    lamp->enabled = false;
 }
 
 void AddTree(MeshBatch& batch, Transform& parent, const Vector3& base, int kind, float scale, bool collide) {

@@ -30,6 +30,9 @@ constexpr float kConeMass = 3.5f;                    // kg, a weighted road cone
 const Vector3 kConeSize{0.4f, 0.7f, 0.4f};           // m, the collider's box
 const Vector3 kConeCentreOfMass{0.0f, 0.12f, 0.0f};  // m above the base
 
+constexpr int kHighwayLamps = 12;             // street lamps along the south straight
+constexpr float kHighwayLampSpacing = 50.0f;  // m between them
+
 std::shared_ptr<Mesh> ConeMesh() {
     MeshBatch cone;
     cone.AddBox({0, 0, 0}, {0.45f, 0.04f, 0.45f}, 0.0f, kConeOrange);
@@ -180,6 +183,14 @@ void WorldMap::BuildServices(const MapLayout& layout) {
     AddRepairPoint(props, here, "Highway Repair", {pad.CentreX() + 35.0f, 0.0f, pad.z0 + 25.0f}, 180.0f);
     for (float x : {pad.x0 + 4.0f, pad.CentreX(), pad.x1 - 4.0f}) {
         AddStreetLamp(props, glow, solids->transform(), {x, 0.0f, pad.z1 - 1.0f}, {0, 0, -1});
+    }
+    // Lamps along the south straight from the highway's start onwards, outside the loop with
+    // their arms over the slow lanes.
+    const float south = -highwaySizeZ * 0.5f - HighwayWidth() * 0.5f - 1.2f;
+    const float straightStart = -(highwaySizeX * 0.5f - highwayCornerRadius);
+    for (int i = 0; i < kHighwayLamps; ++i) {
+        const float x = straightStart + 20.0f + kHighwayLampSpacing * static_cast<float>(i);
+        AddStreetLamp(props, glow, solids->transform(), {x, 0.0f, south}, {0, 0, 1});
     }
     SceneObject* lamp = scene().CreateObject("Lamp Light", &here);
     lamp->transform().SetLocalPosition({pad.CentreX(), 6.0f, pad.z1 - 2.4f});

@@ -18,7 +18,7 @@ TEST(CommandLine, ReadsEveryOption) {
         ParseCommandLine({"--headless",  "--realtime", "--scenario",   "drive.json", "--seconds", "12.5",
                           "--telemetry", "out.csv",    "--screenshot", "shot.png",   "--frames",  "30",
                           "--size",      "800x600",    "--camera",     "4",          "--zone",    "village",
-                          "--quality",   "2",          "--touch"});
+                          "--quality",   "2",          "--touch",      "--night"});
     ASSERT_EQ(r.kind, ParseOutcome::Kind::Run) << r.message;
     const app::Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -35,6 +35,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.quality.value(), 2);
     EXPECT_TRUE(o.sizeGiven);
     EXPECT_TRUE(o.touch);
+    EXPECT_TRUE(o.night);
 }
 
 TEST(CommandLine, DefaultsLeaveOptionalValuesUnset) {
@@ -47,6 +48,7 @@ TEST(CommandLine, DefaultsLeaveOptionalValuesUnset) {
     EXPECT_EQ(r.options.height, 720);
     EXPECT_FALSE(r.options.sizeGiven);
     EXPECT_FALSE(r.options.touch);
+    EXPECT_FALSE(r.options.night);
 }
 
 TEST(CommandLine, EachControllerNameIsItsSettingsModeAndShowsTheControls) {

@@ -19,6 +19,7 @@
 #include "platform/input/input_system.h"
 #include "platform/input/sdl_input_devices.h"
 #include "platform/physics/wheel_collider.h"
+#include "presentation/lights.h"
 #include "vehicle/axle.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/engine.h"
@@ -159,6 +160,44 @@ TEST_F(ControlsDrive, ThrottleSteerAndBrakeKeysDriveTheCar) {
     // Held at a standstill the brake key engages reverse, so look for the stop on the way.
     EXPECT_LT(Run(4.0f), 1.0f);
     EXPECT_GT(glm::length(world->car->transform().position() - start), 20.0f);
+}
+
+// The light keys, with the on-screen controls off: L low beams, K high beams, Q and E the
+// indicators, Z the hazards; the lamps themselves light up.
+TEST_F(ControlsDrive, TheLightKeysSwitchTheCarsLamps) {
+    ASSERT_FALSE(Kavo_Settings::Instance()->mobileControllerEnabled);
+    auto* lights = dynamic_cast<Kavo_Lights*>(world->car->Lights());
+    ASSERT_NE(lights, nullptr);
+    const auto press = [&](Key key) {
+        devices->PushKey(key, true);
+        Run(0.1f);
+        devices->PushKey(key, false);
+        Run(0.1f);
+    };
+    const auto lampOf = [&](::LightType role) -> float {
+        for (const auto& lamp : lights->lights) {
+            if (lamp && lamp->lightType == role) return lamp->CurrentIntensity();
+        }
+        return -1.0f;
+    };
+    Run(0.5f);
+    EXPECT_EQ(lampOf(::LightType::Headlight_LowBeam), 0.0f);
+    press(Key::L);
+    EXPECT_TRUE(lights->lowBeamHeadlights);
+    EXPECT_GT(lampOf(::LightType::Headlight_LowBeam), 1.0f);
+    press(Key::K);
+    EXPECT_TRUE(lights->highBeamHeadlights);
+    press(Key::Z);
+    EXPECT_TRUE(lights->indicatorsAll);
+    press(Key::Q);
+    EXPECT_TRUE(lights->indicatorsLeft);
+    EXPECT_FALSE(lights->indicatorsAll);
+    press(Key::E);
+    EXPECT_TRUE(lights->indicatorsRight);
+    EXPECT_FALSE(lights->indicatorsLeft);
+    press(Key::L);
+    EXPECT_FALSE(lights->lowBeamHeadlights);
+    EXPECT_TRUE(world->car->indicatorsRightLights) << "the controller mirrors the switches";
 }
 
 TEST_F(ControlsDrive, AGamepadsTriggerAndStickDriveTheCarToo) {

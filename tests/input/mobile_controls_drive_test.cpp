@@ -38,6 +38,9 @@ protected:
         settings->mobileControllerEnabled = true;
         settings->mobileController = MobileController::SteeringWheel;
         settings->useNewInputSystem = false;
+        // The controls on their own canvas: the registry would make the settings' driving
+        // canvas over them in the first frame.
+        settings->KavoCanvas.clear();
         Screen::width = static_cast<int>(GetParam().x);
         Screen::height = static_cast<int>(GetParam().y);
         devices = std::make_shared<HeadlessInputDevices>();

@@ -14,6 +14,7 @@
 #include "vehicle/car_controller.h"
 #include "vehicle/scene_manager.h"
 #include "vehicle/stability.h"
+#include "vehicle/vehicle_lights.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ TEST_F(DashboardButtonTest, LitImagesFollowTheStabilitySwitches) {
 
 TEST_F(DashboardButtonTest, TypesWithoutAFlagLeaveTheLitImageAlone) {
     SpawnCar();
-    for (ButtonType type : {ButtonType::Headlights, ButtonType::StartEngine, ButtonType::Low}) {
+    for (ButtonType type : {ButtonType::StartEngine, ButtonType::Low}) {
         Kavo_UI_DashboardButton* button = MakeButton(type);
         for (bool shown : {true, false}) {
             button->imageOn->SetActive(shown);
@@ -156,6 +157,22 @@ TEST_F(DashboardButtonTest, TypesWithoutAFlagLeaveTheLitImageAlone) {
         }
         scene().DestroyImmediate(button->gameObject());
     }
+}
+
+// The headlights button's lit image follows the low beams.
+TEST_F(DashboardButtonTest, TheHeadlightsImageFollowsTheLowBeams) {
+    Kavo_CarController* car = SpawnCar();
+    ASSERT_NE(car, nullptr);
+    Kavo_VehicleLights* lights = car->Lights();
+    ASSERT_NE(lights, nullptr);
+    lights->lowBeamHeadlights = true;
+    Kavo_UI_DashboardButton* button = MakeButton(ButtonType::Headlights);
+    EXPECT_TRUE(button->imageOn->activeSelf()) << "shown when enabled with the low beams on";
+    Click(button);
+    EXPECT_FALSE(lights->lowBeamHeadlights);
+    EXPECT_FALSE(button->imageOn->activeSelf()) << "at once";
+    Click(button);
+    EXPECT_TRUE(button->imageOn->activeSelf());
 }
 
 // A button made before there is a vehicle lights up when the registry hands it one.

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "../vehicle/vehicle_part_test.h"
 
@@ -14,10 +16,12 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/physics/wheel_collider.h"
+#include "presentation/lights.h"
 #include "vehicle/axle.h"
 #include "vehicle/axles.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/engine.h"
+#include "vehicle/events.h"
 #include "vehicle/gearbox.h"
 #include "vehicle/scene_manager.h"
 #include "vehicle/settings.h"
@@ -252,6 +256,49 @@ TEST_F(VehicleInputTest, EventsReachOnlyVehiclesUnderControl) {
     Kavo_InputManager::Instance()->GearShiftUp();
     for (int i = 0; i < 20; ++i) Frame();
     EXPECT_EQ(gearbox->currentGear, 3);
+}
+
+TEST_F(VehicleInputTest, LightEventsToggleTheSwitchesAndAnIndicatorTakesOverFromTheHazards) {
+    auto* lights = scene.CreateObject("Lights", &root->transform())->AddComponent<Kavo_Lights>();
+    ASSERT_EQ(car->Lights(), lights);
+    Kavo_Settings::Instance()->useInputDebugger = true;
+    std::vector<std::string> said;
+    const Subscription heard =
+        Kavo_Events::OnKavoUIInformer().Subscribe([&](const std::string& m) { said.push_back(m); });
+    Kavo_InputManager* m = Kavo_InputManager::Instance();
+    m->LowBeamHeadlights();
+    m->HighBeamHeadlights();
+    m->HighBeamHeadlights();
+    EXPECT_TRUE(lights->lowBeamHeadlights);
+    EXPECT_FALSE(lights->highBeamHeadlights);
+
+    m->Indicatorlights();  // hazards on, then the left indicator: hazards off, left on
+    m->IndicatorLeftlights();
+    EXPECT_TRUE(lights->indicatorsLeft);
+    EXPECT_FALSE(lights->indicatorsAll);
+    m->IndicatorRightlights();
+    EXPECT_TRUE(lights->indicatorsRight);
+    EXPECT_FALSE(lights->indicatorsLeft);
+    m->Indicatorlights();
+    EXPECT_TRUE(lights->indicatorsAll);
+    EXPECT_FALSE(lights->indicatorsRight);
+    const std::vector<std::string> expected{
+        "Switched Low Beam Lights To True",   "Switched High Beam Lights To True",
+        "Switched High Beam Lights To False", "Switched All Indicators To True",
+        "Switched Left Indicators To True",   "Switched Right Indicators To True",
+        "Switched All Indicators To True"};
+    EXPECT_EQ(said, expected);
+
+    Frame();  // the controller mirrors the switches
+    EXPECT_TRUE(car->lowBeamLights);
+    EXPECT_TRUE(car->indicatorsAllLights);
+    EXPECT_FALSE(car->indicatorsRightLights);
+
+    car->canControl = false;  // a vehicle out of the player's hands ignores the switches
+    m->LowBeamHeadlights();
+    m->Indicatorlights();
+    EXPECT_TRUE(lights->lowBeamHeadlights);
+    EXPECT_TRUE(lights->indicatorsAll);
 }
 
 }  // namespace

@@ -10,14 +10,50 @@ namespace {
 
 // GLSL names, in the order of the Uniform enumeration.
 constexpr const char* kUniformNames[] = {
-    "uModel",          "uNormalMatrix",   "uViewProj",     "uShadowMatrix",  "uShadowNormalOffset",
-    "uUvTransform",    "uCameraPosition", "uBaseColor",    "uEmission",      "uLit",
-    "uReceiveShadows", "uSmoothness",     "uMainTexture",  "uSunDirection",  "uSunColor",
-    "uAmbientSky",     "uAmbientGround",  "uLightCount",   "uLightPosition", "uLightColor",
-    "uLightSpot",      "uShadowMap",      "uShadowParams", "uFogMode",       "uFogParams",
-    "uFogColor",       "uTerrainSize",    "uWeightMap",    "uLayerTexture0", "uLayerTexture1",
-    "uLayerTexture2",  "uLayerTexture3",  "uLayerColor",   "uLayerTiling",   "uInverseViewProj",
-    "uSkyZenith",      "uSkyHorizon",     "uSkyGround",    "uSkyParams",     "uOverlaySize",
+    "uModel",
+    "uNormalMatrix",
+    "uViewProj",
+    "uShadowMatrix",
+    "uShadowNormalOffset",
+    "uUvTransform",
+    "uCameraPosition",
+    "uBaseColor",
+    "uEmission",
+    "uLit",
+    "uReceiveShadows",
+    "uSmoothness",
+    "uMainTexture",
+    "uSunDirection",
+    "uSunColor",
+    "uAmbientSky",
+    "uAmbientGround",
+    "uLightCount",
+    "uLightPosition",
+    "uLightColor",
+    "uLightSpot",
+    "uVertexLightCount",
+    "uVertexLightPosition",
+    "uVertexLightColor",
+    "uVertexLightSpot",
+    "uShadowMap",
+    "uShadowParams",
+    "uFogMode",
+    "uFogParams",
+    "uFogColor",
+    "uTerrainSize",
+    "uWeightMap",
+    "uLayerTexture0",
+    "uLayerTexture1",
+    "uLayerTexture2",
+    "uLayerTexture3",
+    "uLayerColor",
+    "uLayerTiling",
+    "uInverseViewProj",
+    "uSkyZenith",
+    "uSkyHorizon",
+    "uSkyGround",
+    "uSkyParams",
+    "uOverlaySize",
 };
 static_assert(std::size(kUniformNames) == static_cast<std::size_t>(Uniform::Count));
 
@@ -64,6 +100,7 @@ std::string ShaderPrefix(bool es) {
                               "precision highp sampler2DShadow;\n"
                             : "#version 330 core\n";
     prefix += "#define MAX_LIGHTS " + std::to_string(kMaxLocalLights) + "\n";
+    prefix += "#define MAX_VERTEX_LIGHTS " + std::to_string(kMaxVertexLights) + "\n";
     return prefix;
 }
 

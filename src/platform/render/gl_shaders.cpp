@@ -14,6 +14,23 @@ vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 ToDisplay(vec3 c) { return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)); }
 )glsl";
 
+// One point or spot lamp on a surface point: its diffuse light, and the unit direction l
+// toward it. position: xyz, w 1 / range^2; color: rgb linear times intensity, w cone scale;
+// spot: xyz direction the lamp shines, w cone offset.
+const char* const kLampChunk = R"glsl(
+vec3 LampLight(vec4 position, vec4 color, vec4 spot, vec3 n, vec3 p, out vec3 l) {
+    vec3 toLight = position.xyz - p;
+    float d2 = max(dot(toLight, toLight), 1e-6);
+    l = toLight * inversesqrt(d2);
+    // f = (d / range)^2: an inverse-square-like falloff windowed to end at the range.
+    float f = d2 * position.w;
+    float window = clamp(1.0 - f * f, 0.0, 1.0);
+    float falloff = window * window / (1.0 + 25.0 * f);
+    float cone = clamp(dot(spot.xyz, -l) * color.w + spot.w, 0.0, 1.0);
+    return color.rgb * (falloff * cone * max(dot(n, l), 0.0));
+}
+)glsl";
+
 // Sun with its shadow, point and spot lights, hemisphere ambient, fog.
 const char* const kLightingChunk = R"glsl(
 uniform vec3 uCameraPosition;
@@ -49,25 +66,19 @@ float SunShadow(vec4 coord, vec3 p) {
     return 1.0 - shadow * (1.0 - fade);
 }
 
-vec3 Shade(vec3 albedo, vec3 n, vec3 p, float smoothness, vec4 shadowCoord) {
+// vertexLight: what the cheap per-vertex lamps gave this point, diffuse only.
+vec3 Shade(vec3 albedo, vec3 n, vec3 p, float smoothness, vec4 shadowCoord, vec3 vertexLight) {
     vec3 v = normalize(uCameraPosition - p);
     float shininess = exp2(10.0 * smoothness + 1.0);
     float gloss = smoothness * smoothness;
     vec3 diffuse = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 sun = uSunColor * (max(dot(n, uSunDirection), 0.0) * SunShadow(shadowCoord, p));
-    diffuse += sun;
+    diffuse += sun + vertexLight;
     vec3 highlight = sun * pow(max(dot(n, normalize(uSunDirection + v)), 0.0), shininess);
     for (int i = 0; i < MAX_LIGHTS; ++i) {
         if (i >= uLightCount) break;
-        vec3 toLight = uLightPosition[i].xyz - p;
-        float d2 = max(dot(toLight, toLight), 1e-6);
-        vec3 l = toLight * inversesqrt(d2);
-        // f = (d / range)^2: an inverse-square-like falloff windowed to end at the range.
-        float f = d2 * uLightPosition[i].w;
-        float window = clamp(1.0 - f * f, 0.0, 1.0);
-        float falloff = window * window / (1.0 + 25.0 * f);
-        float cone = clamp(dot(uLightSpot[i].xyz, -l) * uLightColor[i].w + uLightSpot[i].w, 0.0, 1.0);
-        vec3 c = uLightColor[i].rgb * (falloff * cone * max(dot(n, l), 0.0));
+        vec3 l;
+        vec3 c = LampLight(uLightPosition[i], uLightColor[i], uLightSpot[i], n, p, l);
         diffuse += c;
         highlight += c * pow(max(dot(n, normalize(l + v)), 0.0), shininess);
     }
@@ -96,6 +107,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShadowCoord;
+in vec3 vVertexLight;
 uniform float uSmoothness;
 layout(location = 0) out vec4 oColor;
 )glsl";
@@ -111,6 +123,11 @@ uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;  // m along the normal, against shadow acne
 uniform vec4 uUvTransform;          // xy scale, zw offset
+uniform int uVertexLightCount;
+uniform vec4 uVertexLightPosition[MAX_VERTEX_LIGHTS];  // as the per-pixel lights
+uniform vec4 uVertexLightColor[MAX_VERTEX_LIGHTS];
+uniform vec4 uVertexLightSpot[MAX_VERTEX_LIGHTS];
+out vec3 vVertexLight;
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUv;
@@ -124,6 +141,14 @@ void main() {
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     vColor = aColor;
     vShadowCoord = uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0);
+    // Cheap lamps, lit at the vertices and blended across the triangle.
+    vec3 lamps = vec3(0.0);
+    for (int i = 0; i < MAX_VERTEX_LIGHTS; ++i) {
+        if (i >= uVertexLightCount) break;
+        vec3 l;
+        lamps += LampLight(uVertexLightPosition[i], uVertexLightColor[i], uVertexLightSpot[i], n, world.xyz, l);
+    }
+    vVertexLight = lamps;
     gl_Position = uViewProj * world;
 }
 )glsl";
@@ -137,7 +162,7 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 albedo = uBaseColor * ToLinear(texture(uMainTexture, vUv).rgb) * ToLinear(vColor.rgb);
-    vec3 c = uLit != 0 ? Shade(albedo, n, vWorldPosition, uSmoothness, vShadowCoord) : albedo;
+    vec3 c = uLit != 0 ? Shade(albedo, n, vWorldPosition, uSmoothness, vShadowCoord, vVertexLight) : albedo;
     oColor = vec4(ToDisplay(ApplyFog(c + uEmission, vWorldPosition)), 1.0);
 }
 )glsl";
@@ -163,7 +188,7 @@ void main() {
     albedo += w.g * uLayerColor[1].rgb * ToLinear(texture(uLayerTexture1, local * uLayerTiling[1].x).rgb);
     albedo += w.b * uLayerColor[2].rgb * ToLinear(texture(uLayerTexture2, local * uLayerTiling[2].x).rgb);
     albedo += w.a * uLayerColor[3].rgb * ToLinear(texture(uLayerTexture3, local * uLayerTiling[3].x).rgb);
-    vec3 c = Shade(albedo / total, normalize(vNormal), vWorldPosition, uSmoothness, vShadowCoord);
+    vec3 c = Shade(albedo / total, normalize(vNormal), vWorldPosition, uSmoothness, vShadowCoord, vVertexLight);
     oColor = vec4(ToDisplay(ApplyFog(c, vWorldPosition)), 1.0);
 }
 )glsl";
@@ -223,9 +248,11 @@ void main() {
 
 }  // namespace
 
-const ShaderSource kStandardVertex{kStandardVertexMain};
-const ShaderSource kStandardFragment{kColorChunk, kLightingChunk, kSurfaceInputsChunk, kStandardFragmentMain};
-const ShaderSource kTerrainFragment{kColorChunk, kLightingChunk, kSurfaceInputsChunk, kTerrainFragmentMain};
+const ShaderSource kStandardVertex{kLampChunk, kStandardVertexMain};
+const ShaderSource kStandardFragment{kColorChunk, kLampChunk, kLightingChunk, kSurfaceInputsChunk,
+                                     kStandardFragmentMain};
+const ShaderSource kTerrainFragment{kColorChunk, kLampChunk, kLightingChunk, kSurfaceInputsChunk,
+                                    kTerrainFragmentMain};
 const ShaderSource kDepthVertex{kDepthVertexMain};
 const ShaderSource kDepthFragment{kDepthFragmentMain};
 const ShaderSource kSkyVertex{kSkyVertexMain};

@@ -21,6 +21,7 @@ KAVO_REGISTER_COMPONENT_NAMED(Light, "Light") {
     KAVO_FIELD(innerSpotAngle);
     KAVO_FIELD(shadows);
     KAVO_FIELD(shadowStrength);
+    KAVO_FIELD_RANGE(renderMode, 0, 2);
 }
 
 }  // namespace platform

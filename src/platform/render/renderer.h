@@ -34,6 +34,7 @@ struct RenderQuality {
     float resolutionScale = 1.0f;  ///< (0, 1]: fraction of the output size the scene is drawn at
     float drawDistance = 700.0f;   ///< m: meshes further from the camera are not drawn (terrain always is)
     int maxLocalLights = 16;       ///< point and spot lights per camera, [0, 16]
+    int maxVertexLights = 8;       ///< ForceVertex lights per camera, [0, 8]
 };
 
 // Very Low, Low, Medium, High, Very High, Ultra.
@@ -49,7 +50,8 @@ struct RenderStats {
     int objectsDrawn =
         0;  ///< meshes and terrain chunks drawn by cameras (a mesh seen by two cameras counts twice)
     int objectsCulled = 0;  ///< skipped by a camera's layer mask, draw distance or frustum
-    int localLights = 0;    ///< point and spot lights the last camera used
+    int localLights = 0;    ///< point and spot lights the last camera lit per pixel
+    int vertexLights = 0;   ///< ForceVertex lights the last camera lit per vertex
     int renderWidth = 0;    ///< size the scene was drawn at (pixels)
     int renderHeight = 0;
     double prepareMicroseconds = 0;  ///< gathering, culling and sorting: the renderer's own work

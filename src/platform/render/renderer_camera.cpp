@@ -23,27 +23,41 @@ void SetMat4(const Program& p, Uniform u, const Matrix4& m) {
     glUniformMatrix4fv(p[u], 1, GL_FALSE, glm::value_ptr(m));
 }
 
-// The lights this camera uses: those reaching into its view, nearest first.
-void PickLights(Renderer::State& s, const ViewSetup& view, int maxLights) {
+// The lights this camera uses among those reaching into its view: per pixel the ForcePixel
+// ones first, then the nearest; per vertex the nearest ForceVertex ones. Each list within
+// its budget.
+void PickLights(Renderer::State& s, const ViewSetup& view, int maxLights, int maxVertexLights) {
     s.passLights.clear();
+    s.passVertexLights.clear();
     for (const LightItem& l : s.lights) {
-        if (view.frustum.IntersectsSphere(l.position, l.light->range)) s.passLights.push_back(&l);
+        if (!view.frustum.IntersectsSphere(l.position, l.light->range)) continue;
+        (l.light->renderMode == LightRenderMode::ForceVertex ? s.passVertexLights : s.passLights)
+            .push_back(&l);
     }
-    const std::size_t keep = std::min<std::size_t>(
-        s.passLights.size(), static_cast<std::size_t>(std::clamp(maxLights, 0, kMaxLocalLights)));
-    std::partial_sort(s.passLights.begin(), s.passLights.begin() + static_cast<std::ptrdiff_t>(keep),
-                      s.passLights.end(), [&](const LightItem* a, const LightItem* b) {
-                          return glm::length(a->position - view.position) <
-                                 glm::length(b->position - view.position);
-                      });
-    s.passLights.resize(keep);
+    const auto keepBest = [&](std::vector<const LightItem*>& list, int budget, int most) {
+        const std::size_t keep =
+            std::min<std::size_t>(list.size(), static_cast<std::size_t>(std::clamp(budget, 0, most)));
+        std::partial_sort(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(keep), list.end(),
+                          [&](const LightItem* a, const LightItem* b) {
+                              const bool importantA = a->light->renderMode == LightRenderMode::ForcePixel;
+                              const bool importantB = b->light->renderMode == LightRenderMode::ForcePixel;
+                              if (importantA != importantB) return importantA;
+                              return glm::length(a->position - view.position) <
+                                     glm::length(b->position - view.position);
+                          });
+        list.resize(keep);
+    };
+    keepBest(s.passLights, maxLights, kMaxLocalLights);
+    keepBest(s.passVertexLights, maxVertexLights, kMaxVertexLights);
 }
 
-void SetLightUniforms(const Renderer::State& s, const Program& p) {
-    std::array<Vector4, kMaxLocalLights> position{}, colour{}, cone{};
-    const int count = static_cast<int>(s.passLights.size());
+// Fills the three arrays of one light list and returns its count.
+template <std::size_t N>
+int PackLights(const std::vector<const LightItem*>& lights, std::array<Vector4, N>& position,
+               std::array<Vector4, N>& colour, std::array<Vector4, N>& cone) {
+    const int count = static_cast<int>(std::min(lights.size(), N));
     for (int i = 0; i < count; ++i) {
-        const LightItem& item = *s.passLights[static_cast<std::size_t>(i)];
+        const LightItem& item = *lights[static_cast<std::size_t>(i)];
         const Light& l = *item.light;
         position[i] = Vector4(item.position, 1.0f / (l.range * l.range));
         // Cone: clamp(cosAngle * scale + offset) runs from 0 at the outer edge to 1 inside
@@ -59,10 +73,20 @@ void SetLightUniforms(const Renderer::State& s, const Program& p) {
         colour[i] = Vector4(ToLinear(l.color) * l.intensity, scale);
         cone[i] = Vector4(item.direction, offset);
     }
-    glUniform1i(p[Uniform::LightCount], count);
+    return count;
+}
+
+void SetLightUniforms(const Renderer::State& s, const Program& p) {
+    std::array<Vector4, kMaxLocalLights> position{}, colour{}, cone{};
+    glUniform1i(p[Uniform::LightCount], PackLights(s.passLights, position, colour, cone));
     glUniform4fv(p[Uniform::LightPosition], kMaxLocalLights, glm::value_ptr(position[0]));
     glUniform4fv(p[Uniform::LightColor], kMaxLocalLights, glm::value_ptr(colour[0]));
     glUniform4fv(p[Uniform::LightSpot], kMaxLocalLights, glm::value_ptr(cone[0]));
+    std::array<Vector4, kMaxVertexLights> vPosition{}, vColour{}, vCone{};
+    glUniform1i(p[Uniform::VertexLightCount], PackLights(s.passVertexLights, vPosition, vColour, vCone));
+    glUniform4fv(p[Uniform::VertexLightPosition], kMaxVertexLights, glm::value_ptr(vPosition[0]));
+    glUniform4fv(p[Uniform::VertexLightColor], kMaxVertexLights, glm::value_ptr(vColour[0]));
+    glUniform4fv(p[Uniform::VertexLightSpot], kMaxVertexLights, glm::value_ptr(vCone[0]));
 }
 
 void SetPassUniforms(const Renderer::State& s, const Program& p, const ViewSetup& view) {
@@ -258,8 +282,9 @@ void DrawCamera(Renderer::State& s, const Camera& camera, const TargetView& targ
     if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(s, view, stats);
 
     const auto prepare = std::chrono::steady_clock::now();
-    PickLights(s, view, quality.maxLocalLights);
+    PickLights(s, view, quality.maxLocalLights, quality.maxVertexLights);
     stats.localLights = static_cast<int>(s.passLights.size());
+    stats.vertexLights = static_cast<int>(s.passVertexLights.size());
     CullItems(s, camera, view, quality.drawDistance, stats);
     stats.prepareMicroseconds +=
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - prepare).count();

@@ -174,6 +174,38 @@ TEST_F(RenderScene, EightLampsAllShineAndTheQualityLevelCapsTheirNumber) {
     EXPECT_LE(glm::length(Vector3(Patch(capped, farthest) - Patch(dark, farthest))), 0.03f);
 }
 
+// The lamps that must stay lit (ForcePixel) are taken before nearer ones, whatever the cap;
+// ForceVertex lamps light the vertices from a budget of their own and leave the per-pixel
+// lamps their places.
+TEST_F(RenderScene, ImportantLampsSurviveTheCapAndVertexLampsHaveTheirOwnBudget) {
+    LitScene s;
+    s.ground->mesh = Mesh::Plane(40.0f, 40.0f, 80, 80);  // vertices every half metre
+    const Image dark = Draw(s.scene);
+    for (int i = 0; i < 9; ++i)
+        s.AddLamp(LightType::Point, {-3.0f + 0.75f * static_cast<float>(i), 0.5f, -1.5f}, {1, 0, 0, 1}, 1.5f,
+                  3.0f);
+    const Vector3 far{4.5f, 0.0f, 9.0f};
+    Light* important = s.AddLamp(LightType::Point, far + Vector3(0, 0.5f, 0), {1, 0, 0, 1}, 1.5f, 3.0f);
+    const Vector3 cheapAt{-3.5f, 0.0f, 5.0f};
+    for (int i = 0; i < 3; ++i) {
+        Light* cheap = s.AddLamp(LightType::Point, cheapAt + Vector3(0.3f * static_cast<float>(i), 0.5f, 0),
+                                 {0, 0, 1, 1}, 2.0f, 2.0f);
+        cheap->renderMode = LightRenderMode::ForceVertex;
+    }
+    QualitySettings::SetQualityLevel(0);  // at most 8 per-pixel lamps a camera
+    const Vector2 farPixel = PixelOf(*s.camera, far);
+    const float dropped = Patch(Draw(s.scene), farPixel).x - Patch(dark, farPixel).x;
+    important->renderMode = LightRenderMode::ForcePixel;
+    const Image capped = Draw(s.scene);
+    EXPECT_EQ(renderer().stats().localLights, 8);
+    EXPECT_EQ(renderer().stats().vertexLights, 3);
+    EXPECT_LT(dropped, 0.02f) << "the furthest lamp is dropped while it is an ordinary one";
+    EXPECT_GT(Patch(capped, farPixel).x - Patch(dark, farPixel).x, dropped + 0.05f)
+        << "made important, it shines whatever the cap";
+    EXPECT_GT(Patch(capped, PixelOf(*s.camera, cheapAt)).z - Patch(dark, PixelOf(*s.camera, cheapAt)).z, 0.1f)
+        << "the cheap lamps light the ground at its vertices";
+}
+
 TEST_F(RenderScene, SunShadowDarkensTheGroundBehindTheBox) {
     LitScene s;
     const Vector3 shaded{1.7f, 0.0f, 2.0f};  // the sun shines toward +x over the box

@@ -15,7 +15,8 @@
 
 namespace platform::detail {
 
-inline constexpr int kMaxLocalLights = 16;  ///< size of the light arrays in the shaders
+inline constexpr int kMaxLocalLights = 16;  ///< size of the per-pixel light arrays in the shaders
+inline constexpr int kMaxVertexLights = 8;  ///< size of the per-vertex light arrays
 
 enum class Uniform {
     Model,
@@ -39,6 +40,10 @@ enum class Uniform {
     LightPosition,
     LightColor,
     LightSpot,
+    VertexLightCount,
+    VertexLightPosition,
+    VertexLightColor,
+    VertexLightSpot,
     ShadowMap,
     ShadowParams,
     FogMode,

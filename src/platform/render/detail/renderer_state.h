@@ -81,7 +81,8 @@ struct Renderer::State {
     std::vector<detail::DrawItem> items;
     std::vector<std::uint32_t> visible;
     std::vector<detail::LightItem> lights;
-    std::vector<const detail::LightItem*> passLights;
+    std::vector<const detail::LightItem*> passLights;        ///< this camera's per-pixel lights
+    std::vector<const detail::LightItem*> passVertexLights;  ///< and its per-vertex ones
     const Light* sun = nullptr;
     Vector3 sunDirection{0.0f, 1.0f, 0.0f};  ///< toward the sun
     Vector3 sunColor{0.0f};                  ///< linear, times intensity
