@@ -13,7 +13,7 @@
 // physics step resume after every FixedUpdate of a step. A routine that waits in a phase
 // is resumed at the earliest in the next phase of that kind.
 
-#include <coroutine>
+#include "platform/core/coroutine.h"
 #include <memory>
 
 namespace platform {
