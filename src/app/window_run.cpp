@@ -38,7 +38,8 @@ struct WindowedRun {
     double endTime = -1.0;  ///< --seconds: quit after that long (s); below 0 for never
 
     bool Frame() {
-        if (Application::quitRequested || (endTime >= 0.0 && Time::unscaledTimeAsDouble >= endTime)) return false;
+        if (Application::quitRequested || (endTime >= 0.0 && Time::unscaledTimeAsDouble >= endTime))
+            return false;
         events.Pump(*context.context, devices.get());
         const float dt = clock.NextFrameDelta();
         if (!Application::isFocused) {
