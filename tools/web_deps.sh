@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the C and C++ libraries the browser build links (SDL2, FreeType, SDL2_ttf, Bullet,
-# Box2D) for WebAssembly from Debian's source packages, never from anywhere else. Each one is
-# installed into build-web/deps/prefix and skipped next time; delete its stamp file in
-# build-web/deps/stamps (or the whole folder) to build it again.
+# Box2D, and GoogleTest for its tests) for WebAssembly from Debian's source packages, never
+# from anywhere else. Each one is installed into build-web/deps/prefix and skipped next time;
+# delete its stamp file in build-web/deps/stamps (or the whole folder) to build it again.
 # Usage: tools/web_deps.sh [DEPS_DIR]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -63,6 +63,10 @@ build_one bullet bullet -DUSE_DOUBLE_PRECISION=OFF -DBUILD_BULLET3=OFF -DBUILD_E
   -DBUILD_UNIT_TESTS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF \
   -DBUILD_BULLET2_DEMOS=OFF -DBUILD_PYBULLET=OFF -DINSTALL_LIBS=ON -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF
 build_one box2d box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+# For the engine tests that run in node (tools/web.sh --test); its checks throw, so it is
+# built with the game's kind of exceptions.
+build_one googletest googletest -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=ON \
+  -DCMAKE_CXX_FLAGS=-fwasm-exceptions
 # Header-only libraries from Debian's packages, each linked in by its own folder so that no
 # other header of the host reaches the browser build.
 for headers in glm nlohmann CLI stb; do

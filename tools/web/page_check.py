@@ -3,7 +3,8 @@
 
 Serves the page folder on 127.0.0.1, opens it in Debian's chromium (software GL) and drives it
 over the DevTools protocol: the page must log no console error nor throw, make a WebGL2
-context and draw frames; a screenshot of the page must hold many colours. Prints the time
+context and draw frames; a screenshot of the page must hold many colours; turned to portrait
+with another pixel ratio, the game must draw at the page's new size. Prints the time
 from navigation to the first drawn frame and the frames a second, and exits 1 on a failure.
 
     tools/web/page_check.py PAGE_DIR [--screenshot FILE.png] [--size WxH] [--seconds N]
@@ -162,14 +163,24 @@ def run(args):
             with open(args.screenshot, "wb") as out:
                 out.write(shot)
         colours = png_colours(shot)
+        # Turned to portrait, the drawing follows the page's new size and pixel ratio.
+        tools.call("Emulation.setDeviceMetricsOverride", width=height, height=width, deviceScaleFactor=args.dpr,
+                   mobile=False)
+        buffer, wanted = None, [round(height * args.dpr), round(width * args.dpr)]
+        turn_deadline = time.time() + 5
+        while buffer != wanted and time.time() < turn_deadline:
+            time.sleep(0.1)
+            buffer = tools.evaluate("GLctx ? [GLctx.drawingBufferWidth, GLctx.drawingBufferHeight] : null")
         failures = console_problems(tools.events)
+        if buffer != wanted:
+            failures.append(f"turned to portrait, the game draws {buffer} pixels, not {wanted}")
         if context != "WebGL2RenderingContext":
             failures.append(f"the game's GL context is {context}, not WebGL2")
         if colours < args.min_colours:
             failures.append(f"the screenshot has {colours} colours, fewer than {args.min_colours}")
         return report(failures, {"first frame (ms after navigation)": round(first),
                                  "frames a second": round(frames / args.seconds, 1), "colours": colours,
-                                 "context": context})
+                                 "context": context, "portrait drawing buffer": buffer})
     finally:
         browser.terminate()
         server.terminate()
@@ -193,6 +204,7 @@ def main():
     parser.add_argument("page_dir", help="the folder holding kavodrive.html")
     parser.add_argument("--screenshot", help="also save the screenshot here (.png)")
     parser.add_argument("--size", default="1280x720", help="the page's size in CSS pixels, WxH")
+    parser.add_argument("--dpr", type=float, default=2.0, help="the device pixel ratio once turned to portrait")
     parser.add_argument("--seconds", type=float, default=3.0, help="how long to count frames (s)")
     parser.add_argument("--timeout", type=float, default=30.0, help="the longest wait for the first frame (s)")
     parser.add_argument("--min-colours", type=int, default=64, help="fewest colours a drawn frame has")
@@ -205,8 +217,8 @@ def main():
             raise ValueError
     except ValueError:
         parser.error(f"--size must be WxH, each from 16 to 8192, not '{args.size}'")
-    if not 0.1 <= args.seconds <= 600 or not 1 <= args.timeout <= 600:
-        parser.error("--seconds must be 0.1 to 600 and --timeout 1 to 600")
+    if not 0.1 <= args.seconds <= 600 or not 1 <= args.timeout <= 600 or not 0.5 <= args.dpr <= 4:
+        parser.error("--seconds must be 0.1 to 600, --timeout 1 to 600 and --dpr 0.5 to 4")
     if shutil.which("chromium") is None:
         parser.error("no chromium on the path (tools/web_packages.sh installs it)")
     sys.exit(run(args))
