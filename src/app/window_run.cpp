@@ -56,7 +56,6 @@ struct WindowedRun {
         // Quitting counts as going to the background: whatever is kept on disk is flushed now.
         Application::onPause().Invoke(true);
         world.reset();
-        touch.reset();
         InputSystem::Main().SetDevices(std::make_shared<HeadlessInputDevices>());
         renderer.renderer.reset();
     }
