@@ -61,6 +61,9 @@ def compare(desktop_path, web_path, metres, degrees):
             worst_m, worst_m_t = gap, t
         if turn > worst_deg:
             worst_deg, worst_deg_t = turn, t
+    if first is None:
+        print("compare_telemetry: every value is the same; the files differ only in how they are written")
+        return 0
     print(f"compare_telemetry: {len(desktop)} rows; they first part at t = {first[0]} s in '{first[1]}' "
           f"({first[2]} against {first[3]})")
     print(f"compare_telemetry: columns that part: {', '.join(sorted(columns_parted))}")
