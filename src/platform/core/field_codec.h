@@ -292,8 +292,10 @@ Json WriteValue(const T& value, WriteContext& ctx) {
         }
         return a;
     } else if constexpr (detail::IsVector<T>::value || detail::IsStdArray<T>::value) {
+        // By the element type: a vector<bool>'s elements are proxies, and libc++'s are classes.
+        using Element = typename T::value_type;
         Json a = Json::array();
-        for (const auto& element : value) a.push_back(WriteValue(element, ctx));
+        for (const Element& element : value) a.push_back(WriteValue(element, ctx));
         return a;
     } else if constexpr (detail::IsRef<T>::value) {
         auto* target = value.get();

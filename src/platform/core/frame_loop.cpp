@@ -93,11 +93,14 @@ RealClock::RealClock() : last_(std::chrono::steady_clock::now()) {}
 
 float RealClock::NextFrameDelta() {
     using namespace std::chrono;
+    // In a browser the page paces the frames; sleeping there would only stall the page.
+#ifndef __EMSCRIPTEN__
     if (Time::targetFrameRate > 0) {
         const auto frame = duration<double>(1.0 / Time::targetFrameRate);
         const auto due = last_ + duration_cast<steady_clock::duration>(frame);
         if (steady_clock::now() < due) std::this_thread::sleep_until(due);
     }
+#endif
     const auto now = steady_clock::now();
     const float dt = duration<float>(now - last_).count();
     last_ = now;

@@ -77,7 +77,8 @@ private:
 float SimulatedFrameDelta();
 
 // Real frame timing: measures the time since the last call and, when a target frame rate is
-// set, first sleeps so that frames are no shorter than 1 / rate.
+// set, first sleeps so that frames are no shorter than 1 / rate (not in a browser, which
+// paces the frames itself).
 class RealClock {
 public:
     RealClock();

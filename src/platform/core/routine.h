@@ -13,8 +13,9 @@
 // physics step resume after every FixedUpdate of a step. A routine that waits in a phase
 // is resumed at the earliest in the next phase of that kind.
 
-#include <coroutine>
 #include <memory>
+
+#include "platform/core/coroutine.h"
 
 namespace platform {
 

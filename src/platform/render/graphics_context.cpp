@@ -8,8 +8,8 @@
 #include <vector>
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
+#include "detail/gl.h"
 #include "platform/core/log.h"
 #include "platform/render/screen.h"
 
@@ -51,8 +51,8 @@ void DestroyGl(GraphicsContext::State& s) {
 }
 
 bool VersionIsEnough(GraphicsApi api) {
-    const bool desktop = epoxy_is_desktop_gl();
-    const int version = epoxy_gl_version();  // 33 for 3.3
+    const bool desktop = detail::GlIsDesktop();
+    const int version = detail::GlVersion();
     return api == GraphicsApi::OpenGL ? desktop && version >= 33 : !desktop && version >= 30;
 }
 
@@ -156,9 +156,14 @@ ContextResult GraphicsContext::Create(const WindowOptions& o) {
     std::unique_ptr<GraphicsContext> ctx(new GraphicsContext());
     State& s = *ctx->state_;
     s.offscreen = o.offscreen;
+#ifdef __EMSCRIPTEN__
+    // A browser's WebGL 2 is OpenGL ES 3.0; there is no desktop GL to try first.
+    std::vector<GraphicsApi> order{GraphicsApi::OpenGLES};
+#else
     std::vector<GraphicsApi> order{o.api};
     if (o.allowApiFallback)
         order.push_back(o.api == GraphicsApi::OpenGL ? GraphicsApi::OpenGLES : GraphicsApi::OpenGL);
+#endif
     std::string errors;
     for (GraphicsApi api : order) {
         std::string error;

@@ -9,7 +9,9 @@
 #include <unordered_map>
 
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -196,6 +198,13 @@ std::unique_ptr<FontAtlas> FontAtlas::Open(const std::string& path, std::string&
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// A browser build has no system fonts to ask for: its font is the packed fonts/ui.ttf.
+std::string MatchFont(const char*, std::string& error) {
+    error = "a browser build has no system fonts, only the packed fonts/ui.ttf";
+    return {};
+}
+#else
 // The file fontconfig matches to a pattern, if it has the letters Turkish needs.
 std::string MatchFont(const char* name, std::string& error) {
     FcConfig* config = FcInitLoadConfigAndFonts();
@@ -230,6 +239,7 @@ std::string MatchFont(const char* name, std::string& error) {
     FcConfigDestroy(config);
     return path;
 }
+#endif
 
 }  // namespace
 

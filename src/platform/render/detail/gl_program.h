@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "detail/gl.h"
 
 namespace platform::detail {
 

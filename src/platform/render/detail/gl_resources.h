@@ -9,7 +9,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
+#include "detail/gl.h"
 
 namespace platform {
 class Mesh;

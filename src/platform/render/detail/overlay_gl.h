@@ -10,7 +10,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
+#include "detail/gl.h"
 
 #include "platform/core/object.h"
 

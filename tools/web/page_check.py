@@ -1,0 +1,228 @@
+#!/usr/bin/python3
+"""Loads the browser build's page in headless Chromium and checks that it runs.
+
+Serves the page folder on 127.0.0.1, opens it in Debian's chromium (software GL) and drives it
+over the DevTools protocol: the page must log no console error nor throw, make a WebGL2
+context and draw frames; a screenshot of the page must hold many colours; turned to portrait
+with another pixel ratio, the game must draw at the page's new size. Prints the time
+from navigation to the first drawn frame and the frames a second, and exits 1 on a failure.
+
+    tools/web/page_check.py PAGE_DIR [--screenshot FILE.png] [--size WxH] [--seconds N]
+"""
+
+import argparse
+import base64
+import json
+import os
+import shutil
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+import zlib
+
+import websocket  # python3-websocket
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def png_colours(data):
+    """The number of distinct RGB colours of an 8-bit RGB or RGBA PNG (no interlacing)."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("the screenshot is no PNG")
+    pos, idat, width, height, channels = 8, b"", 0, 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if depth != 8 or colour not in (2, 6) or interlace:
+                raise ValueError(f"unexpected PNG format (depth {depth}, colour type {colour})")
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    previous = bytearray(stride)
+    colours = set()
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        for x in range(0, stride, channels):
+            colours.add(bytes(line[x:x + 3]))
+        previous = line
+    return len(colours)
+
+
+class DevTools:
+    def __init__(self, port, deadline):
+        self.next_id = 0
+        self.events = []
+        url = None
+        while url is None:
+            try:
+                with urllib.request.urlopen(f"http://127.0.0.1:{port}/json") as reply:
+                    pages = [t for t in json.load(reply) if t.get("type") == "page"]
+                    url = pages[0]["webSocketDebuggerUrl"] if pages else None
+            except OSError:
+                pass
+            if url is None:
+                if time.time() > deadline:
+                    raise TimeoutError("chromium's DevTools port did not answer")
+                time.sleep(0.1)
+        self.ws = websocket.create_connection(url, timeout=30)
+
+    def call(self, method, **params):
+        self.next_id += 1
+        self.ws.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.ws.recv())
+            if message.get("id") == self.next_id:
+                if "error" in message:
+                    raise RuntimeError(f"{method}: {message['error']}")
+                return message.get("result", {})
+            self.events.append(message)
+
+    def evaluate(self, expression):
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True)
+        return result.get("result", {}).get("value")
+
+
+def console_problems(events):
+    """The page's console errors and uncaught exceptions, as text lines."""
+    problems = []
+    for e in events:
+        method, params = e.get("method"), e.get("params", {})
+        if method == "Runtime.consoleAPICalled" and params.get("type") in ("error", "assert"):
+            problems.append("console error: " + " ".join(str(a.get("value", a.get("description", "")))
+                                                         for a in params.get("args", [])))
+        elif method == "Runtime.exceptionThrown":
+            details = params.get("exceptionDetails", {})
+            problems.append("exception: " + details.get("exception", {}).get("description", details.get("text", "")))
+        elif method == "Log.entryAdded" and params.get("entry", {}).get("level") == "error":
+            entry = params["entry"]
+            problems.append("browser error: " + entry.get("text", "") + (" (" + entry["url"] + ")" if entry.get("url") else ""))
+    return problems
+
+
+def run(args):
+    width, height = (int(v) for v in args.size.split("x"))
+    http_port, devtools_port = free_port(), free_port()
+    profile = tempfile.mkdtemp(prefix="kavo-chromium-")
+    quiet = subprocess.DEVNULL
+    server = subprocess.Popen([sys.executable, "-m", "http.server", "--bind", "127.0.0.1", "--directory",
+                               args.page_dir, str(http_port)], stdout=quiet, stderr=quiet)
+    browser = subprocess.Popen(["chromium", "--headless=new", "--no-sandbox", "--use-angle=swiftshader",
+                                "--enable-unsafe-swiftshader", f"--remote-debugging-port={devtools_port}",
+                                "--remote-allow-origins=*", f"--user-data-dir={profile}",
+                                f"--window-size={width},{height}", "about:blank"], stdout=quiet, stderr=quiet)
+    try:
+        tools = DevTools(devtools_port, time.time() + 20)
+        for domain in ("Runtime", "Page", "Log"):
+            tools.call(domain + ".enable")
+        tools.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
+                   mobile=False)
+        tools.call("Page.navigate", url=f"http://127.0.0.1:{http_port}/kavodrive.html")
+        deadline = time.time() + args.timeout
+        first = None
+        while first is None and time.time() < deadline and not console_problems(tools.events):
+            first = tools.evaluate("window.kavoPage ? window.kavoPage.firstFrameMs : null")
+            time.sleep(0.05)
+        failures = console_problems(tools.events)
+        if first is None:
+            failures.append(f"no frame was drawn within {args.timeout} s")
+            return report(failures, {})
+        frames_before = tools.evaluate("kavoPage.frames")
+        time.sleep(args.seconds)
+        frames = tools.evaluate("kavoPage.frames") - frames_before
+        context = tools.evaluate("typeof GLctx !== 'undefined' && GLctx ? GLctx.constructor.name : 'none'")
+        shot = base64.b64decode(tools.call("Page.captureScreenshot", format="png")["data"])
+        if args.screenshot:
+            with open(args.screenshot, "wb") as out:
+                out.write(shot)
+        colours = png_colours(shot)
+        # Turned to portrait, the drawing follows the page's new size and pixel ratio.
+        tools.call("Emulation.setDeviceMetricsOverride", width=height, height=width, deviceScaleFactor=args.dpr,
+                   mobile=False)
+        buffer, wanted = None, [round(height * args.dpr), round(width * args.dpr)]
+        turn_deadline = time.time() + 5
+        while buffer != wanted and time.time() < turn_deadline:
+            time.sleep(0.1)
+            buffer = tools.evaluate("GLctx ? [GLctx.drawingBufferWidth, GLctx.drawingBufferHeight] : null")
+        failures = console_problems(tools.events)
+        if buffer != wanted:
+            failures.append(f"turned to portrait, the game draws {buffer} pixels, not {wanted}")
+        if context != "WebGL2RenderingContext":
+            failures.append(f"the game's GL context is {context}, not WebGL2")
+        if colours < args.min_colours:
+            failures.append(f"the screenshot has {colours} colours, fewer than {args.min_colours}")
+        return report(failures, {"first frame (ms after navigation)": round(first),
+                                 "frames a second": round(frames / args.seconds, 1), "colours": colours,
+                                 "context": context, "portrait drawing buffer": buffer})
+    finally:
+        browser.terminate()
+        server.terminate()
+        browser.wait(10)
+        server.wait(10)
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def report(failures, figures):
+    for name, value in figures.items():
+        print(f"page_check: {name}: {value}")
+    for f in failures:
+        print(f"page_check: FAILED: {f}")
+    if not failures:
+        print("page_check: the page loads, makes a WebGL2 context and draws")
+    return 1 if failures else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("page_dir", help="the folder holding kavodrive.html")
+    parser.add_argument("--screenshot", help="also save the screenshot here (.png)")
+    parser.add_argument("--size", default="1280x720", help="the page's size in CSS pixels, WxH")
+    parser.add_argument("--dpr", type=float, default=2.0, help="the device pixel ratio once turned to portrait")
+    parser.add_argument("--seconds", type=float, default=3.0, help="how long to count frames (s)")
+    parser.add_argument("--timeout", type=float, default=30.0, help="the longest wait for the first frame (s)")
+    parser.add_argument("--min-colours", type=int, default=64, help="fewest colours a drawn frame has")
+    args = parser.parse_args()
+    if not os.path.isfile(os.path.join(args.page_dir, "kavodrive.html")):
+        parser.error(f"'{args.page_dir}' holds no kavodrive.html (build it with tools/web.sh --build-only)")
+    try:
+        w, h = (int(v) for v in args.size.split("x"))
+        if not (16 <= w <= 8192 and 16 <= h <= 8192):
+            raise ValueError
+    except ValueError:
+        parser.error(f"--size must be WxH, each from 16 to 8192, not '{args.size}'")
+    if not 0.1 <= args.seconds <= 600 or not 1 <= args.timeout <= 600 or not 0.5 <= args.dpr <= 4:
+        parser.error("--seconds must be 0.1 to 600, --timeout 1 to 600 and --dpr 0.5 to 4")
+    if shutil.which("chromium") is None:
+        parser.error("no chromium on the path (tools/web_packages.sh installs it)")
+    sys.exit(run(args))
+
+
+if __name__ == "__main__":
+    main()
