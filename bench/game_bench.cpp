@@ -70,17 +70,14 @@ std::unique_ptr<app::GameWorld> World(benchmark::State& state, const std::string
     return world;
 }
 
-void BM_ZoneFrame(benchmark::State& state, const std::string& zone) {
-    Gl gl = MakeGl(state);
-    if (!gl.renderer) return;
-    auto world = World(state, zone);
-    if (!world) return;
-    for (int i = 0; i < 30; ++i) world->loop->Tick(1.0f / 60.0f);  // settle the car and the camera
-    gl.renderer->Render(*world->scene);
+// Renders the scene as it stands, once to warm up and then once per iteration, and sets the
+// frame's counters.
+void TimeFrames(benchmark::State& state, Gl& gl, Scene& scene) {
+    gl.renderer->Render(scene);
     gl.context->Finish();
     double prepare = 0.0;
     for (auto _ : state) {
-        gl.renderer->Render(*world->scene);
+        gl.renderer->Render(scene);
         prepare += gl.renderer->stats().prepareMicroseconds;
         gl.context->Finish();
     }
@@ -91,6 +88,15 @@ void BM_ZoneFrame(benchmark::State& state, const std::string& zone) {
     state.counters["objects_culled"] = stats.objectsCulled;
     state.counters["pixel_lights"] = stats.localLights;
     state.counters["vertex_lights"] = stats.vertexLights;
+}
+
+void BM_ZoneFrame(benchmark::State& state, const std::string& zone) {
+    Gl gl = MakeGl(state);
+    if (!gl.renderer) return;
+    auto world = World(state, zone);
+    if (!world) return;
+    for (int i = 0; i < 30; ++i) world->loop->Tick(1.0f / 60.0f);  // settle the car and the camera
+    TimeFrames(state, gl, *world->scene);
 }
 BENCHMARK_CAPTURE(BM_ZoneFrame, highway, std::string("highway"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ZoneFrame, drift, std::string("drift"))->Unit(benchmark::kMillisecond);
@@ -156,20 +162,7 @@ void BM_NightFrame(benchmark::State& state) {
     pedals->handbrakeInput = carLamps ? 0.0f : 1.0f;
     input->OverrideInputs(pedals);
     for (int i = 0; i < 60; ++i) world->loop->Tick(1.0f / 60.0f);  // reverse engaged, lamps faded in
-    gl.renderer->Render(*world->scene);
-    gl.context->Finish();
-    double prepare = 0.0;
-    for (auto _ : state) {
-        gl.renderer->Render(*world->scene);
-        prepare += gl.renderer->stats().prepareMicroseconds;
-        gl.context->Finish();
-    }
-    const RenderStats& stats = gl.renderer->stats();
-    state.counters["cpu_us"] = prepare / static_cast<double>(state.iterations());
-    state.counters["draw_calls"] = stats.drawCalls;
-    state.counters["triangles"] = stats.triangles;
-    state.counters["pixel_lights"] = stats.localLights;
-    state.counters["vertex_lights"] = stats.vertexLights;
+    TimeFrames(state, gl, *world->scene);
     state.counters["reversing"] = world->car->reversingNow ? 1 : 0;
 }
 BENCHMARK(BM_NightFrame)->ArgName("carLamps")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
