@@ -286,7 +286,7 @@ void RemoveCollider(PhysicsWorld& world, Collider& collider) {
     }
     // Pairs with this collider end silently: a disabled collider reports no exit.
     auto& pairs = world.state().previousPairs;
-    std::erase_if(pairs, [&](const auto& kv) { return kv.first.a == &collider || kv.first.b == &collider; });
+    std::erase_if(pairs, [&](const auto& p) { return p.key.a == &collider || p.key.b == &collider; });
     link->body = nullptr;
     link->childIndex = -1;
     // The shape stays alive while the body's compound may still point at it; it is
@@ -349,6 +349,11 @@ void WriteBodyPoses(PhysicsWorld& world) {
         Transform& t = body->transform();
         st.previousPosition = st.currentPosition;
         st.previousRotation = st.currentRotation;
+        // A body that slept through the last write and was not moved by code since has the
+        // pose it had then: its transform, its triggers and its cached pose stand.
+        const bool asleep = st.body && !st.body->isActive();
+        if (asleep && st.writtenAsleep && t.poseVersion() == st.writtenPoseVersion) continue;
+        st.writtenAsleep = asleep;
         if (!body->isKinematic()) {
             const btTransform& bt = st.body->getWorldTransform();
             const Quaternion q = glm::normalize(FromBt(bt.getRotation()));
