@@ -61,7 +61,7 @@ struct BodyState {
     bool dirty = true;                 ///< shape or mass needs rebuilding before the next step
     bool inWorld = false;
     std::uint64_t writtenPoseVersion = ~0ull;  ///< transform version after our last write
-    bool writtenAsleep = false;  ///< the body slept when its pose was last written
+    bool writtenAsleep = false;                ///< the body slept when its pose was last written
     Vector3 accumulatedForce{0.0f};
     Vector3 accumulatedTorque{0.0f};
     Vector3 previousPosition{0.0f}, currentPosition{0.0f};
@@ -96,6 +96,10 @@ struct WorldState {
     };
     std::vector<StaticEntry> staticColliders;
     std::size_t removedStatics = 0;  ///< marked entries in staticColliders
+    // Transform::watchedChanges() after the last pass over the static colliders, which leaves
+    // every listed transform read.
+    std::uint64_t staticsCheckedAt = 0;
+    bool staticsListed = true;  ///< a static collider was listed since that pass
 
     // Contact pairs of the last step, keyed by (this collider, other collider).
     struct PairKey {
