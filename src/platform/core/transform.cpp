@@ -33,6 +33,7 @@ void Transform::MarkDirty() {
     // nobody has looked at since its last move costs one flag.
     if (dirty_) return;
     dirty_ = true;
+    if (watched_) ++watchedChanges_;
     for (Transform* child : children_) child->MarkDirty();
 }
 

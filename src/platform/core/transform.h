@@ -87,6 +87,13 @@ public:
     // non-zero number read twice means the world pose did not change in between, and reading
     // it costs no walk up the parents.
     std::uint64_t settledWorldStamp() const { return dirty_ ? 0 : worldStamp_; }
+    // Asks for this transform's world-pose changes to be counted in watchedChanges() from the
+    // next time its world pose is read on (it stays watched).
+    void Watch() { watched_ = true; }
+    // Grows whenever the world pose of a watched transform, read since its last change,
+    // changes. The same number read twice means no watched transform that was read in between
+    // has moved (for all scenes at once).
+    static std::uint64_t watchedChanges() { return watchedChanges_; }
 
 private:
     friend class Scene;
@@ -104,6 +111,8 @@ private:
     // Derived with the world pose; the inverse rotation and the scale are what the inverse
     // transforms divide by, kept so that a query does not walk the parents or divide again.
     mutable bool dirty_ = true;
+    bool watched_ = false;
+    static inline std::uint64_t watchedChanges_ = 0;
     mutable std::uint64_t worldStamp_ = 0;  ///< times the world pose was worked out
     mutable Matrix4 localToWorld_{1.0f};
     mutable Vector3 worldPosition_{0.0f};

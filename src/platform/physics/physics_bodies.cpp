@@ -40,6 +40,8 @@ void PlaceObject(btCollisionObject& object, const Collider& collider) {
 // Lists a static collider (or revives its marked entry), placed at transform `version`.
 void AddStatic(WorldState& ws, Collider& collider, std::uint64_t version) {
     auto& statics = ws.staticColliders;
+    collider.transform().Watch();
+    ws.staticsListed = true;
     const auto at = std::lower_bound(statics.begin(), statics.end(), &collider);
     if (at != statics.end() && at->collider == &collider) {
         if (!at->live) --ws.removedStatics;
@@ -286,7 +288,7 @@ void RemoveCollider(PhysicsWorld& world, Collider& collider) {
     }
     // Pairs with this collider end silently: a disabled collider reports no exit.
     auto& pairs = world.state().previousPairs;
-    std::erase_if(pairs, [&](const auto& kv) { return kv.first.a == &collider || kv.first.b == &collider; });
+    std::erase_if(pairs, [&](const auto& p) { return p.key.a == &collider || p.key.b == &collider; });
     link->body = nullptr;
     link->childIndex = -1;
     // The shape stays alive while the body's compound may still point at it; it is
@@ -311,6 +313,9 @@ void SyncBodiesFromTransforms(PhysicsWorld& world) {
         }
         for (Collider* trigger : st.triggers) PlaceObject(*trigger->link()->staticObject, *trigger);
     }
+    // Static colliders' transforms are watched: when none has moved since the last pass, the
+    // pass is skipped and their thousands of transforms are not read.
+    if (!ws.staticsListed && ws.staticsCheckedAt == Transform::watchedChanges()) return;
     for (WorldState::StaticEntry& entry : ws.staticColliders) {
         if (!entry.live) continue;
         // A transform whose world pose is still the one worked out when it was last found
@@ -324,8 +329,11 @@ void SyncBodiesFromTransforms(PhysicsWorld& world) {
             entry.writtenPoseVersion = link.writtenPoseVersion = version;
             BulletWorld(world).updateSingleAabb(link.staticObject.get());
         }
+        entry.transform->position();  // read, so that its next change is counted
         entry.settledStamp = entry.transform->settledWorldStamp();
     }
+    ws.staticsCheckedAt = Transform::watchedChanges();
+    ws.staticsListed = false;
 }
 
 void ApplyDamping(PhysicsWorld& world, float dt) {
@@ -349,6 +357,11 @@ void WriteBodyPoses(PhysicsWorld& world) {
         Transform& t = body->transform();
         st.previousPosition = st.currentPosition;
         st.previousRotation = st.currentRotation;
+        // A body that slept through the last write and was not moved by code since has the
+        // pose it had then: its transform, its triggers and its cached pose stand.
+        const bool asleep = st.body && !st.body->isActive();
+        if (asleep && st.writtenAsleep && t.poseVersion() == st.writtenPoseVersion) continue;
+        st.writtenAsleep = asleep;
         if (!body->isKinematic()) {
             const btTransform& bt = st.body->getWorldTransform();
             const Quaternion q = glm::normalize(FromBt(bt.getRotation()));

@@ -9,6 +9,11 @@
 //   5. poses     bodies write their poses back to their transforms
 //   6. contacts  collision and trigger enter/stay/exit reach the behaviours
 // The wheels run before the world step so their forces act within the same step.
+//
+// A touching pair whose sides both rest (static geometry or a sleeping body) keeps its last
+// contacts and is sent no stay while it rests; it is reported again once one of its bodies
+// wakes, and an exit arrives when they part. A pair that starts touching is always sent an
+// enter.
 
 #include <array>
 #include <memory>

@@ -164,4 +164,22 @@ TEST_F(TransformTest, LookAtRotateAndTranslate) {
     ExpectNear(parent.position(), {2, 0, 2});
 }
 
+TEST_F(TransformTest, AWatchedTransformCountsMovesOfItselfAndItsAncestorsOnly) {
+    Transform& other = scene.CreateObject("other")->transform();
+    child.Watch();
+    (void)child.position();
+    const std::uint64_t start = Transform::watchedChanges();
+    other.SetPosition({1, 2, 3});  // not watched, not an ancestor
+    (void)other.position();
+    EXPECT_EQ(Transform::watchedChanges(), start);
+    parent.SetPosition({0, 0, 5});
+    const std::uint64_t afterParent = Transform::watchedChanges();
+    EXPECT_GT(afterParent, start);
+    child.SetLocalPosition({1, 0, 0});  // unread since the last change: nothing new to tell
+    EXPECT_EQ(Transform::watchedChanges(), afterParent);
+    (void)child.position();
+    child.SetLocalPosition({2, 0, 0});
+    EXPECT_GT(Transform::watchedChanges(), afterParent);
+}
+
 }  // namespace

@@ -396,4 +396,29 @@ TEST_F(PhysicsWorldTest, StaticGeometryMovedByCodeAndSleepingBodiesCollideWhereT
     EXPECT_GT(target->position().x, -9.5f);
 }
 
+TEST_F(PhysicsWorldTest, RestingPairIsQuietWhileAsleepAndReportsAgainWhenItWakesAndLeaves) {
+    FlatGround();
+    RigidBody* box = Box("box", {0, 0.6f, 0});
+    auto* log = box->gameObject().AddComponent<ContactLog>();
+    Step(300);
+    ASSERT_TRUE(box->IsSleeping());
+    ASSERT_EQ(log->collisionEnter, 1);
+    const int stays = log->collisionStay;
+    Step(50);  // asleep: no stay, and the pair is kept (no exit, no second enter)
+    EXPECT_EQ(log->collisionStay, stays);
+    EXPECT_EQ(log->collisionEnter, 1);
+    EXPECT_EQ(log->collisionExit, 0);
+    // Woken in place, it touches again and stays are sent again, with no new enter.
+    box->WakeUp();
+    Step(5);
+    EXPECT_GT(log->collisionStay, stays);
+    EXPECT_EQ(log->collisionEnter, 1);
+    // Woken and sent up off the ground: the pair ends with one exit.
+    box->useGravity = false;
+    box->SetVelocity({0, 4, 0});
+    Step(10);
+    EXPECT_EQ(log->collisionExit, 1);
+    EXPECT_EQ(log->collisionEnter, 1);
+}
+
 }  // namespace

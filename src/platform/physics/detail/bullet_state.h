@@ -61,6 +61,7 @@ struct BodyState {
     bool dirty = true;                 ///< shape or mass needs rebuilding before the next step
     bool inWorld = false;
     std::uint64_t writtenPoseVersion = ~0ull;  ///< transform version after our last write
+    bool writtenAsleep = false;                ///< the body slept when its pose was last written
     Vector3 accumulatedForce{0.0f};
     Vector3 accumulatedTorque{0.0f};
     Vector3 previousPosition{0.0f}, currentPosition{0.0f};
@@ -95,18 +96,47 @@ struct WorldState {
     };
     std::vector<StaticEntry> staticColliders;
     std::size_t removedStatics = 0;  ///< marked entries in staticColliders
+    // Transform::watchedChanges() after the last pass over the static colliders, which leaves
+    // every listed transform read.
+    std::uint64_t staticsCheckedAt = 0;
+    bool staticsListed = true;  ///< a static collider was listed since that pass
 
     // Contact pairs of the last step, keyed by (this collider, other collider).
     struct PairKey {
         Collider* a;
         Collider* b;
         bool operator<(const PairKey& o) const { return std::pair(a, b) < std::pair(o.a, o.b); }
+        bool operator==(const PairKey& o) const = default;
     };
     struct PairInfo {
+        PairKey key;
         Ref<Collider> a, b;
         bool trigger = false;
     };
-    std::map<PairKey, PairInfo> previousPairs;
+    std::vector<PairInfo> previousPairs;  ///< sorted by key
+
+    // The contact dispatch's working lists, kept across steps so that a scene whose contacts
+    // do not change allocates nothing per step.
+    struct PointEntry {
+        PairKey key;
+        int manifold, point;  ///< where the point sits in the dispatcher
+        std::uint32_t order;  ///< the order it was found in (points keep it within a pair)
+        bool swapped;         ///< the manifold's first body holds key.b
+        bool trigger;
+        bool resting;  ///< neither side is a body awake
+    };
+    struct StepPair {
+        PairKey key;
+        bool trigger = false;
+        bool resting = false;
+        bool known = false;  ///< touched in the last step as well
+        Collision forA;      ///< what a's side is told (about b)
+        Collision forB;
+    };
+    std::vector<PointEntry> stepPoints;
+    std::vector<StepPair> stepPairs;  ///< the first stepPairCount are this step's
+    std::size_t stepPairCount = 0;
+    std::vector<PairInfo> dispatchPrevious, dispatchNext;
 };
 
 }  // namespace platform::detail
