@@ -58,6 +58,15 @@ endif()
 add_library(PkgConfig::EPOXY INTERFACE IMPORTED GLOBAL)
 add_library(PkgConfig::FONTCONFIG INTERFACE IMPORTED GLOBAL)
 
+# Sound: emscripten's own OpenAL, on the page's Web Audio; libsndfile built for the browser
+# (WAV only, no codec libraries).
+add_library(OpenAL::OpenAL INTERFACE IMPORTED GLOBAL)
+set_target_properties(OpenAL::OpenAL PROPERTIES INTERFACE_LINK_OPTIONS "-lopenal")
+add_library(kavo_web_sndfile INTERFACE)
+target_include_directories(kavo_web_sndfile SYSTEM INTERFACE "${web_prefix}/include")
+target_link_libraries(kavo_web_sndfile INTERFACE "${web_prefix}/lib/libsndfile.a")
+add_library(PkgConfig::SNDFILE ALIAS kavo_web_sndfile)
+
 # CMake knows no whole-archive link for emscripten; its linker takes the usual options.
 set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
 set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)

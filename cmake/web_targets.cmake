@@ -1,5 +1,6 @@
 # The browser build's programs, linked from the same libraries as the desktop game:
-#   kavodrive.html/.js/.wasm/.data  the game for a page, its assets packed into kavodrive.data
+#   kavodrive.html/.js/.wasm/.data  the game for a page, its assets and generated sound clips
+#                                   packed into kavodrive.data
 #   kavodrive_node.js/.wasm         the same game for node, reading the host's files (headless
 #                                   runs, telemetry to compare with the desktop build's)
 
@@ -17,7 +18,8 @@ set(kavo_web_node -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
 set_target_properties(kavodrive PROPERTIES SUFFIX ".html")
 target_link_options(kavodrive PRIVATE ${kavo_web_common} -sENVIRONMENT=web
   -sMINIFY_HTML=0 "SHELL:--shell-file ${KAVO_WEB_SHELL}"
-  "SHELL:--preload-file ${KAVO_WEB_ASSETS}@/assets")
+  "SHELL:--preload-file ${KAVO_WEB_ASSETS}@/assets"
+  "SHELL:--preload-file ${KAVO_GENERATED_AUDIO}@/generated_audio")
 set_property(TARGET kavodrive APPEND PROPERTY LINK_DEPENDS "${KAVO_WEB_SHELL}")
 
 add_executable(kavodrive_node ${PROJECT_SOURCE_DIR}/src/app/main.cpp)

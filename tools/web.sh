@@ -6,7 +6,8 @@
 #                                scenario's telemetry with the desktop build's (built in build/
 #                                as tools/test.sh does) and load the page in headless Chromium
 #   tools/web.sh --port N        serve on port N (default 8080)
-# Everything it makes is under build-web/ (deps/ for the libraries, game/ for the game).
+# Everything it makes is under build-web/ (deps/ for the libraries, host/ for the clip
+# generator, game/ for the game).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -56,6 +57,14 @@ mkdir -p "$assets/fonts"
 cp -R assets/. "$assets/"
 cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$assets/fonts/ui.ttf"
 
+# The sound clips come from the clip generator, a host program: a native build of it alone
+# (no tests, no benchmarks) writes them, and the page packs them where the game looks.
+host="$root/build-web/host"
+cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=Release -DKAVO_BUILD_TESTS=OFF -DKAVO_BUILD_BENCH=OFF \
+  >"$host.configure.log" 2>&1 || { tail -n 40 "$host.configure.log" >&2; exit 1; }
+cmake --build "$host" -j "$jobs" --target kavo_audio_clips
+clips="$host/generated_audio"
+
 start=$(date +%s)
 targets=(kavodrive kavodrive_node)
 web_tests=OFF
@@ -65,7 +74,7 @@ if [ "$test" -eq 1 ]; then
 fi
 emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DKAVO_WERROR=ON -DKAVO_BUILD_TESTS=OFF \
   -DKAVO_BUILD_BENCH=OFF -DKAVO_WEB_TESTS="$web_tests" -DKAVO_WEB_DEPS="$root/build-web/deps" \
-  -DKAVO_WEB_ASSETS="$assets" >"$out.configure.log" 2>&1 ||
+  -DKAVO_WEB_ASSETS="$assets" -DKAVO_WEB_CLIPS="$clips" >"$out.configure.log" 2>&1 ||
   { tail -n 40 "$out.configure.log" >&2; exit 1; }
 cmake --build "$out" -j "$jobs" --target "${targets[@]}"
 echo "web: built in $(($(date +%s) - start)) s"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the C and C++ libraries the browser build links (SDL2, FreeType, SDL2_ttf, Bullet,
-# Box2D, and GoogleTest for its tests) for WebAssembly from Debian's source packages, never
+# Box2D, libsndfile, and GoogleTest for its tests) for WebAssembly from Debian's source packages, never
 # from anywhere else. Each one is installed into build-web/deps/prefix and skipped next time;
 # delete its stamp file in build-web/deps/stamps (or the whole folder) to build it again.
 # Usage: tools/web_deps.sh [DEPS_DIR]
@@ -63,6 +63,10 @@ build_one bullet bullet -DUSE_DOUBLE_PRECISION=OFF -DBUILD_BULLET3=OFF -DBUILD_E
   -DBUILD_UNIT_TESTS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF \
   -DBUILD_BULLET2_DEMOS=OFF -DBUILD_PYBULLET=OFF -DINSTALL_LIBS=ON -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF
 build_one box2d box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+# WAV reading and writing only: the game's clips are PCM WAV, so none of the codec libraries.
+build_one sndfile libsndfile -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DBUILD_PROGRAMS=OFF \
+  -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_CPACK=OFF -DBUILD_REGTEST=OFF -DENABLE_SQLITE=OFF \
+  -DINSTALL_PKGCONFIG_MODULE=ON
 # For the engine tests that run in node (tools/web.sh --test); its checks throw, so it is
 # built with the game's kind of exceptions.
 build_one googletest googletest -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=ON \
@@ -73,4 +77,11 @@ for headers in glm nlohmann CLI stb; do
   [ -d "/usr/include/$headers" ] || { echo "web_deps: /usr/include/$headers is missing (tools/install-deps.sh)" >&2; exit 1; }
   ln -sfn "/usr/include/$headers" "$prefix/include/$headers"
 done
+# OpenAL's headers: emscripten's own lack the extension headers (types and constants the sound
+# layer asks for at run time, when the browser's OpenAL offers them) and the calling-convention
+# macros those use, so the whole standard set comes from Debian's OpenAL Soft; the functions
+# behind them are emscripten's (-lopenal).
+[ -f /usr/include/AL/alext.h ] || { echo "web_deps: /usr/include/AL/alext.h is missing (tools/install-deps.sh)" >&2; exit 1; }
+[ -L "$prefix/include/AL" ] || rm -rf "$prefix/include/AL"
+ln -sfn /usr/include/AL "$prefix/include/AL"
 echo "web_deps: libraries in $prefix"

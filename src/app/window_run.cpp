@@ -8,12 +8,14 @@
 #include "app/drive_sound.h"
 #include "app/game_world.h"
 #include "app/overlays.h"
+#include "app/page_state.h"
 #include "app/touch_mode.h"
 #include "input/camera.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/application.h"
 #include "platform/core/frame_loop.h"
+#include "platform/core/host_page.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/time.h"
 #include "platform/input/headless_input_devices.h"
@@ -54,6 +56,7 @@ struct WindowedRun {
         world->loop->Tick(dt);
         DrawOverlays(*renderer.renderer);
         context.context->Present();
+        if (HasHostPage()) ShowDrivingOnPage(*world);
         return true;
     }
 
@@ -95,7 +98,10 @@ int RunWindowed(const Options& options, std::ostream& out, std::ostream& err) {
     InputSystem::Main().SetDevices(run->devices);
 
     std::string error;
-    run->touch = std::make_unique<MobileControlsForRun>(RunSettingsOf(options));
+    RunSettings settings = RunSettingsOf(options);
+    // A phone's browser: the fingers drive, as the settings switch for the on-screen controls has it.
+    if (HostPageHasTouchScreen()) settings.showControls = true;
+    run->touch = std::make_unique<MobileControlsForRun>(settings);
     run->world = BuildGameWorld(options, error);
     if (!run->world) {
         err << "kavodrive: " << error << '\n';

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "vehicle/car_controller.h"
 
@@ -13,9 +14,16 @@ std::string Fixed(float value, int decimals) {
     if (decimals < 0) decimals = 0;
     if (decimals > 9) decimals = 9;
     char buffer[64];
+#if defined(__cpp_lib_to_chars)
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
                                       std::chars_format::fixed, decimals);
     std::string text(buffer, result.ptr);
+#else
+    // A standard library without floating-point to_chars: printf's fixed format rounds the
+    // same way; the game never sets a locale, so its decimal point is '.'.
+    const int length = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
+    std::string text(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
+#endif
     if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
     return text;
 }

@@ -3,9 +3,12 @@
 
 Serves the page folder on 127.0.0.1, opens it in Debian's chromium (software GL) and drives it
 over the DevTools protocol: the page must log no console error nor throw, make a WebGL2
-context and draw frames; a screenshot of the page must hold many colours; turned to portrait
-with another pixel ratio, the game must draw at the page's new size. Prints the time
-from navigation to the first drawn frame and the frames a second, and exits 1 on a failure.
+context and draw frames; a screenshot of the page must hold many colours; on a touch screen
+the on-screen controls must be on. Loaded again with the steering wheel, two fingers (one on
+the throttle pedal, one turning the wheel) must drive the car, its speed and steer angle read
+back from the page; turned to portrait with another pixel ratio, the game must draw at the
+page's new size with its pedal and wheel still on screen. Prints the time from navigation to
+the first drawn frame and the frames a second, and exits 1 on a failure.
 
     tools/web/page_check.py PAGE_DIR [--screenshot FILE.png] [--size WxH] [--seconds N]
 """
@@ -13,6 +16,7 @@ from navigation to the first drawn frame and the frames a second, and exits 1 on
 import argparse
 import base64
 import json
+import math
 import os
 import shutil
 import socket
@@ -127,6 +131,62 @@ def console_problems(events):
     return problems
 
 
+def wait_first_frame(tools, timeout):
+    """Milliseconds from navigation to the first drawn frame, None if none came in time."""
+    deadline = time.time() + timeout
+    first = None
+    while first is None and time.time() < deadline and not console_problems(tools.events):
+        first = tools.evaluate("window.kavoPage ? window.kavoPage.firstFrameMs : null")
+        time.sleep(0.05)
+    return first
+
+
+def page_state(tools, name):
+    return tools.evaluate(f"(window.kavoPage && kavoPage.state) ? kavoPage.state['{name}'] : null")
+
+
+def control_point(tools, name, width, height):
+    """The centre of an on-screen control in CSS pixels, None while it is hidden or off screen."""
+    x, y = page_state(tools, name + "X"), page_state(tools, name + "Y")
+    if x is None or y is None or not (0.0 <= x <= 1.0 and 0.0 <= y <= 1.0):
+        return None
+    return {"x": x * width, "y": y * height}
+
+
+def touch(tools, kind, points):
+    tools.call("Input.dispatchTouchEvent", type=kind,
+               touchPoints=[dict(p, id=i, radiusX=4, radiusY=4, force=1) for i, p in points])
+
+
+def drive_with_fingers(tools, width, height):
+    """Presses the pedal with one finger and turns the wheel with another; returns the failures
+    and the speed (km/h) and steer angle (degrees) read back meanwhile."""
+    pedal, wheel = control_point(tools, "pedal", width, height), control_point(tools, "wheel", width, height)
+    if pedal is None or wheel is None:
+        return [f"the throttle pedal ({pedal}) or the steering wheel ({wheel}) is not on screen"], None, None
+    radius = 0.09 * min(width, height)
+    fingers = [(1, pedal)]
+    touch(tools, "touchStart", fingers)
+    time.sleep(0.5)
+    grip = {"x": wheel["x"], "y": wheel["y"] - radius}
+    touch(tools, "touchStart", fingers + [(2, grip)])
+    # A quarter turn clockwise, in small steps as a finger moves.
+    for step in range(1, 11):
+        angle = step / 10 * 1.5708
+        point = {"x": wheel["x"] + radius * math.sin(angle), "y": wheel["y"] - radius * math.cos(angle)}
+        touch(tools, "touchMove", fingers + [(2, point)])
+        time.sleep(0.03)
+    time.sleep(2.5)
+    speed, steer = page_state(tools, "speed"), page_state(tools, "steerAngle")
+    touch(tools, "touchEnd", [])
+    failures = []
+    if speed is None or speed < 3.0:
+        failures.append(f"with a finger on the pedal the car goes {speed} km/h, not 3 or more")
+    if steer is None or abs(steer) < 1.0:
+        failures.append(f"with a finger turning the wheel the steer angle is {steer} degrees, not 1 or more")
+    return failures, speed, steer
+
+
 def run(args):
     width, height = (int(v) for v in args.size.split("x"))
     http_port, devtools_port = free_port(), free_port()
@@ -144,16 +204,14 @@ def run(args):
             tools.call(domain + ".enable")
         tools.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
                    mobile=False)
-        tools.call("Page.navigate", url=f"http://127.0.0.1:{http_port}/kavodrive.html")
-        deadline = time.time() + args.timeout
-        first = None
-        while first is None and time.time() < deadline and not console_problems(tools.events):
-            first = tools.evaluate("window.kavoPage ? window.kavoPage.firstFrameMs : null")
-            time.sleep(0.05)
+        page = f"http://127.0.0.1:{http_port}/kavodrive.html"
+        tools.call("Page.navigate", url=page)
+        first = wait_first_frame(tools, args.timeout)
         failures = console_problems(tools.events)
         if first is None:
             failures.append(f"no frame was drawn within {args.timeout} s")
             return report(failures, {})
+        failures = []  # the console's problems are gathered once, at the end
         frames_before = tools.evaluate("kavoPage.frames")
         time.sleep(args.seconds)
         frames = tools.evaluate("kavoPage.frames") - frames_before
@@ -163,6 +221,27 @@ def run(args):
             with open(args.screenshot, "wb") as out:
                 out.write(shot)
         colours = png_colours(shot)
+        if page_state(tools, "touchControls") != 0:
+            failures.append("without a touch screen the on-screen controls are on")
+        # A touch screen: the controls are on by themselves.
+        tools.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        tools.call("Emulation.setEmitTouchEventsForMouse", enabled=True, configuration="mobile")
+        tools.call("Page.navigate", url=page)
+        if wait_first_frame(tools, args.timeout) is None:
+            failures.append(f"reloaded on a touch screen, no frame was drawn within {args.timeout} s")
+            return report(console_problems(tools.events) + failures, {})
+        time.sleep(0.5)
+        touch_controls = page_state(tools, "touchControls")
+        if touch_controls != 1:
+            failures.append(f"on a touch screen the on-screen controls are not on ({touch_controls})")
+        # The steering wheel, driven by two fingers at once.
+        tools.call("Page.navigate", url=page + "?arg=--controller&arg=wheel")
+        if wait_first_frame(tools, args.timeout) is None:
+            failures.append(f"loaded with the steering wheel, no frame was drawn within {args.timeout} s")
+            return report(console_problems(tools.events) + failures, {})
+        time.sleep(1.0)
+        driven, speed, steer = drive_with_fingers(tools, width, height)
+        failures += driven
         # Turned to portrait, the drawing follows the page's new size and pixel ratio.
         tools.call("Emulation.setDeviceMetricsOverride", width=height, height=width, deviceScaleFactor=args.dpr,
                    mobile=False)
@@ -171,7 +250,11 @@ def run(args):
         while buffer != wanted and time.time() < turn_deadline:
             time.sleep(0.1)
             buffer = tools.evaluate("GLctx ? [GLctx.drawingBufferWidth, GLctx.drawingBufferHeight] : null")
-        failures = console_problems(tools.events)
+        time.sleep(0.5)
+        portrait = [control_point(tools, n, height, width) for n in ("pedal", "wheel")]
+        failures = console_problems(tools.events) + failures
+        if None in portrait:
+            failures.append(f"turned to portrait, the pedal and wheel are not both on screen ({portrait})")
         if buffer != wanted:
             failures.append(f"turned to portrait, the game draws {buffer} pixels, not {wanted}")
         if context != "WebGL2RenderingContext":
@@ -180,7 +263,9 @@ def run(args):
             failures.append(f"the screenshot has {colours} colours, fewer than {args.min_colours}")
         return report(failures, {"first frame (ms after navigation)": round(first),
                                  "frames a second": round(frames / args.seconds, 1), "colours": colours,
-                                 "context": context, "portrait drawing buffer": buffer})
+                                 "context": context, "portrait drawing buffer": buffer,
+                                 "two fingers: speed (km/h)": speed, "two fingers: steer angle (degrees)": steer,
+                                 "portrait pedal and wheel (CSS px)": portrait})
     finally:
         browser.terminate()
         server.terminate()
@@ -195,7 +280,7 @@ def report(failures, figures):
     for f in failures:
         print(f"page_check: FAILED: {f}")
     if not failures:
-        print("page_check: the page loads, makes a WebGL2 context and draws")
+        print("page_check: the page loads, makes a WebGL2 context and draws, and two fingers drive")
     return 1 if failures else 0
 
 

@@ -1,0 +1,15 @@
+#pragma once
+// What the page around a browser run can read of the game: the car's speed and steering, and
+// where the on-screen pedal and wheel are. Shows nothing outside a browser.
+
+namespace app {
+
+struct GameWorld;
+
+// Shows the world's driving state on the page (platform::ShowOnHostPage): "speed" (km/h),
+// "steerAngle" (degrees), "touchControls" (1 when the on-screen controls are switched on),
+// and for the throttle pedal and the steering wheel while shown their centres as fractions
+// of the screen from its top left ("pedalX", "pedalY", "wheelX", "wheelY"; -1 when hidden).
+void ShowDrivingOnPage(const GameWorld& world);
+
+}  // namespace app
