@@ -7,7 +7,8 @@ context and draw frames; a screenshot of the page must hold many colours; on a t
 the on-screen controls must be on. Loaded again with the steering wheel, two fingers (one on
 the throttle pedal, one turning the wheel) must drive the car, its speed and steer angle read
 back from the page; turned to portrait with another pixel ratio, the game must draw at the
-page's new size with its pedal and wheel still on screen. Prints the time from navigation to
+page's new size with its pedal and wheel still on screen, and after a finger was lifted the
+sound must run with sources playing. Prints the time from navigation to
 the first drawn frame and the frames a second, and exits 1 on a failure.
 
     tools/web/page_check.py PAGE_DIR [--screenshot FILE.png] [--size WxH] [--seconds N]
@@ -242,6 +243,13 @@ def run(args):
         time.sleep(1.0)
         driven, speed, steer = drive_with_fingers(tools, width, height)
         failures += driven
+        # The finger lifted resumed the page's sound, and the car's sources play.
+        sound, sound_deadline = None, time.time() + 3
+        while time.time() < sound_deadline and not (sound and sound["running"] and sound["playing"] > 0):
+            time.sleep(0.1)
+            sound = tools.evaluate("kavoPage.sound ? kavoPage.sound() : null")
+        if not (sound and sound["running"] and sound["playing"] > 0):
+            failures.append(f"after a finger was lifted the sound does not play ({sound})")
         # Turned to portrait, the drawing follows the page's new size and pixel ratio.
         tools.call("Emulation.setDeviceMetricsOverride", width=height, height=width, deviceScaleFactor=args.dpr,
                    mobile=False)
@@ -265,7 +273,7 @@ def run(args):
                                  "frames a second": round(frames / args.seconds, 1), "colours": colours,
                                  "context": context, "portrait drawing buffer": buffer,
                                  "two fingers: speed (km/h)": speed, "two fingers: steer angle (degrees)": steer,
-                                 "portrait pedal and wheel (CSS px)": portrait})
+                                 "portrait pedal and wheel (CSS px)": portrait, "sound": sound})
     finally:
         browser.terminate()
         server.terminate()
