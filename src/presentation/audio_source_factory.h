@@ -5,10 +5,11 @@
 #include <string>
 
 #include "platform/audio/audio_source.h"
+#include "platform/audio/sound_players.h"
 #include "platform/core/scene_object.h"
 
 struct Kavo_AudioSource {
-    static constexpr const char* kHolderName = "All Audio Sources";
+    static constexpr const char* kHolderName = platform::kSoundHolderName;
 
     // A player of the named clip (none: a player without a clip). Both distances 0 make it
     // non-positional. With playNow it starts at once; with destroyAfterFinished its object

@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "platform/audio/sound_players.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -114,8 +115,7 @@ void Kavo_WheelCollider::Awake() {
     forwardFrictionCurve = forwardFrictionCurve_Def = physics->forwardFriction;
     sidewaysFrictionCurve = sidewaysFrictionCurve_Def = physics->sidewaysFriction;
 
-    // The looping "Skid Sound AudioSource" (5 to 50 m, silent, no clip, playing) is created
-    // on the vehicle here once the vehicle's audio-source factory exists.
+    SkidPlayer();
 
     MakeModelPivot();
 }
@@ -132,6 +132,14 @@ void Kavo_WheelCollider::MakeModelPivot() {
     pivot->transform().SetParent(model->parent(), true);
     model->SetParent(&pivot->transform(), true);
     wheelModel = &pivot->transform();
+}
+
+// A wheel switched off mid-skid does not go on squealing.
+void Kavo_WheelCollider::OnDisable() {
+    if (AudioSource* skid = skidAudioSource.get()) {
+        skid->volume = 0.0f;
+        skid->Stop();
+    }
 }
 
 void Kavo_WheelCollider::OnEnableOnVehicle(Kavo_CarController& /*car*/) {

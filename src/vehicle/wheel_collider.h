@@ -8,8 +8,9 @@
 // the traction cuts, brake torque shaped by the anti-lock cut, then the surface under the
 // tyre from the shared surface table, which sets the tyre's stiffness and the wheel's
 // damping. It also keeps the smoothed tyre slips the aids, skid marks, particles, audio and
-// telemetry read, and every rendered frame moves the visible wheel model onto the physics
-// wheel.
+// telemetry read, plays the skid sound of the surface on a looping player of its own (made on
+// the vehicle, under its sound holder), and every rendered frame moves the visible wheel
+// model onto the physics wheel.
 //
 // Front and rear, left and right are told apart by the wheel's position in the vehicle's
 // frame: z ≥ 0 is a front wheel, x ≥ 0 a right-side wheel.
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "platform/physics/wheel_collider.h"
@@ -56,7 +58,7 @@ public:
     platform::WheelFrictionCurve sidewaysFrictionCurve;      ///< sideways curve applied each step (curve)
     platform::WheelFrictionCurve forwardFrictionCurve_Def;   ///< baseline forward curve for drift (curve)
     platform::WheelFrictionCurve sidewaysFrictionCurve_Def;  ///< baseline sideways curve for drift (curve)
-    platform::Ref<platform::Behaviour> skidAudioSource;      ///< skid-sound player; none until there is audio
+    platform::Ref<platform::AudioSource> skidAudioSource;    ///< looping skid-sound player under the vehicle
     std::string skidClip;                       ///< skid sound of the current surface (clip name)
     float skidVolume = 0.0f;                    ///< full skid volume of the current surface, [0, 1]
     float cutTractionESP = 0.0f;                ///< one-step motor-torque cut, stability program (factor)
@@ -113,6 +115,7 @@ public:
 
     void Awake() override;
     void OnEnableOnVehicle(Kavo_CarController& car) override;
+    void OnDisable() override;
     void Update() override;
     void FixedUpdate() override;
 
@@ -127,6 +130,8 @@ private:
     void Drift();
     void SkidMarks(const GroundMaterialFrictions& ground);
     void Audio(const GroundMaterialFrictions& ground);
+    // The skid-sound player, made on the vehicle when there is none (or it was removed).
+    platform::AudioSource* SkidPlayer();
     bool SkidMarkPosition(const GroundMaterialFrictions& ground, platform::Vector3& position);
 
     platform::WheelCollider& RequirePhysicsWheel();

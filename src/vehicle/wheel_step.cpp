@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/sound_players.h"
 #include "platform/core/time.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/collider.h"
@@ -33,6 +35,13 @@ constexpr float kDriftSpeedScale = 50.0f;
 
 // The body counts as moving above this speed for skid marks and skid sound (m/s).
 constexpr float kMovingSpeed = 0.1f;
+
+// The skid sound's player and how far it carries: full volume within 5 m, gone at 50 m.
+constexpr const char* kSkidPlayerName = "Skid Sound AudioSource";
+constexpr float kSkidMinDistance = 5.0f;   // m
+constexpr float kSkidMaxDistance = 50.0f;  // m
+// A full skid plays this much below the clip's own pitch (share of the pitch).
+constexpr float kSkidPitchDrop = 0.2f;
 
 bool IsZero(const Vector3& v) { return glm::dot(v, v) < kZeroVectorSq; }
 
@@ -240,14 +249,47 @@ void Kavo_WheelCollider::SkidMarks(const GroundMaterialFrictions& ground) {
     lastSkidmark = -1;
 }
 
+// The skid-sound player sits on the vehicle (not the wheel), silent and clipless until the
+// tyre first slips past the surface's threshold.
+AudioSource* Kavo_WheelCollider::SkidPlayer() {
+    if (AudioSource* skid = skidAudioSource.get()) return skid;
+    Kavo_CarController* car = CarController();
+    if (!car) return nullptr;
+    SoundPlayerSettings settings;
+    settings.name = kSkidPlayerName;
+    settings.minDistance = kSkidMinDistance;
+    settings.maxDistance = kSkidMaxDistance;
+    settings.volume = 0.0f;
+    settings.loop = true;
+    settings.playNow = true;
+    skidAudioSource = NewSoundPlayer(car->gameObject(), settings);
+    return skidAudioSource.get();
+}
+
+// Past the surface's threshold the surface's clip plays, louder the further past, and a
+// little lower as it gets louder (pitch 1 at silence down to 0.8 at full volume); a car
+// that stands still is silent however its wheels slip. Below the threshold the player is
+// silent and stopped, so it holds no device voice and costs no mixing.
 void Kavo_WheelCollider::Audio(const GroundMaterialFrictions& ground) {
+    AudioSource* skid = SkidPlayer();
+    if (!skid) return;
     if (totalSlip > ground.slip) {
         skidClip = ground.groundSound;
         skidVolume = ground.volume;
-        // Once the skid sound player exists it takes skidClip, starts, and plays at
-        // skidVolume × clamp01(totalSlip − slip) with pitch 1 − 0.2 × that volume while the
-        // body moves faster than 0.1 m/s (silent, pitch 1, when slower).
-    } else {
-        // Once the skid sound player exists it falls silent at pitch 1 and stops.
+        if (!skid->clip || skid->clip->name != skidClip) skid->clip = AudioClips::Find(skidClip);
+        if (!skid->isPlaying()) skid->Play();
+        Kavo_CarController* car = CarController();
+        const RigidBody* body = car ? car->Rigid() : nullptr;
+        if (body && glm::length(body->velocity()) > kMovingSpeed) {
+            skid->volume = skidVolume * Clamp01(totalSlip - ground.slip);
+            skid->pitch = 1.0f - kSkidPitchDrop * Clamp01(skid->volume);
+        } else {
+            skid->volume = 0.0f;
+            skid->pitch = 1.0f;
+        }
+        return;
     }
+    skid->volume = 0.0f;
+    skid->pitch = 1.0f;
+    if (skid->isPlaying()) skid->Stop();
 }
