@@ -73,24 +73,8 @@ void Kavo_Audio::ApplyDefaultConfiguration() {
     wheelFlatSound.audioClips = s->wheelFlatClip;
 }
 
-Kavo_CarController* Kavo_Audio::CarController() {
-    if (!_carController) _carController = GetComponentInParent<Kavo_CarController>(true);
-    return _carController.get();
-}
-
 void Kavo_Audio::Awake() {
     if (useDefaultConfiguration) ApplyDefaultConfiguration();
-}
-
-void Kavo_Audio::OnEnable() {
-    Kavo_CarController* car = CarController();
-    if (!car) {
-        enabled = false;
-        return;
-    }
-    auto* relay = car->gameObject().GetComponent<Kavo_AudioCollisionRelay>();
-    if (!relay) relay = car->gameObject().AddComponent<Kavo_AudioCollisionRelay>();
-    relay->audio = this;
 }
 
 void Kavo_Audio::Update() {
@@ -100,14 +84,13 @@ void Kavo_Audio::Update() {
     WheelsStep();
     NosStep();
     WindStep();
-    WatchWheels();
 }
 
 AudioSource* Kavo_Audio::Need(Kavo_SoundRecord& record, platform::Ref<AudioSource>& slot,
                               const std::string& clip, float volume, bool loop, bool play) {
     if (slot) return slot.get();
     slot = Kavo_AudioSource::NewAudioSource(
-        Kavo_Settings::Instance() ? Kavo_Settings::Instance()->audioMixer : "", _carController->gameObject(),
+        Kavo_Settings::Instance() ? Kavo_Settings::Instance()->audioMixer : "", CarController()->gameObject(),
         clip, record.minDistance, record.maxDistance, volume, clip, loop, play, false);
     slot->transform().SetLocalPosition(record.localPosition);
     return slot.get();
@@ -116,7 +99,7 @@ AudioSource* Kavo_Audio::Need(Kavo_SoundRecord& record, platform::Ref<AudioSourc
 AudioSource* Kavo_Audio::OneShot(const Kavo_SoundRecord& record, const std::string& clip, float minDistance,
                                  float maxDistance, float volume) {
     if (!CarController()) return nullptr;
-    AudioSource* s = Kavo_AudioSource::NewAudioSource(_carController->gameObject(), clip, minDistance,
+    AudioSource* s = Kavo_AudioSource::NewAudioSource(CarController()->gameObject(), clip, minDistance,
                                                       maxDistance, volume, clip, false, true, true);
     s->transform().SetLocalPosition(record.localPosition);
     return s;
@@ -136,7 +119,7 @@ float Kavo_Audio::LayerVolume(const EngineSound& e, float rpm) {
 }
 
 void Kavo_Audio::EngineStep() {
-    Kavo_CarController& car = *_carController;
+    Kavo_CarController& car = *CarController();
     Kavo_Engine* engine = car.Engine();
     if (!engine) return;
     if (!engineStart.audioClips.empty()) {
@@ -182,9 +165,4 @@ void Kavo_Audio::DisableEngineSounds() {
     engineSounds.clear();
 }
 
-void Kavo_AudioCollisionRelay::OnCollisionEnter(const platform::Collision& collision) {
-    if (audio && audio->isActiveAndEnabled()) audio->OnCollision(collision);
-}
-
 KAVO_REGISTER_COMPONENT(Kavo_Audio) { KAVO_FIELD(useDefaultConfiguration); }
-KAVO_REGISTER_COMPONENT(Kavo_AudioCollisionRelay) {}

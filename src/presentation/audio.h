@@ -7,27 +7,22 @@
 // collision), deflating and reinflating play one-shots. Players are made the first time each
 // is needed (Kavo_AudioSource) and made again when something removed them.
 //
-// It reads the vehicle and never changes it: collisions come from a relay on the vehicle's
-// body object, deflation and reinflation from the wheels' state.
+// It reads the vehicle and never changes it. It takes the controller's Audio slot when it is
+// enabled; the controller hands it the first contact of each collision and the wheels'
+// deflating and reinflating (Kavo_VehicleAudio).
 
 #include <array>
 #include <random>
 #include <vector>
 
-#include "platform/core/behaviour.h"
-#include "platform/core/ref.h"
 #include "presentation/audio_records.h"
+#include "vehicle/vehicle_audio.h"
+#include "vehicle/vehicle_part.h"
 
-class Kavo_CarController;
-namespace platform {
-class Collision;
-}
-
-class Kavo_Audio final : public platform::Behaviour {
+class Kavo_Audio final : public Kavo_VehiclePart<Kavo_Audio, Kavo_VehicleAudio> {
 public:
     Kavo_Audio();
 
-    platform::Ref<Kavo_CarController> _carController;
     std::vector<EngineSound> engineSounds;
     Kavo_OneClipSound engineStart;
     Kavo_ManyClipSound gearboxSound;
@@ -44,15 +39,12 @@ public:
     // The configuration a newly added component gets: three layers and the settings' clips.
     void ApplyDefaultConfiguration();
 
-    void OnCollision(const platform::Collision& collision);
-    void DeflateWheel();
-    void InflateWheel();
+    void OnCollision(const platform::Collision& collision) override;
+    void DeflateWheel() override;
+    void InflateWheel() override;
     void DisableEngineSounds();
 
-    Kavo_CarController* CarController();
-
     void Awake() override;
-    void OnEnable() override;
     void Update() override;
 
     // Engine layer volume before the fuel split (exposed for tests): see EngineLayerVolume.
@@ -69,15 +61,6 @@ private:
     void WheelsStep();
     void NosStep();
     void WindStep();
-    void WatchWheels();
 
-    std::vector<bool> wasDeflated_;
     std::minstd_rand random_{20250u};
-};
-
-// Passes the first contact of each collision of the vehicle's body to its audio.
-class Kavo_AudioCollisionRelay final : public platform::Behaviour {
-public:
-    platform::Ref<Kavo_Audio> audio;
-    void OnCollisionEnter(const platform::Collision& collision) override;
 };

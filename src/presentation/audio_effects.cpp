@@ -18,7 +18,7 @@ float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0
 }  // namespace
 
 void Kavo_Audio::GearboxStep() {
-    Kavo_CarController& car = *_carController;
+    Kavo_CarController& car = *CarController();
     if (!car.Gearbox()) return;
     if (!gearboxSound.audioClips.empty() && car.currentGear != lastGear)
         OneShot(gearboxSound, Pick(gearboxSound.audioClips), gearboxSound.minDistance,
@@ -33,7 +33,7 @@ void Kavo_Audio::GearboxStep() {
 }
 
 void Kavo_Audio::WheelsStep() {
-    Kavo_CarController& car = *_carController;
+    Kavo_CarController& car = *CarController();
     const auto& wheels = car.AllWheelColliders();
     if (wheels.empty()) return;
     if (!brakeSound.audioClips.empty()) {
@@ -68,7 +68,7 @@ void Kavo_Audio::WheelsStep() {
 
 void Kavo_Audio::NosStep() {
     // The nitrous unit belongs to the add-on manager; the controller mirrors its in-use flag.
-    Kavo_CarController& car = *_carController;
+    Kavo_CarController& car = *CarController();
     if (!car.OtherAddonsManager() || nosSound.audioClips.empty()) return;
     AudioSource* s = Need(nosSound, nosSound.audioSource, nosSound.audioClips, 0.0f, true, true);
     s->volume = car.nosInput_V > 0.5f ? nosSound.maxVolume : 0.0f;
@@ -78,20 +78,9 @@ void Kavo_Audio::WindStep() {
     if (windSound.audioClips.empty()) return;
     AudioSource* s =
         Need(windSound, windSound.audioSource, windSound.audioClips, windSound.maxVolume, true, true);
-    const float speed = std::isfinite(_carController->speed) ? std::fabs(_carController->speed) : 0.0f;
+    const float carSpeed = CarController()->speed;
+    const float speed = std::isfinite(carSpeed) ? std::fabs(carSpeed) : 0.0f;
     s->volume = std::min(speed / 200.0f, 1.0f) * windSound.maxVolume;
-}
-
-void Kavo_Audio::WatchWheels() {
-    // A wheel that goes flat or is pumped up again between two frames.
-    const auto& wheels = _carController->AllWheelColliders();
-    wasDeflated_.resize(wheels.size(), false);
-    for (std::size_t i = 0; i < wheels.size(); ++i) {
-        const bool flat = wheels[i] && wheels[i]->deflated;
-        if (flat && !wasDeflated_[i]) DeflateWheel();
-        if (!flat && wasDeflated_[i]) InflateWheel();
-        wasDeflated_[i] = flat;
-    }
 }
 
 void Kavo_Audio::OnCollision(const platform::Collision& collision) {

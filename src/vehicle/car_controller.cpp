@@ -19,6 +19,7 @@
 #include "vehicle/scene_manager.h"
 #include "vehicle/settings.h"
 #include "vehicle/stability.h"
+#include "vehicle/vehicle_audio.h"
 #include "vehicle/vehicle_lights.h"
 #include "vehicle/wheel_collider.h"
 
@@ -83,7 +84,8 @@ Kavo_Axles* Kavo_CarController::AxleManager() { return FillSlot(*this, _axles); 
 // The slots below are filled by their components when those are built; until then they
 // hold what was set.
 Kavo_AeroDynamics* Kavo_CarController::AeroDynamics() { return FillSlot(*this, _aero); }
-Kavo_Audio* Kavo_CarController::Audio() { return _audio.get(); }
+Kavo_VehicleAudio* Kavo_CarController::Audio() { return FillSlot(*this, _audio); }
+void Kavo_CarController::SetAudio(Kavo_VehicleAudio* v) { _audio = v; }
 Kavo_VehicleLights* Kavo_CarController::Lights() { return FillSlot(*this, _lights); }
 void Kavo_CarController::SetLights(Kavo_VehicleLights* v) { _lights = v; }
 Kavo_Stability* Kavo_CarController::Stability() { return FillSlot(*this, _stability); }
@@ -202,10 +204,12 @@ void Kavo_CarController::SetEngine(bool state) {
 }
 
 void Kavo_CarController::OnWheelDeflated() {
-    // Forwarded to the vehicle audio once it exists.
+    if (Kavo_VehicleAudio* audio = Audio(); audio && audio->isActiveAndEnabled()) audio->DeflateWheel();
 }
 
-void Kavo_CarController::OnWheelInflated() {}
+void Kavo_CarController::OnWheelInflated() {
+    if (Kavo_VehicleAudio* audio = Audio(); audio && audio->isActiveAndEnabled()) audio->InflateWheel();
+}
 
 // --- per-frame mirror ---------------------------------------------------------------------
 
@@ -444,7 +448,10 @@ void Kavo_CarController::ApplyBehaviorToAxles(const BehaviorType& p) {
 
 void Kavo_CarController::OnCollisionEnter(const Collision& collision) {
     Kavo_Events::Event_OnKavoCollision(this, collision);
-    // Damage, particles and audio receive the first contact once they exist.
+    // Damage and particles take the first contact before the sound once they exist. The stay
+    // of the same contact does not reach the sound: one crash sound per collision.
+    if (Kavo_VehicleAudio* audio = Audio(); audio && audio->isActiveAndEnabled())
+        audio->OnCollision(collision);
 }
 
 void Kavo_CarController::OnCollisionStay(const Collision& collision) {

@@ -31,7 +31,7 @@ class Kavo_Differential;
 class Kavo_Axles;
 class Kavo_Axle;
 class Kavo_AeroDynamics;
-class Kavo_Audio;
+class Kavo_VehicleAudio;
 class Kavo_VehicleLights;
 class Kavo_Stability;
 class Kavo_Damage;
@@ -54,7 +54,7 @@ public:
     Kavo_Differential* Differential();
     Kavo_Axles* AxleManager();
     Kavo_AeroDynamics* AeroDynamics();
-    Kavo_Audio* Audio();
+    Kavo_VehicleAudio* Audio();    ///< the sound (Kavo_Audio), as the vehicle knows it
     Kavo_VehicleLights* Lights();  ///< the light manager (Kavo_Lights), as the vehicle knows it
     Kavo_Stability* Stability();
     Kavo_Damage* Damage();
@@ -75,6 +75,7 @@ public:
     void SetDifferential(Kavo_Differential* v);
     void SetAxleManager(Kavo_Axles* v);
     void SetLights(Kavo_VehicleLights* v);
+    void SetAudio(Kavo_VehicleAudio* v);
     void SetAllWheelColliders(std::vector<platform::Ref<Kavo_WheelCollider>> v) {
         _allWheelColliders = std::move(v);
     }
@@ -87,6 +88,7 @@ public:
     void RegisterPart(Kavo_Stability* part) { SetStability(part); }
     void RegisterPart(Kavo_AeroDynamics* part) { SetAeroDynamics(part); }
     void RegisterPart(Kavo_VehicleLights* part) { SetLights(part); }
+    void RegisterPart(Kavo_VehicleAudio* part) { SetAudio(part); }
 
     // Configuration and look-up state.
     bool canControl = true;            ///< player input drives this vehicle
@@ -141,6 +143,7 @@ public:
     void SetCanControl(bool state) { canControl = state; }
     // Opens the component look-up window again.
     void UpdateComponents();
+    // Called by a wheel that went flat / was reinflated; the sound plays its hiss.
     void OnWheelDeflated();
     void OnWheelInflated();
 
@@ -185,7 +188,7 @@ private:
     platform::Ref<Kavo_Differential> _differential;
     platform::Ref<Kavo_Axles> _axles;
     platform::Ref<Kavo_AeroDynamics> _aero;
-    platform::Ref<Kavo_Audio> _audio;
+    platform::Ref<Kavo_VehicleAudio> _audio;
     platform::Ref<Kavo_VehicleLights> _lights;
     platform::Ref<Kavo_Stability> _stability;
     platform::Ref<Kavo_Damage> _damage;

@@ -6,10 +6,12 @@
 #include <complex>
 #include <vector>
 
+#include "../vehicle/vehicle_part_test.h"
 #include "audio_rig.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/rigid_body.h"
+#include "vehicle/wheel_collider.h"
 
 namespace presentation_test {
 namespace {
@@ -75,29 +77,45 @@ TEST_F(AudioRig, GearClicksOnlyWhenTheGearChanges) {
     EXPECT_EQ(Players("Gear_Click_1") + Players("Gear_Click_2"), 0) << "the one-shot removed itself";
 }
 
-TEST_F(AudioRig, OneCrashSoundPerCollisionByImpulse) {
+TEST_F(AudioRig, OneCrashSoundPerCollisionByImpulseThroughTheController) {
     Frame();
-    auto* relay = carObject_->GetComponent<Kavo_AudioCollisionRelay>();
-    ASSERT_NE(relay, nullptr);
+    EXPECT_EQ(car_->Audio(), audio_) << "the sound holds the controller's Audio slot";
     auto crashes = [&] {
         std::vector<AudioSource*> found;
-        for (Transform* t : Holder()->transform().children())
-            if (t->gameObject().name.rfind("Crash_", 0) == 0)
-                found.push_back(t->gameObject().GetComponent<AudioSource>());
+        if (SceneObject* holder = Holder())
+            for (Transform* t : holder->transform().children())
+                if (t->gameObject().name.rfind("Crash_", 0) == 0)
+                    found.push_back(t->gameObject().GetComponent<AudioSource>());
         return found;
     };
     Collision hit;
     hit.impulse = {0.0f, 6000.0f, 8000.0f};  // 10000 N·s
-    relay->OnCollisionEnter(hit);
-    // The contact goes on for several steps: every behaviour of the body hears it stay.
-    for (int i = 0; i < 5; ++i)
-        for (auto* b : carObject_->GetComponents<Behaviour>()) b->OnCollisionStay(hit);
+    car_->OnCollisionEnter(hit);
+    // The contact goes on for several steps: the controller hears it stay each step.
+    for (int i = 0; i < 5; ++i) car_->OnCollisionStay(hit);
     ASSERT_EQ(crashes().size(), 1u);
     EXPECT_NEAR(crashes()[0]->volume, 0.5f, 1e-4f);
     hit.impulse = {30000.0f, 0.0f, 0.0f};
-    relay->OnCollisionEnter(hit);
+    car_->OnCollisionEnter(hit);
     ASSERT_EQ(crashes().size(), 2u);
     EXPECT_NEAR(crashes()[1]->volume, 1.0f, 1e-4f);
+
+    // A switched-off sound component plays none.
+    audio_->enabled = false;
+    car_->OnCollisionEnter(hit);
+    EXPECT_EQ(crashes().size(), 2u);
+}
+
+TEST_F(AudioRig, AFlatTyreAndItsRepairHissOnceEachThroughTheController) {
+    auto* wheel = scene_->CreateObject("Wheel", &carObject_->transform())->AddComponent<Kavo_WheelCollider>();
+    Frame();
+    wheel->Deflate();
+    EXPECT_EQ(Players("Wheel_Deflate"), 1);
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(Players("Wheel_Deflate"), 1) << "frames of a flat tyre play no second hiss";
+    EXPECT_EQ(Players("Wheel_Inflate"), 0);
+    wheel->Inflate();
+    EXPECT_EQ(Players("Wheel_Inflate"), 1);
 }
 
 TEST_F(AudioRig, ReverseWhineAndWindFollowSpeed) {
@@ -201,11 +219,6 @@ TEST_F(HeardRev, PitchRisesWithRpmAndOnLoadIsLouder) {
 namespace presentation_test {
 namespace {
 
-TEST_F(AudioRig, WithoutAVehicleItSwitchesItselfOff) {
-    auto* lone = scene_->CreateObject("Lone")->AddComponent<Kavo_Audio>();
-    EXPECT_FALSE(lone->enabled);
-}
-
 TEST_F(AudioRig, DisablingEngineSoundsRemovesTheLayersForGood) {
     Set(2500.0f, 1.0f);
     Frame();
@@ -220,3 +233,7 @@ TEST_F(AudioRig, DisablingEngineSoundsRemovesTheLayersForGood) {
 
 }  // namespace
 }  // namespace presentation_test
+
+namespace vehicle_part_test {
+INSTANTIATE_TYPED_TEST_SUITE_P(Audio, VehiclePartTest, ::testing::Types<Kavo_Audio>);
+}  // namespace vehicle_part_test

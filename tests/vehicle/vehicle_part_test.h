@@ -19,6 +19,7 @@
 #include "vehicle/engine.h"
 #include "vehicle/gearbox.h"
 #include "vehicle/stability.h"
+#include "vehicle/vehicle_audio.h"
 
 namespace vehicle_part_test {
 
@@ -30,6 +31,7 @@ inline platform::Behaviour* Slot(Kavo_CarController& c, Kavo_Differential*) { re
 inline platform::Behaviour* Slot(Kavo_CarController& c, Kavo_Axles*) { return c.AxleManager(); }
 inline platform::Behaviour* Slot(Kavo_CarController& c, Kavo_Stability*) { return c.Stability(); }
 inline platform::Behaviour* Slot(Kavo_CarController& c, Kavo_AeroDynamics*) { return c.AeroDynamics(); }
+inline platform::Behaviour* Slot(Kavo_CarController& c, Kavo_VehicleAudio*) { return c.Audio(); }
 template <typename T>
 constexpr bool kHasSlot = requires(Kavo_CarController& c, T* p) {
     Slot(c, p);
