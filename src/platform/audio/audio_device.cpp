@@ -89,6 +89,9 @@ bool AudioDevice::Open(AudioBackend backend, int channels) {
     }
     alcMakeContextCurrent(al.context);
     alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
+    // The physical shift in air at 20 °C; each player scales it by its own Doppler level.
+    alDopplerFactor(1.0f);
+    alSpeedOfSound(kSpeedOfSound);
     LoadEfx();
     return true;
 }

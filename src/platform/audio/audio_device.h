@@ -16,7 +16,8 @@ enum class AudioBackend { None, Default, Loopback };
 
 class AudioDevice {
 public:
-    static constexpr int kLoopbackRate = 44100;  ///< loopback mixing rate (Hz)
+    static constexpr int kLoopbackRate = 44100;     ///< loopback mixing rate (Hz)
+    static constexpr float kSpeedOfSound = 343.3f;  ///< for the Doppler shift (m/s)
 
     // Opens the back-end, closing any open one first. Loopback renders `channels` (1 or 2)
     // at kLoopbackRate. False (and the game runs silently) when it cannot be had.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "detail/al_state.h"
+#include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/core/type_registry.h"
 
@@ -20,6 +21,7 @@ void Forget(AudioListener* listener) { std::erase(Enabled(), listener); }
 AudioListener::~AudioListener() { Forget(this); }
 
 void AudioListener::OnEnable() {
+    motion_.Reset();
     Forget(this);
     Enabled().push_back(this);
 }
@@ -29,8 +31,10 @@ void AudioListener::OnDisable() { Forget(this); }
 AudioListener* AudioListener::Active() { return Enabled().empty() ? nullptr : Enabled().back(); }
 
 void AudioListener::LateUpdate() {
-    if (Active() != this || !detail::AlReady()) return;
     const Vector3 p = transform().position();
+    const Vector3 v = motion_.Update(p, Time::deltaTime);
+    if (Active() != this || !detail::AlReady()) return;
+    alListener3f(AL_VELOCITY, v.x, v.y, v.z);
     const Vector3 f = transform().forward();
     const Vector3 u = transform().up();
     alListener3f(AL_POSITION, p.x, p.y, p.z);

@@ -67,6 +67,7 @@ void AudioSource::Pause() {
 void AudioSource::DestroyObjectAfter(float seconds) { destroyIn_ = std::max(0.0f, Finite(seconds, 0.0f)); }
 
 void AudioSource::OnEnable() {
+    motion_.Reset();
     if (playOnAwake) Play();
 }
 
@@ -78,6 +79,7 @@ void AudioSource::OnDisable() {
 void AudioSource::OnDestroy() { ReleaseVoice(); }
 
 void AudioSource::LateUpdate() {
+    motion_.Update(transform().position(), Time::deltaTime);
     Advance(Time::deltaTime);
     SyncVoice();
     if (destroyIn_ >= 0.0f) {
@@ -124,6 +126,7 @@ void AudioSource::SyncVoice() {
         return;
     }
     if (voice_ == 0) {
+        alGetError();  // an error left by an earlier call is not this one's
         alGenSources(1, &voice_);
         if (alGetError() != AL_NO_ERROR) {
             voice_ = 0;
@@ -136,8 +139,12 @@ void AudioSource::SyncVoice() {
     const float minD = std::max(0.0f, Finite(minDistance, 1.0f));
     const float maxD = std::max(minD + 0.001f, Finite(maxDistance, 500.0f));
     const Vector3 p = positional ? transform().position() : Vector3{0.0f, 0.0f, 0.0f};
+    const Vector3 v = positional ? motion_.velocity() : Vector3{0.0f, 0.0f, 0.0f};
     alSourcei(voice_, AL_SOURCE_RELATIVE, positional ? AL_FALSE : AL_TRUE);
     alSource3f(voice_, AL_POSITION, p.x, p.y, p.z);
+    alSource3f(voice_, AL_VELOCITY, v.x, v.y, v.z);
+    // OpenAL Soft scales the shift per source; a library without that ignores the call.
+    alSourcef(voice_, AL_DOPPLER_FACTOR, std::clamp(Finite(dopplerLevel, 1.0f), 0.0f, 5.0f));
     alSourcef(voice_, AL_REFERENCE_DISTANCE, minD);
     alSourcef(voice_, AL_MAX_DISTANCE, maxD);
     alSourcef(voice_, AL_ROLLOFF_FACTOR, positional ? 1.0f : 0.0f);
