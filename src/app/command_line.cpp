@@ -90,7 +90,8 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     auto* screenshotOpt = cli.add_option("--screenshot", o.screenshot, "Render and write a PNG to this file");
     auto* audioOutOpt =
         cli.add_option("--audio-out", o.audioOut,
-                       "Write what a listener in the car hears to this WAV file (with --scenario)");
+                       "Write what a listener in the car (or, with --camera, on the camera) hears to this "
+                       "WAV file (with --scenario)");
     cli.add_option("--frames", o.frames, "Frames to render before the screenshot")
         ->check(CLI::Range(1, 100000));
     cli.add_option("--size", size, "Window or screenshot size, WxH (at most 8192 a side, 32 Mpixel)");

@@ -18,7 +18,8 @@ void GiveCarItsSound(Kavo_CarController& car) {
     audio->ApplyDefaultConfiguration();
 }
 
-bool DriveSound::Start(Kavo_CarController& car, const std::string& path, std::string& error) {
+bool DriveSound::Start(Kavo_CarController& car, platform::SceneObject* ears, const std::string& path,
+                       std::string& error) {
     // An empty file first, so a path that cannot be written stops the run before the drive.
     if (!recorder_.Write(path, error)) {
         error = "--audio-out: " + error;
@@ -30,8 +31,10 @@ bool DriveSound::Start(Kavo_CarController& car, const std::string& path, std::st
     }
     open_ = true;
     GiveCarItsSound(car);
-    platform::SceneObject* ears = car.scene().CreateObject("Driver Ears", &car.transform());
-    ears->transform().SetLocalPosition(kDriverHead);
+    if (!ears) {
+        ears = car.scene().CreateObject("Driver Ears", &car.transform());
+        ears->transform().SetLocalPosition(kDriverHead);
+    }
     ears->AddComponent<platform::AudioListener>();
     return true;
 }

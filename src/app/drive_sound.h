@@ -1,6 +1,7 @@
 #pragma once
 // The sound of a headless drive: the loopback renderer mixes, once per frame, what a
-// listener in the driver's seat hears, and the run writes it to a WAV file at the end.
+// listener in the driver's seat (or on a camera) hears, and the run writes it to a WAV file
+// at the end.
 
 #include <memory>
 #include <string>
@@ -8,6 +9,9 @@
 #include "platform/audio/audio_device.h"
 
 class Kavo_CarController;
+namespace platform {
+class SceneObject;
+}
 
 namespace app {
 
@@ -16,9 +20,11 @@ void GiveCarItsSound(Kavo_CarController& car);
 
 class DriveSound {
 public:
-    // Opens the stereo loopback renderer and seats a listener in the car; false with the
-    // reason in `error` when there is no renderer or the file cannot be written.
-    bool Start(Kavo_CarController& car, const std::string& path, std::string& error);
+    // Opens the stereo loopback renderer and puts a listener on `ears` (none: seats one in
+    // the car); false with the reason in `error` when there is no renderer or the file
+    // cannot be written.
+    bool Start(Kavo_CarController& car, platform::SceneObject* ears, const std::string& path,
+               std::string& error);
     void AfterFrame(float dt) { recorder_.RenderFor(dt); }
     // Writes the file and closes the renderer; false with the reason in `error`.
     bool Finish(const std::string& path, std::string& error);

@@ -19,6 +19,7 @@
 #include "app/state_guard.h"
 #include "app/telemetry.h"
 #include "app/touch_mode.h"
+#include "input/camera.h"
 #include "input/input_manager.h"
 #include "input/vehicle_input.h"
 #include "platform/core/application.h"
@@ -29,6 +30,7 @@
 #include "platform/input/headless_input_devices.h"
 #include "platform/input/input_system.h"
 #include "platform/math/rotation.h"
+#include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/scene_manager.h"
@@ -219,10 +221,17 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
     if (!sceneLoad.ok) return Fail(err, sceneLoad.error);
     Kavo_CarController* car = PlaceCar(scene, s, options.scenario, error);
     if (!car) return Fail(err, error);
+    // A sound file with a view asked for is heard from the vehicle camera (the roadside
+    // camera hears the car go past), without one from the driver's seat.
+    const bool hearFromCamera = !options.audioOut.empty() && options.camera.has_value();
+    Kavo_Camera* camera = nullptr;
     if (picture) {
         EnsureSun(scene);
         if (options.night) world::ApplyNightLook(scene);
-        if (!AttachVehicleCamera(*car, options.camera)) return Fail(err, VehicleCameraMissing());
+    }
+    if (picture || hearFromCamera) {
+        camera = AttachVehicleCamera(*car, options.camera);
+        if (!camera) return Fail(err, VehicleCameraMissing());
     }
     auto* recorder = car->GetComponent<TelemetryRecorder>();
     if (!options.telemetry.empty() && !recorder->StreamTo(options.telemetry))
@@ -232,7 +241,9 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
     std::unique_ptr<DriveSound> sound;
     if (!options.audioOut.empty()) {
         sound = std::make_unique<DriveSound>();
-        if (!sound->Start(*car, options.audioOut, error)) return Fail(err, error);
+        Camera* eye = hearFromCamera ? camera->GetComponentInChildren<Camera>(true) : nullptr;
+        if (!sound->Start(*car, eye ? &eye->gameObject() : nullptr, options.audioOut, error))
+            return Fail(err, error);
     }
 
     if (std::string why = BrokenAssetsMessage(); !why.empty()) return Fail(err, why);
@@ -252,7 +263,7 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
     }
     if (!options.telemetry.empty()) {
         if (!recorder->Finish()) return Fail(err, recorder->error());
-        written = ", telemetry " + std::to_string(recorder->rowCount) + " rows in " + options.telemetry;
+        written += ", telemetry " + std::to_string(recorder->rowCount) + " rows in " + options.telemetry;
     }
     if (picture && !SaveLastFrame(*picture, scene, options.screenshot, err, written)) {
         InputSystem::Main().SetDevices(std::make_shared<HeadlessInputDevices>());
