@@ -101,25 +101,39 @@ Buffer Skid(int surface) {
     const float band[] = {2500.0f, 1200.0f, 2000.0f, 700.0f, 350.0f};
     const int s = surface < 0 || surface > 4 ? 0 : surface;
     BandPass bp(band[s], 0.7f);
-    OnePole hiss(2500.0f);  // the rubber's hiss under the squeal stays below the top octaves
-    float phase = 0.0f;
-    for (std::size_t i = 0; i < b.size(); ++i) {
-        const float t = At(i);
-        const float n = noise.Next();
-        if (s == 0) {
+    if (s == 0) {
+        // The rubber's hiss under the squeal stays below the top octaves; it is filtered as a
+        // loop, so its end runs on into its start. The squeal's wavers (3 and 7.5 Hz) and its
+        // 800 Hz make whole cycles in the two seconds, and its phase is kept within a turn so
+        // it still does after 88200 steps of float.
+        Buffer hiss(b.size());
+        for (float& h : hiss) h = noise.Next();
+        OnePole low(2500.0f);
+        FilterLooped(hiss, [&](float x) { return low.Low(x); });
+        float phase = 0.0f;
+        for (std::size_t i = 0; i < b.size(); ++i) {
+            const float t = At(i);
+            b[i] = std::sin(phase) + 0.4f * std::sin(2.0f * phase) + 0.2f * std::sin(3.0f * phase) +
+                   0.6f * hiss[i];
             phase += kTwoPi *
                      (800.0f + 25.0f * std::sin(kTwoPi * 3.0f * t) + 10.0f * std::sin(kTwoPi * 7.5f * t)) /
                      kRate;
-            b[i] = std::sin(phase) + 0.4f * std::sin(2.0f * phase) + 0.2f * std::sin(3.0f * phase) +
-                   0.6f * hiss.Low(n);
-        } else if (s == 2) {
+            if (phase >= kTwoPi) phase -= kTwoPi;
+        }
+        Normalise(b, 0.7f);
+        return b;
+    }
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const float t = At(i);
+        const float n = noise.Next();
+        if (s == 2) {
             b[i] = n * (noise.Uniform() > 0.97f ? 3.0f : 0.4f);  // gravel: stones clicking
         } else {
             b[i] = n * (0.7f + 0.3f * std::sin(kTwoPi * (s == 4 ? 4.0f : 11.0f) * t));
         }
     }
-    if (s != 0) FilterLooped(b, [&](float x) { return bp.Run(x); });
-    Normalise(b, s == 0 ? 0.7f : 0.6f);
+    FilterLooped(b, [&](float x) { return bp.Run(x); });
+    Normalise(b, 0.6f);
     return b;
 }
 
