@@ -44,6 +44,7 @@ unsigned AudioClip::buffer() {
     if (!detail::AlReady()) return 0;
     if (buffer_ != 0 && generation_ == AudioDevice::Generation()) return buffer_;
     ALuint id = 0;
+    alGetError();  // an error left by an earlier call (a player's setting) is not this one's
     alGenBuffers(1, &id);
     alBufferData(id, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples.data(),
                  static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), sampleRate);

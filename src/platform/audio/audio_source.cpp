@@ -143,7 +143,8 @@ void AudioSource::SyncVoice() {
     alSourcei(voice_, AL_SOURCE_RELATIVE, positional ? AL_FALSE : AL_TRUE);
     alSource3f(voice_, AL_POSITION, p.x, p.y, p.z);
     alSource3f(voice_, AL_VELOCITY, v.x, v.y, v.z);
-    // OpenAL Soft scales the shift per source; a library without that ignores the call.
+    // OpenAL Soft scales the shift per source; a library without that refuses the call and
+    // flags an error, which making a voice or a buffer clears before it tests its own.
     alSourcef(voice_, AL_DOPPLER_FACTOR, std::clamp(Finite(dopplerLevel, 1.0f), 0.0f, 5.0f));
     alSourcef(voice_, AL_REFERENCE_DISTANCE, minD);
     alSourcef(voice_, AL_MAX_DISTANCE, maxD);
