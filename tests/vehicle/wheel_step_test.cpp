@@ -122,6 +122,15 @@ TEST_F(SkidSound, ALockedSkidAndADriftAreHeardOnAsphalt) {
             EXPECT_GE(p->pitch, 0.8f);
         }
         EXPECT_GE(squealing, 2);
+        if (c.brake > 0.0f) {
+            // A wheel switched off mid-skid does not go on squealing.
+            Kavo_WheelCollider* wheel = Wheels(true).front();
+            ASSERT_TRUE(wheel->skidAudioSource->isPlaying());
+            wheel->enabled = false;
+            EXPECT_FALSE(wheel->skidAudioSource->isPlaying());
+            EXPECT_FALSE(wheel->skidAudioSource->hasVoice());
+            wheel->enabled = true;
+        }
         // Stopped and let go: every player falls silent and stops. (Held at rest, the brake
         // would engage reverse.)
         Steer(0.0f);

@@ -16,15 +16,15 @@ inline constexpr const char* kSoundHolderName = "All Audio Sources";
 
 // How a new player sounds and lives.
 struct SoundPlayerSettings {
-    std::string name;  ///< the player object's name
-    std::string clip;  ///< clip name; empty: a player without a clip
-    MixerGroup group = MixerGroup::Effects;
-    float minDistance = 1.0f;    ///< full volume up to here (m); 0 and 0: not positional
-    float maxDistance = 500.0f;  ///< silent from here on (m)
-    float volume = 1.0f;         ///< [0, 1]
-    bool loop = false;
-    bool playNow = false;               ///< play on activation and start at once
-    bool destroyAfterFinished = false;  ///< the object goes after the clip's length
+    std::string name;                        ///< the player object's name (text)
+    std::string clip;                        ///< clip name; empty: a player without a clip (name)
+    MixerGroup group = MixerGroup::Effects;  ///< the group it sends to (Master, Engine, Effects, UI)
+    float minDistance = 1.0f;                ///< full volume up to here; 0 and 0: not positional (m)
+    float maxDistance = 500.0f;              ///< silent from here on (m)
+    float volume = 1.0f;                     ///< [0, 1]
+    bool loop = false;                       ///< starts over at the clip's end (bool)
+    bool playNow = false;                    ///< play on activation and start at once (bool)
+    bool destroyAfterFinished = false;       ///< the object goes after the clip's length (bool)
 };
 
 // The holder under `go`, made when missing.
