@@ -211,9 +211,14 @@ TEST_F(CockpitScreenTest, TwoFingersOnTheCockpitWheelAndGasPedalDriveAndTurnTheC
 TEST_F(CockpitScreenTest, WithTheKeyboardDrivingThePicturesMirrorTheCar) {
     SpawnCar();
     const Vector3 start = car->transform().position();
+    const float heading = Heading();
     devices->SetKey(Key::W, true);
-    Frames(100);
+    Frames(60);
+    devices->SetKey(Key::D, true);  // the keyboard steers with the cockpit on screen
+    Frames(60);
+    devices->SetKey(Key::D, false);
     EXPECT_GT(glm::length(car->transform().position() - start), 5.0f);
+    EXPECT_GT(DeltaAngle(heading, Heading()), 10.0f) << "the car turned right";
     auto* pedals = cockpit->GetComponent<Pedallar>();
     EXPECT_EQ(pedals->gaz->sprite, "cockpit_gas_pressed");
     EXPECT_EQ(pedals->fren->sprite, "cockpit_brake");
