@@ -7,6 +7,7 @@
 
 #include "app/assets_folder.h"
 #include "app/broken_assets.h"
+#include "app/cockpit_mode.h"
 #include "app/drive_sound.h"
 #include "app/find_object.h"
 #include "app/game_world.h"
@@ -225,6 +226,7 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
     // camera hears the car go past), without one from the driver's seat.
     const bool hearFromCamera = !options.audioOut.empty() && options.camera.has_value();
     Kavo_Camera* camera = nullptr;
+    if ((options.cockpit || s.cockpit) && !ShowCockpit(scene, error)) return Fail(err, error);
     if (picture) {
         EnsureSun(scene);
         if (options.night) world::ApplyNightLook(scene);

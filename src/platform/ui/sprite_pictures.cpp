@@ -3,6 +3,7 @@
 // screen, so they stay sharp there.
 
 #include <cmath>
+#include <utility>
 
 #include "platform/ui/sprite_atlas.h"
 #include "platform/ui/sprite_paint.h"
@@ -171,6 +172,7 @@ std::vector<SpriteAtlas::Picture> GeneratedSprites() {
                              "icon_handbrake", "icon_nos", "arrow_left", "arrow_right", "icon_settings"}) {
         out.push_back(Icon(icon).ToPicture(icon));
     }
+    for (SpriteAtlas::Picture& picture : CockpitPictures()) out.push_back(std::move(picture));
     return out;
 }
 
