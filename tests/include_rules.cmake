@@ -8,7 +8,8 @@
 #      src/platform: the one whose PRIVATE include directory resolves it.
 #   4. The game's folders depend one way: src/platform includes only src/platform, src/vehicle
 #      only src/platform and src/vehicle, src/presentation only those and src/input and itself,
-#      and nothing but src/app includes src/game or src/app.
+#      src/game only those, src/world and itself, and nothing but src/app includes src/game
+#      or src/app (src/game includes its own headers).
 # Tests and benchmarks may include the libraries they compare with or decode with.
 # Each broken rule prints the file, the line and the rule; any break fails the test.
 
@@ -73,10 +74,13 @@ foreach(file IN LISTS sources)
         set(allowed platform vehicle)
       elseif(own STREQUAL "presentation")
         set(allowed platform vehicle input presentation)
+      elseif(own STREQUAL "game")
+        set(allowed platform vehicle input presentation world game)
       endif()
       if(allowed AND NOT included IN_LIST allowed)
         report(${file} ${line_number} "src/${own} may include only ${allowed}: ${line}")
-      elseif(NOT own STREQUAL "app" AND (included STREQUAL "game" OR included STREQUAL "app"))
+      elseif(NOT own STREQUAL "app" AND NOT (own STREQUAL "game" AND included STREQUAL "game")
+             AND (included STREQUAL "game" OR included STREQUAL "app"))
         report(${file} ${line_number} "only src/app includes src/${included}: ${line}")
       endif()
     endif()

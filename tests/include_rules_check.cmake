@@ -21,6 +21,8 @@ file(WRITE ${WORK_DIR}/src/platform/core/scene.cpp "#include \"vehicle/car.h\"\n
 file(WRITE ${WORK_DIR}/src/input/menu.cpp "#include \"game/menu.h\"\n#include \"vehicle/car.h\"\n")
 file(WRITE ${WORK_DIR}/src/presentation/dash.cpp
   "#include \"presentation/dash.h\"\n#include \"input/camera.h\"\n#include \"world/map.h\"\n")
+file(WRITE ${WORK_DIR}/src/game/wheel.cpp
+  "#include \"game/wheel.h\"\n#include \"input/mobile_inputs.h\"\n#include \"app/window.h\"\n")
 file(WRITE ${WORK_DIR}/src/app/main.cpp "#include \"game/menu.h\"\n")
 file(WRITE ${WORK_DIR}/tests/platform/body_test.cpp "#include <btBulletDynamicsCommon.h>\n")
 
@@ -41,7 +43,8 @@ set(expected
   "src/platform/core/scene.cpp:1: src/platform may include only platform"
   "src/input/menu.cpp:1: only src/app includes src/game"
   "src/presentation/dash.cpp:3: src/presentation may include only platform;vehicle;input;presentation"
-  "include_rules: 11 broken")
+  "src/game/wheel.cpp:3: src/game may include only platform;vehicle;input;presentation;world;game"
+  "include_rules: 12 broken")
 foreach(line IN LISTS expected)
   string(FIND "${output}" "${line}" at)
   if(at EQUAL -1)
