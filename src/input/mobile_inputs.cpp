@@ -69,6 +69,7 @@ void Kavo_MobileInputs::CombineControls() {
     throttleInput = Value(throttle);
     if (left && right) steerInput = right->input - left->input;  // else last frame's value stays
     if (steeringWheel) steerInput += steeringWheel->input;
+    if (direksiyon) steerInput += direksiyon->steeringInput;
     if (joystick) steerInput += joystick->inputHorizontal();
     brakeInput = Value(brake);
     ebrakeInput = Value(ebrake);
@@ -119,6 +120,7 @@ KAVO_REGISTER_COMPONENT(Kavo_MobileInputs) {
     KAVO_FIELD(nos);
     KAVO_FIELD(steeringWheel);
     KAVO_FIELD(joystick);
+    KAVO_FIELD(direksiyon);
     KAVO_FIELD_RANGE(throttleInput, 0, 1);
     KAVO_FIELD_RANGE(steerInput, -1, 1);
     KAVO_FIELD_RANGE(brakeInput, 0, 1);

@@ -7,6 +7,7 @@
 // Every control reference may be unassigned: an unassigned control contributes nothing and
 // is never shown or hidden.
 
+#include "input/cockpit_steering.h"
 #include "input/ui_controls.h"
 #include "platform/core/ref.h"
 #include "platform/core/scene_object.h"
@@ -20,6 +21,7 @@ public:
     platform::Ref<Kavo_UIController> throttle, brake, left, right, ebrake, nos;
     platform::Ref<Kavo_UI_SteeringWheelController> steeringWheel;
     platform::Ref<Kavo_UI_Joystick> joystick;
+    platform::Ref<CockpitSteering> direksiyon;  ///< the game's cockpit wheel; adds its steeringInput
 
     float throttleInput = 0.0f, steerInput = 0.0f, brakeInput = 0.0f, ebrakeInput = 0.0f, nosInput = 0.0f;
 

@@ -45,4 +45,7 @@ Shape Letters(const std::string& text, Vector2 topLeft, Vector2 letterSize, floa
 // The 64 × 64 icon of a name (sprite_icons.cpp); empty for an unknown name.
 Picture Icon(const std::string& name);
 
+// The cockpit screen's pictures, in their own colours (sprite_cockpit.cpp).
+std::vector<SpriteAtlas::Picture> CockpitPictures();
+
 }  // namespace platform::ui::paint

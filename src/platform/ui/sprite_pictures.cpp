@@ -197,6 +197,7 @@ std::vector<SpriteAtlas::Picture> GeneratedSprites() {
                              "icon_handbrake", "icon_nos", "arrow_left", "arrow_right", "icon_settings"}) {
         out.push_back(Icon(icon).ToPicture(icon));
     }
+    for (SpriteAtlas::Picture& picture : CockpitPictures()) out.push_back(std::move(picture));
     Makers& makers = AddedMakers();
     makers.used = true;
     std::set<std::string> names;
