@@ -30,18 +30,23 @@ float AlphaAt(const SpriteAtlas& atlas, Vector2 uv) {
 }
 
 // A game library's pictures, added the way it adds them: from a static initialiser. The
-// second maker's "white" clashes with the UI layer's own.
+// second maker's "white", made only while `clash` is set, clashes with the UI layer's own.
 SpriteAtlas::Picture Dot(const char* name) {
     return {name, 2, 2, std::vector<std::uint8_t>(16, 255), Vector4(0.0f)};
 }
+bool clash = false;
 const bool kAdded =
     AddGeneratedSprites([] { return std::vector<SpriteAtlas::Picture>{Dot("test_added_dot")}; });
-const bool kClash = AddGeneratedSprites([] { return std::vector<SpriteAtlas::Picture>{Dot("white")}; });
+const bool kClash = AddGeneratedSprites([] {
+    return clash ? std::vector<SpriteAtlas::Picture>{Dot("white")} : std::vector<SpriteAtlas::Picture>{};
+});
 
 TEST(SpriteAtlas, PicturesAddedBeforeTheAtlasIsBuiltArePackedOnceByName) {
     EXPECT_TRUE(kAdded && kClash);
     LogCapture log;
+    clash = true;
     const std::vector<SpriteAtlas::Picture> pictures = GeneratedSprites();
+    clash = false;
     const auto count = [&](const char* name) {
         return std::count_if(pictures.begin(), pictures.end(), [&](const auto& p) { return p.name == name; });
     };
