@@ -136,25 +136,32 @@ void BuildCluster(SceneObject& root, AydinlatmaKontrol& panel, Aydinlatma& inter
     SceneObject& c = cluster->gameObject();
     Picture(c, "Face", {0.5f, 0.5f}, {0.0f, 0.0f}, {420.0f, 150.0f}, "panel", {0.05f, 0.05f, 0.06f, 0.8f})
         ->type = ImageType::Sliced;
+    // Dial faces: the rev counter on the left, fuel and temperature on the right; the LED ring
+    // in the middle is the speedometer's.
+    const Color face{0.55f, 0.55f, 0.6f, 0.5f};
+    Picture(c, "Devir Kadran", {0.5f, 0.5f}, {-125.0f, 5.0f}, {100.0f, 100.0f}, "dial", face);
+    Picture(c, "Depo Kadran", {0.5f, 0.5f}, {122.0f, 18.0f}, {56.0f, 56.0f}, "dial", face);
+    Picture(c, "Hararet Kadran", {0.5f, 0.5f}, {180.0f, 18.0f}, {56.0f, 56.0f}, "dial", face);
     Image* led =
         Picture(c, "gostergeLed", {0.5f, 0.5f}, {0.0f, -4.0f}, {140.0f, 140.0f}, "gosterge_led_kapali");
-    auto needle = [&](const char* name, Vector2 at, Vector2 size, float turn, const char* sprite) {
-        Image* image = Picture(c, name, {0.5f, 0.5f}, at, size, sprite);
+    // A needle's hub (its pivot) at its dial's centre, `turn` degrees anticlockwise from up.
+    auto needle = [&](const char* name, Vector2 hub, float length, float turn, const char* sprite) {
+        Image* image = Picture(c, name, {0.5f, 0.5f}, hub, {length * 0.2f, length}, sprite);
         image->rectTransform()->pivot = {0.5f, 0.15f};
         image->transform().SetLocalEulerAngles({0.0f, 0.0f, turn});
         return image;
     };
-    Image* km = needle("kmIbre", {0.0f, -28.0f}, {20.0f, 100.0f}, 110.0f, "km_ibre_kapali");
-    Image* devir = needle("devirIbre", {-140.0f, -36.0f}, {16.0f, 80.0f}, 100.0f, "devir_ibre_kapali");
-    Image* depo = needle("depoIbre", {140.0f, -30.0f}, {12.0f, 48.0f}, -40.0f, "depo_ibre_kapali");
-    Image* hararet = needle("hararetIbre", {185.0f, -30.0f}, {12.0f, 48.0f}, 20.0f, "hararet_ibre_kapali");
-    Image* fan = Picture(c, "fanPanel", {0.5f, 0.5f}, {-185.0f, 40.0f}, {48.0f, 32.0f}, "fan_panel_kapali");
+    Image* km = needle("kmIbre", {0.0f, -4.0f}, 66.0f, 120.0f, "km_ibre_kapali");
+    Image* devir = needle("devirIbre", {-125.0f, 5.0f}, 52.0f, 100.0f, "devir_ibre_kapali");
+    Image* depo = needle("depoIbre", {122.0f, 18.0f}, 30.0f, -40.0f, "depo_ibre_kapali");
+    Image* hararet = needle("hararetIbre", {180.0f, 18.0f}, 30.0f, 10.0f, "hararet_ibre_kapali");
+    Image* fan = Picture(c, "fanPanel", {0.5f, 0.5f}, {178.0f, -48.0f}, {54.0f, 36.0f}, "fan_panel_kapali");
 
     SceneObject* illumination =
         &Picture(c, "aydinlatmaPanel", {0.5f, 0.0f}, {0.0f, -6.0f}, {400.0f, 24.0f}, "aydinlatma_panel")
              ->gameObject();
     SceneObject* lighter =
-        &Picture(c, "cakmaklik", {1.0f, 0.0f}, {-24.0f, 24.0f}, {30.0f, 30.0f}, "cakmak")->gameObject();
+        &Picture(c, "cakmaklik", {0.0f, 0.0f}, {26.0f, 26.0f}, {30.0f, 30.0f}, "cakmak")->gameObject();
     illumination->SetActive(false);
     lighter->SetActive(false);
 
