@@ -201,19 +201,23 @@ void BuildCluster(SceneObject& root, AydinlatmaKontrol& panel, Aydinlatma& inter
                                {"SagSinyalYanmasi"});
 }
 
-// The stalk beside the wheel: one player with its rest pose and the four movements.
-AnimationPlayer* BuildStalk(SceneObject& wheel) {
+// The stalk beside the wheel, on a holder that stays upright: the stalk itself (one player
+// with its rest pose and the four movements, and the button that sets it) and its lamps on the
+// column below it.
+SceneObject* BuildStalk(SceneObject& wheel, SinyalVerme& stalk) {
     auto* wheelRect = wheel.GetComponent<RectTransform>();
     SceneObject* parent = wheel.transform().parent() ? &wheel.transform().parent()->gameObject() : &wheel;
     const Vector2 wheelSize = wheelRect ? wheelRect->sizeDelta : Vector2(300.0f);
-    RectTransform* rt = Element(*parent, "Sinyal Kolu", wheelRect ? wheelRect->anchorMin : Vector2(0.5f),
-                                (wheelRect ? wheelRect->anchoredPosition : Vector2(0.0f)) +
-                                    Vector2(wheelSize.x * 0.5f + 30.0f, wheelSize.y * 0.1f),
-                                {30.0f, 120.0f});
+    RectTransform* holder = Element(*parent, "Sinyal Kolu", wheelRect ? wheelRect->anchorMin : Vector2(0.5f),
+                                    (wheelRect ? wheelRect->anchoredPosition : Vector2(0.0f)) +
+                                        Vector2(wheelSize.x * 0.5f + 30.0f, wheelSize.y * 0.1f),
+                                    {30.0f, 120.0f});
+    holder->pivot = {0.5f, 0.08f};
+
+    RectTransform* rt = Element(holder->gameObject(), "Kol", {0.5f, 0.08f}, {0.0f, 0.0f}, {30.0f, 120.0f});
     rt->pivot = {0.5f, 0.08f};
     auto* image = rt->gameObject().AddComponent<Image>();
     image->sprite = "sinyal_kolu";
-    image->raycastTarget = true;
     rt->gameObject().SetActive(false);
     auto* player = rt->gameObject().AddComponent<AnimationPlayer>();
     auto turn = [](const char* name, float from, float to) {
@@ -229,7 +233,24 @@ AnimationPlayer* BuildStalk(SceneObject& wheel) {
                       turn("SinyalSagDefault", -kStalkTurn, 0.0f)};
     player->defaultState = "Orta";
     rt->gameObject().SetActive(true);
-    return player;
+    stalk.sagSinyal = stalk.solSinyalUzun = stalk.solSinyalDefault = stalk.sagSinyalDefault = player;
+
+    // The stalk's lamps, apart from the dashboard's: each set shows its own component's state
+    // (the stalk animates only, the panel switches the car).
+    auto lamp = [&](const char* name, float dx, const char* icon, Color colour, const char* state) {
+        AnimationPlayer* p = Lamp(holder->gameObject(), name, {0.0f, 0.0f}, icon, colour, {state});
+        auto* lampRect = p->GetComponent<RectTransform>();
+        lampRect->SetAnchoredBox({0.5f, 0.08f}, {24.0f, 24.0f});
+        lampRect->pivot = {0.5f, 0.5f};
+        lampRect->anchoredPosition = {dx, -18.0f};
+        return p;
+    };
+    stalk.solSinyalLamba =
+        lamp("solSinyalLamba", -26.0f, "icon_indicator_left", kIndicatorGreen, "SolSinyalYanmasi");
+    stalk.sagSinyalLamba =
+        lamp("sagSinyalLamba", 26.0f, "icon_indicator_right", kIndicatorGreen, "SagSinyalYanmasi");
+    stalk.Dortlu = lamp("Dortlu", 0.0f, "icon_hazard", kHazardRed, "Dortlu");
+    return &holder->gameObject();
 }
 
 }  // namespace
@@ -262,30 +283,11 @@ CockpitSwitches BuildCockpitSwitches(RectTransform& screen, SceneObject* wheel) 
         return out;
     }
     out.stalk = out.root->AddComponent<SinyalVerme>();
-    AnimationPlayer* stalkMoves = BuildStalk(*wheel);
     SinyalVerme* s = out.stalk;
-    s->sagSinyal = s->solSinyalUzun = s->solSinyalDefault = s->sagSinyalDefault = stalkMoves;
-    // The stalk's lamps sit on its column, apart from the dashboard's: each set shows its own
-    // component's state (the stalk animates only, the panel switches the car).
-    SceneObject& column = stalkMoves->transform().parent()->gameObject();
-    const Vector2 at = stalkMoves->GetComponent<RectTransform>()->anchoredPosition;
-    const Vector2 anchor = stalkMoves->GetComponent<RectTransform>()->anchorMin;
-    auto stalkLamp = [&](const char* name, float dx, const char* icon, Color colour, const char* state) {
-        AnimationPlayer* lamp = Lamp(column, name, {0.0f, 0.0f}, icon, colour, {state});
-        auto* rt = lamp->GetComponent<RectTransform>();
-        rt->SetAnchoredBox(anchor, {24.0f, 24.0f});
-        rt->pivot = {0.5f, 0.5f};
-        rt->anchoredPosition = at + Vector2(dx, -18.0f);
-        return lamp;
-    };
-    s->solSinyalLamba =
-        stalkLamp("solSinyalLamba", -26.0f, "icon_indicator_left", kIndicatorGreen, "SolSinyalYanmasi");
-    s->sagSinyalLamba =
-        stalkLamp("sagSinyalLamba", 26.0f, "icon_indicator_right", kIndicatorGreen, "SagSinyalYanmasi");
-    s->Dortlu = stalkLamp("Dortlu", 0.0f, "icon_hazard", kHazardRed, "Dortlu");
+    BuildStalk(*wheel, *s);
     Button* hazards = b.Switch(3, kCount, "Dortlu", "icon_hazard", "", Call(p, &AydinlatmaKontrol::dortluAc));
     wiring->subscriptions.push_back(hazards->onClick.Subscribe(Call(s, &SinyalVerme::DortluFlasor)));
-    auto* stalkButton = stalkMoves->gameObject().AddComponent<Button>();
+    auto* stalkButton = s->sagSinyal->gameObject().AddComponent<Button>();
     wiring->subscriptions.push_back(stalkButton->onClick.Subscribe(Call(s, &SinyalVerme::SagSinyalVerme)));
 
     const RectTransform* wheelRect = wheel->GetComponent<RectTransform>();
