@@ -99,6 +99,9 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
         cli.add_option("--controller", controller,
                        "On-screen steering: buttons, tilt, wheel or joystick (shows the controls)")
             ->check(CLI::IsMember({"buttons", "tilt", "wheel", "joystick"}));
+    cli.add_flag(
+        "--cockpit", o.cockpit,
+        "Show the game's cockpit (wheel, pedals, gear lever, horn) in place of the on-screen controls");
     cli.add_flag("--telemetry-window", o.telemetryWindow, "Open the telemetry (debugging) window");
     auto* cameraOpt = cli.add_option("--camera", camera, "Camera mode 0-5")->check(CLI::Range(0, 5));
     cli.add_option("--zone", o.zone, "Start zone")->check(CLI::IsMember({"drift", "village", "highway"}));

@@ -36,6 +36,7 @@ struct Options {
     std::string zone;                            ///< drift, village or highway
     std::optional<int> quality;                  ///< graphics quality level 0-5
     bool night = false;                          ///< the night look: sun down, street lamps lit
+    bool cockpit = false;                        ///< the game's cockpit screen in place of the kit's controls
 };
 
 struct ParseOutcome {

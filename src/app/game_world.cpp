@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/assets_folder.h"
+#include "app/cockpit_mode.h"
 #include "app/find_object.h"
 #include "app/player_car.h"
 #include "app/scene_file.h"
@@ -108,6 +109,7 @@ std::unique_ptr<GameWorld> BuildGameWorld(const Options& options, std::string& e
 
     world->car = SpawnPlayerCar(at, facing, error);
     if (!world->car) return nullptr;
+    if (options.cockpit && !ShowCockpit(*world->scene, error)) return nullptr;
     EnsureSun(*world->scene);
     if (options.night) world::ApplyNightLook(*world->scene);
     world->camera = AttachVehicleCamera(*world->car, options.camera);

@@ -1,5 +1,6 @@
 #include "app/player_car.h"
 
+#include "app/cockpit_mode.h"
 #include "platform/core/log.h"
 #include "platform/core/prefab.h"
 #include "platform/core/scene_object.h"
@@ -30,6 +31,7 @@ Kavo_CarController* SpawnPlayerCar(const Vector3& position, const Quaternion& ro
         error = label + " has no Kavo_CarController on its root object";
         return nullptr;
     }
+    TurnInCarWheel(*controller);
     return controller;
 }
 

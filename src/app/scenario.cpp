@@ -252,7 +252,8 @@ std::optional<Scenario> ParseScenario(const std::string& text, const std::string
     Scenario s;
     try {
         Known(j,
-              {"scene", "spawn", "seconds", "preset", "inputs", "commands", "screen", "touches", "settings"},
+              {"scene", "spawn", "seconds", "preset", "inputs", "commands", "screen", "touches", "settings",
+               "cockpit"},
               label);
         if (j.contains("scene")) {
             if (!j["scene"].is_string()) throw Fail{label + ".scene: expected a scene name"};
@@ -271,6 +272,10 @@ std::optional<Scenario> ParseScenario(const std::string& text, const std::string
         if (j.contains("screen")) ReadScreen(j["screen"], label + ".screen", s);
         if (j.contains("touches")) ReadTouches(j["touches"], label, s);
         if (j.contains("settings")) ReadSettings(j["settings"], label + ".settings", s);
+        if (j.contains("cockpit")) {
+            if (!j["cockpit"].is_boolean()) throw Fail{label + ".cockpit: expected true or false"};
+            s.cockpit = j["cockpit"].get<bool>();
+        }
         if (!s.touches.empty() && !s.inputs.empty()) {
             throw Fail{label +
                        ".touches: with touches the car drives from the on-screen controls alone, so " +

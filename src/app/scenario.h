@@ -65,6 +65,7 @@ struct Scenario {
     std::vector<ScenarioTouch> touches;                ///< in the file's order, which is by t
     std::optional<MobileController> mobileController;  ///< settings.mobileController, not Empty
     std::optional<bool> useTelemetry;                  ///< settings.useTelemetry
+    bool cockpit = false;  ///< the game's cockpit screen in place of the kit's controls
 };
 
 // Reads a scenario; on failure returns nothing and sets `error` to one line naming the key

@@ -7,6 +7,7 @@
 
 #include "app/assets_folder.h"
 #include "app/broken_assets.h"
+#include "app/cockpit_mode.h"
 #include "app/drive_sound.h"
 #include "app/find_object.h"
 #include "app/game_world.h"
@@ -219,6 +220,7 @@ int RunScenario(const Options& options, std::ostream& out, std::ostream& err) {
     if (!sceneLoad.ok) return Fail(err, sceneLoad.error);
     Kavo_CarController* car = PlaceCar(scene, s, options.scenario, error);
     if (!car) return Fail(err, error);
+    if ((options.cockpit || s.cockpit) && !ShowCockpit(scene, error)) return Fail(err, error);
     if (picture) {
         EnsureSun(scene);
         if (options.night) world::ApplyNightLook(scene);

@@ -4,6 +4,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/type_registry.h"
+#include "platform/math/rotation.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "world/car_body_mesh.h"
@@ -33,6 +34,12 @@ void Dress(SceneObject& part, std::shared_ptr<Mesh> mesh, std::shared_ptr<Materi
     if (!renderer) renderer = part.AddComponent<MeshRenderer>();
     renderer->mesh = std::move(mesh);
     renderer->material = std::move(material);
+}
+
+// The child of that name, made when missing.
+SceneObject& Child(SceneObject& parent, const std::string& name) {
+    if (Transform* found = parent.transform().Find(name)) return found->gameObject();
+    return *parent.scene().CreateObject(name, &parent.transform());
 }
 
 std::shared_ptr<Material> Paint(const Color& color, float smoothness, bool doubleSided) {
@@ -84,10 +91,12 @@ void CarLook::Awake() {
     const auto cabinMaterial = Paint({1.0f, 1.0f, 1.0f, 1.0f}, 0.15f, false);
     Dress(Part("Interior"), BuildCarInterior(shape, inside), cabinMaterial);
     const CarCabin cabin = CarCabinLayout(shape);
-    SceneObject& steering = Part("SteeringWheel");
-    steering.transform().SetLocalPosition(cabin.steeringWheel);
-    steering.transform().SetLocalRotation(cabin.steeringTilt);
-    Dress(steering, BuildSteeringWheel(inside), cabinMaterial);
+    // The wheel sits in the column's frame "SteeringColumn", which faces the driver (its z
+    // turned back): a turn of the wheel about its own z is then clockwise as the driver sees it.
+    SceneObject& column = Part("SteeringColumn");
+    column.transform().SetLocalPosition(cabin.steeringWheel);
+    column.transform().SetLocalRotation(cabin.steeringTilt * Euler(0.0f, 180.0f, 0.0f));
+    Dress(Child(column, "SteeringWheel"), BuildSteeringWheel(inside), cabinMaterial);
 
     for (CarLens& lens : BuildCarLenses(shape)) {
         const std::string& n = lens.name;
