@@ -10,6 +10,7 @@
 
 #include "game/aydinlatma.h"
 #include "game/aydinlatma_kontrol.h"
+#include "game/cockpit_place.h"
 #include "game/sinyal_verme.h"
 #include "platform/core/event.h"
 #include "platform/core/scene.h"
@@ -31,9 +32,10 @@ constexpr float kButton = 64.0f;       ///< switch button size, reference units
 constexpr float kButtonGap = 10.0f;    ///< between switch buttons, reference units
 constexpr float kStripTop = 44.0f;     ///< switch strip's centre below the screen's top, reference units
 constexpr float kClusterTop = 150.0f;  ///< cluster's centre below the screen's top, reference units
-constexpr float kLampDim = 0.18f;      ///< opacity of a lamp at rest, [0, 1]
-constexpr float kStalkTurn = 24.0f;    ///< stalk travel to an indicator position, degrees
-constexpr float kStalkTime = 0.18f;    ///< one stalk movement, seconds
+constexpr float kClusterTopPortrait = 330.0f;  ///< the same on a tall screen, reference units
+constexpr float kLampDim = 0.12f;              ///< opacity of a lamp at rest, [0, 1]
+constexpr float kStalkTurn = 24.0f;            ///< stalk travel to an indicator position, degrees
+constexpr float kStalkTime = 0.18f;            ///< one stalk movement, seconds
 
 constexpr Color kIndicatorGreen{0.25f, 1.0f, 0.35f, 1.0f};
 constexpr Color kHazardRed{1.0f, 0.25f, 0.2f, 1.0f};
@@ -134,6 +136,12 @@ std::function<void()> Call(T* target, void (T::*op)()) {
 void BuildCluster(SceneObject& root, AydinlatmaKontrol& panel, Aydinlatma& interior) {
     RectTransform* cluster = Element(root, "Cluster", {0.5f, 1.0f}, {0.0f, -kClusterTop}, {420.0f, 150.0f});
     SceneObject& c = cluster->gameObject();
+    // On a tall screen the driving canvas's read-outs fill the top: the cluster goes below them.
+    auto* place = c.AddComponent<CockpitPlace>();
+    place->landscapeAnchor = place->portraitAnchor = {0.5f, 1.0f};
+    place->landscapePosition = {0.0f, -kClusterTop};
+    place->portraitPosition = {0.0f, -kClusterTopPortrait};
+    place->Place();
     Picture(c, "Face", {0.5f, 0.5f}, {0.0f, 0.0f}, {420.0f, 150.0f}, "panel", {0.05f, 0.05f, 0.06f, 0.8f})
         ->type = ImageType::Sliced;
     // Dial faces: the rev counter on the left, fuel and temperature on the right; the LED ring
@@ -208,11 +216,20 @@ SceneObject* BuildStalk(SceneObject& wheel, SinyalVerme& stalk) {
     auto* wheelRect = wheel.GetComponent<RectTransform>();
     SceneObject* parent = wheel.transform().parent() ? &wheel.transform().parent()->gameObject() : &wheel;
     const Vector2 wheelSize = wheelRect ? wheelRect->sizeDelta : Vector2(300.0f);
-    RectTransform* holder = Element(*parent, "Sinyal Kolu", wheelRect ? wheelRect->anchorMin : Vector2(0.5f),
-                                    (wheelRect ? wheelRect->anchoredPosition : Vector2(0.0f)) +
-                                        Vector2(wheelSize.x * 0.5f + 30.0f, wheelSize.y * 0.1f),
-                                    {30.0f, 120.0f});
+    const Vector2 offset{wheelSize.x * 0.5f + 30.0f, wheelSize.y * 0.1f};
+    RectTransform* holder =
+        Element(*parent, "Sinyal Kolu", wheelRect ? wheelRect->anchorMin : Vector2(0.5f),
+                (wheelRect ? wheelRect->anchoredPosition : Vector2(0.0f)) + offset, {30.0f, 120.0f});
     holder->pivot = {0.5f, 0.08f};
+    // A wheel that the cockpit places by the screen's shape takes the stalk along in each.
+    if (const auto* wheelPlace = wheel.GetComponent<CockpitPlace>()) {
+        auto* place = holder->gameObject().AddComponent<CockpitPlace>();
+        place->landscapeAnchor = wheelPlace->landscapeAnchor;
+        place->landscapePosition = wheelPlace->landscapePosition + offset;
+        place->portraitAnchor = wheelPlace->portraitAnchor;
+        place->portraitPosition = wheelPlace->portraitPosition + offset;
+        place->Place();
+    }
 
     RectTransform* rt = Element(holder->gameObject(), "Kol", {0.5f, 0.08f}, {0.0f, 0.0f}, {30.0f, 120.0f});
     rt->pivot = {0.5f, 0.08f};
