@@ -72,7 +72,7 @@ platform::AnimationCurve Keys(std::initializer_list<std::pair<float, float>> key
 }
 
 // A dashboard lamp: dim at rest ("Sonuk"), blinking at the car's indicator rhythm (lit for
-// the first half of each second) in each of `blinking`.
+// the first half of each second, then dim: a step, not a fade) in each of `blinking`.
 AnimationPlayer* Lamp(SceneObject& parent, const std::string& name, Vector2 position, const std::string& icon,
                       Color colour, std::initializer_list<const char*> blinking) {
     Image* image = Picture(parent, name, {0.5f, 1.0f}, position, {36.0f, 36.0f}, icon, colour);
@@ -82,7 +82,11 @@ AnimationPlayer* Lamp(SceneObject& parent, const std::string& name, Vector2 posi
         {"Sonuk", 1.0f, false, {{"", AnimatedProperty::Opacity, Keys({{0.0f, kLampDim}})}}});
     for (const char* state : blinking) {
         player->states.push_back(
-            {state, 1.0f, true, {{"", AnimatedProperty::Opacity, Keys({{0.0f, 1.0f}, {0.5f, kLampDim}})}}});
+            {state,
+             1.0f,
+             true,
+             {{"", AnimatedProperty::Opacity,
+               Keys({{0.0f, 1.0f}, {0.49f, 1.0f}, {0.5f, kLampDim}, {1.0f, kLampDim}})}}});
     }
     player->defaultState = "Sonuk";
     image->gameObject().SetActive(true);

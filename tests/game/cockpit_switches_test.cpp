@@ -11,6 +11,7 @@
 #include "game/sinyal_verme.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/sprite_atlas.h"
+#include "presentation/lights.h"
 #include "signals_rig.h"
 
 namespace {
@@ -82,6 +83,21 @@ TEST_F(CockpitSwitchesTest, EachSwitchReachesTheCarsLamps) {
     EXPECT_FALSE(switches.panel->isikAcikMi);
     EXPECT_EQ(switches.panel->fanPanel->sprite, "fan_panel_kapali");
     EXPECT_FALSE(lights->lowBeamHeadlights);
+}
+
+TEST_F(CockpitSwitchesTest, TheDashboardLampBlinksWithTheCarsIndicator) {
+    auto* lamps = dynamic_cast<Kavo_Lights*>(lights);
+    ASSERT_NE(lamps, nullptr);
+    const Image* lamp = switches.panel->SagSinyalLamb->GetComponent<Image>();
+    Tap("Sag Sinyal");  // the click comes with the second frame of the tap
+    // Late in each half of the first two blinks after the click (0.4, 0.9, 1.4, 1.9 s): lit,
+    // then dark, as a lamp that steps rather than fades.
+    for (int half = 0; half < 4; ++half) {
+        Frames(half == 0 ? 19 : 25);
+        const bool lampLit = lamp->color.w > 0.5f;
+        EXPECT_EQ(lampLit, half % 2 == 0) << "half " << half;
+        EXPECT_EQ(lampLit, lamps->IndicatorPhaseLit()) << "half " << half;
+    }
 }
 
 TEST_F(CockpitSwitchesTest, TheHighBeamSwitchCarriesTheFogLabel) {
