@@ -3,6 +3,7 @@
 
 #include "game/cockpit_switches.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -24,7 +25,6 @@ namespace {
 
 using platform::Color;
 using platform::SceneObject;
-using platform::Transform;
 using platform::Vector2;
 using namespace platform::ui;
 
@@ -36,6 +36,8 @@ constexpr float kClusterTopPortrait = 330.0f;  ///< the same on a tall screen, r
 constexpr float kLampDim = 0.12f;              ///< opacity of a lamp at rest, [0, 1]
 constexpr float kStalkTurn = 24.0f;            ///< stalk travel to an indicator position, degrees
 constexpr float kStalkTime = 0.18f;            ///< one stalk movement, seconds
+// The trigger areas' circle, as a fraction of the wheel picture's smaller side: on its rim.
+constexpr float kRimFraction = 0.45f;
 
 constexpr Color kIndicatorGreen{0.25f, 1.0f, 0.35f, 1.0f};
 constexpr Color kHazardRed{1.0f, 0.25f, 0.2f, 1.0f};
@@ -95,8 +97,7 @@ AnimationPlayer* Lamp(SceneObject& parent, const std::string& name, Vector2 posi
 
 class Builder {
 public:
-    Builder(RectTransform& screen, SwitchWiring& wiring, SceneObject& root)
-        : screen_(screen), wiring_(wiring), root_(root) {}
+    Builder(SwitchWiring& wiring, SceneObject& root) : wiring_(wiring), root_(root) {}
 
     // A switch button at a slot of the strip (0 leftmost of `count`), with an icon or a label.
     Button* Switch(int slot, int count, const std::string& name, const std::string& icon,
@@ -123,7 +124,6 @@ public:
         return button;
     }
 
-    RectTransform& screen_;
     SwitchWiring& wiring_;
     SceneObject& root_;
 };
@@ -289,7 +289,7 @@ CockpitSwitches BuildCockpitSwitches(RectTransform& screen, SceneObject* wheel) 
     out.interior = out.root->AddComponent<Aydinlatma>();
     BuildCluster(*out.root, *out.panel, *out.interior);
 
-    Builder b(screen, *wiring, *out.root);
+    Builder b(*wiring, *out.root);
     AydinlatmaKontrol* p = out.panel;
     constexpr int kCount = 7;
     b.Switch(0, kCount, "Kisalar", "icon_headlights", "", Call(p, &AydinlatmaKontrol::lowisiklariAc));
@@ -312,7 +312,8 @@ CockpitSwitches BuildCockpitSwitches(RectTransform& screen, SceneObject* wheel) 
     wiring->subscriptions.push_back(stalkButton->onClick.Subscribe(Call(s, &SinyalVerme::SagSinyalVerme)));
 
     const RectTransform* wheelRect = wheel->GetComponent<RectTransform>();
-    const float rim = wheelRect ? 0.45f * std::min(wheelRect->sizeDelta.x, wheelRect->sizeDelta.y) : 120.0f;
+    const float rim =
+        kRimFraction * (wheelRect ? std::min(wheelRect->sizeDelta.x, wheelRect->sizeDelta.y) : 300.0f);
     out.triggers = BuildIndicatorTriggers(*wheel, rim);
     s->direksiyonLayer = out.triggers.layer;
     return out;
