@@ -14,12 +14,14 @@
 #include "game/korna.h"
 #include "game/pedallar.h"
 #include "game/steering_wheel_tutorial.h"
+#include "game/vites_degisimi.h"
 #include "game/vites_ui.h"
 #include "input/mobile_inputs.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/math/mathf.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/sprite_atlas.h"
 
 namespace {
 
@@ -81,6 +83,36 @@ TEST_F(CockpitScreenTest, ItTakesTheKitControlsPlace) {
     EXPECT_EQ(mobile->brake->gameObject().name, "Brake");
     EXPECT_EQ(wheel->maxAngle, 450.0f);
     EXPECT_EQ(wheel->releaseSpeed, 350.0f);
+}
+
+TEST_F(CockpitScreenTest, EveryPictureItNamesIsGeneratedAndEachLeverPlaceLooksDifferent) {
+    const std::vector<SpriteAtlas::Picture> generated = GeneratedSprites();
+    const auto find = [&](const std::string& name) -> const SpriteAtlas::Picture* {
+        for (const SpriteAtlas::Picture& p : generated) {
+            if (p.name == name) return &p;
+        }
+        return nullptr;
+    };
+    for (Image* image : cockpit->GetComponentsInChildren<Image>(true))
+        EXPECT_NE(find(image->sprite), nullptr) << image->gameObject().name << ": " << image->sprite;
+    auto* pedals = cockpit->GetComponent<Pedallar>();
+    for (const std::string* name :
+         {&pedals->gazbasili, &pedals->gazbasilidegil, &pedals->frenbasili, &pedals->frenbasilidegil,
+          &pedals->debriajbasili, &pedals->debriajbasilidegil})
+        EXPECT_NE(find(*name), nullptr) << *name;
+    auto* lever = cockpit->GetComponent<VitesDegisimi>();
+    const std::string* places[] = {&lever->vitesbos,    &lever->vitesbir,        &lever->vitesiki,
+                                   &lever->vitesuc,     &lever->vitesdort,       &lever->vitesbes,
+                                   &lever->vitesgeri,   &lever->vitessol,        &lever->vitessolbiraz,
+                                   &lever->vitessagbos, &lever->vitessagbirazbos};
+    for (const std::string* a : places) {
+        const SpriteAtlas::Picture* pa = find(*a);
+        ASSERT_NE(pa, nullptr) << *a;
+        for (const std::string* b : places) {
+            if (a == b) continue;
+            EXPECT_NE(pa->rgba, find(*b)->rgba) << *a << " and " << *b << " look the same";
+        }
+    }
 }
 
 TEST_F(CockpitScreenTest, TheKnobCoastsInItsGateAndDimsWhenDragged) {

@@ -106,12 +106,12 @@ void GatePlate(Picture& p) {
     p.Fill([slots](Vector2 q) { return std::fabs(slots(q) + 0.5f) - 0.8f; }, Rgb(0.45f, 0.45f, 0.48f, 0.8f));
     const Color label = Rgb(0.88f, 0.88f, 0.9f);
     const Vector2 size{11.0f, 16.0f};
-    const std::array<std::pair<const char*, Vector2>, 6> labels{{{"1", {kLaneX[0], kTopY - 27.0f}},
-                                                                 {"2", {kLaneX[0], kBottomY + 11.0f}},
-                                                                 {"3", {kLaneX[1], kTopY - 27.0f}},
-                                                                 {"4", {kLaneX[1], kBottomY + 11.0f}},
-                                                                 {"5", {kLaneX[2], kTopY - 27.0f}},
-                                                                 {"R", {kLaneX[2], kBottomY + 11.0f}}}};
+    const std::array<std::pair<const char*, Vector2>, 6> labels{{{"1", {kLaneX[0], kTopY - 41.0f}},
+                                                                 {"2", {kLaneX[0], kBottomY + 21.0f}},
+                                                                 {"3", {kLaneX[1], kTopY - 41.0f}},
+                                                                 {"4", {kLaneX[1], kBottomY + 21.0f}},
+                                                                 {"5", {kLaneX[2], kTopY - 41.0f}},
+                                                                 {"R", {kLaneX[2], kBottomY + 21.0f}}}};
     for (const auto& [text, at] : labels) {
         p.Fill(Letters(text, at - Vector2(size.x * 0.5f, 0.0f), size, 0.0f, 1.6f),
                text[0] == 'R' ? Rgb(0.95f, 0.35f, 0.25f) : label);
