@@ -89,6 +89,13 @@ void AnimationPlayer::Rebind() {
     }
 }
 
+void AnimationPlayer::ResetToRest() {
+    Rebind();
+    current_ = -1;
+    if (states.empty()) return;
+    if (defaultState.empty() || !Play(defaultState)) Play(0);
+}
+
 const std::string& AnimationPlayer::currentState() const {
     if (current_ < 0 || current_ >= static_cast<int>(states.size())) return kNoState;
     return states[static_cast<std::size_t>(current_)].name;

@@ -4,7 +4,8 @@
 // A state is a set of tracks, each a curve over seconds of one property of one object (found by
 // its path below the player's object, empty for the object itself). Play(name) starts a state
 // from its beginning; a looping state wraps, another holds its last values. `speed` scales
-// playback (0 pauses). Rebind looks the tracks' objects up again after the hierarchy changed.
+// playback (0 pauses). Rebind looks the tracks' objects up again after the hierarchy changed;
+// ResetToRest does that too and puts the player back at rest, as it stands when enabled.
 // It advances once a rendered frame, by the frame's unscaled time.
 
 #include <string>
@@ -52,6 +53,9 @@ public:
     // Starts the current state (the default one if none has played) again from its beginning.
     bool Replay();
     void Rebind();
+    // Rebinds, then plays the rest state (the default one, else the first) from its beginning:
+    // a blinking lamp stops at once and shows its unlit pose.
+    void ResetToRest();
     const std::string& currentState() const;
     float time() const { return time_; }  ///< seconds into the current state
 

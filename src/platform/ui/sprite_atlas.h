@@ -8,6 +8,7 @@
 // PNG that cannot be read is reported once (Resources::Failures) and the generated one kept.
 // The sprite "white" is a plain white square that colour-only images use.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,7 +56,14 @@ private:
     std::vector<Sprite> sprites_;  ///< sorted by name
 };
 
-// The generated pictures (what Default packs before looking for PNGs).
+// The generated pictures (what Default packs before looking for PNGs): the UI layer's own,
+// then those of every maker added below, in the order they were added.
 std::vector<SpriteAtlas::Picture> GeneratedSprites();
+
+// Adds the pictures a game library makes in code to the default atlas. Call it before the
+// atlas is first used, from a static initialiser (its result can initialise one); a maker
+// added later is not packed and is reported as a logged error. A name already packed is
+// reported and the later picture left out.
+bool AddGeneratedSprites(std::function<std::vector<SpriteAtlas::Picture>()> maker);
 
 }  // namespace platform::ui

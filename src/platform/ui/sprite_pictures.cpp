@@ -3,8 +3,11 @@
 // screen, so they stay sharp there.
 
 #include <cmath>
+#include <set>
+#include <string>
 #include <utility>
 
+#include "platform/core/log.h"
 #include "platform/ui/sprite_atlas.h"
 #include "platform/ui/sprite_paint.h"
 
@@ -149,7 +152,29 @@ Picture Panel() {
     return p;
 }
 
+using Maker = std::function<std::vector<SpriteAtlas::Picture>()>;
+
+struct Makers {
+    std::vector<Maker> list;
+    bool used = false;  ///< GeneratedSprites has run: later makers would go unseen
+};
+
+Makers& AddedMakers() {
+    static Makers makers;
+    return makers;
+}
+
 }  // namespace
+
+bool AddGeneratedSprites(Maker maker) {
+    Makers& makers = AddedMakers();
+    if (makers.used) {
+        Log::Error("AddGeneratedSprites: the sprite atlas is already built; these pictures are left out");
+        return false;
+    }
+    makers.list.push_back(std::move(maker));
+    return true;
+}
 
 std::vector<SpriteAtlas::Picture> GeneratedSprites() {
     std::vector<SpriteAtlas::Picture> out;
@@ -173,6 +198,19 @@ std::vector<SpriteAtlas::Picture> GeneratedSprites() {
         out.push_back(Icon(icon).ToPicture(icon));
     }
     for (SpriteAtlas::Picture& picture : CockpitPictures()) out.push_back(std::move(picture));
+    Makers& makers = AddedMakers();
+    makers.used = true;
+    std::set<std::string> names;
+    for (const SpriteAtlas::Picture& p : out) names.insert(p.name);
+    for (const Maker& maker : makers.list) {
+        for (SpriteAtlas::Picture& p : maker()) {
+            if (!names.insert(p.name).second) {
+                Log::Error("AddGeneratedSprites: a picture named '", p.name, "' is already packed; left out");
+                continue;
+            }
+            out.push_back(std::move(p));
+        }
+    }
     return out;
 }
 

@@ -129,5 +129,26 @@ TEST_F(AnimationPlayerTest, RebindFindsObjectsMadeAfterwardsAndSkipsDestroyedOne
     EXPECT_EQ(r.roots.at(0)->GetComponent<AnimationPlayer>()->currentState(), "Pulse");
 }
 
+TEST_F(AnimationPlayerTest, ResetToRestStopsAStateAndShowsTheRestPose) {
+    AnimationState blink{"Blink", 1.0f, true, {{"", AnimatedProperty::Opacity, Line(0, 1, 1, 0)}}};
+    AnimationState rest{"Rest", 1.0f, false, {{"", AnimatedProperty::Opacity, Line(0, 0.2f, 1, 0.2f)}}};
+    AddPlayer({blink, rest}, "Rest");
+    ASSERT_TRUE(player->Play("Blink"));
+    Frames(3);
+    EXPECT_NEAR(panel->color.w, 0.7f, 1e-3f);
+    player->ResetToRest();
+    EXPECT_EQ(player->currentState(), "Rest");
+    EXPECT_FLOAT_EQ(player->time(), 0.0f);
+    EXPECT_NEAR(panel->color.w, 0.2f, 1e-5f) << "the rest pose at once, not at the next frame";
+    Frames(3);
+    EXPECT_EQ(player->currentState(), "Rest");
+
+    // Without a default state the first one is the rest.
+    player->defaultState.clear();
+    player->ResetToRest();
+    EXPECT_EQ(player->currentState(), "Blink");
+    EXPECT_FLOAT_EQ(player->time(), 0.0f);
+}
+
 }  // namespace
 }  // namespace platform::ui

@@ -29,6 +29,40 @@ float AlphaAt(const SpriteAtlas& atlas, Vector2 uv) {
     return t.GetPixel(x, y).w;
 }
 
+// A game library's pictures, added the way it adds them: from a static initialiser. The
+// second maker's "white", made only while `clash` is set, clashes with the UI layer's own.
+SpriteAtlas::Picture Dot(const char* name) {
+    return {name, 2, 2, std::vector<std::uint8_t>(16, 255), Vector4(0.0f)};
+}
+bool clash = false;
+const bool kAdded =
+    AddGeneratedSprites([] { return std::vector<SpriteAtlas::Picture>{Dot("test_added_dot")}; });
+const bool kClash = AddGeneratedSprites([] {
+    return clash ? std::vector<SpriteAtlas::Picture>{Dot("white")} : std::vector<SpriteAtlas::Picture>{};
+});
+
+TEST(SpriteAtlas, PicturesAddedBeforeTheAtlasIsBuiltArePackedOnceByName) {
+    EXPECT_TRUE(kAdded && kClash);
+    LogCapture log;
+    clash = true;
+    const std::vector<SpriteAtlas::Picture> pictures = GeneratedSprites();
+    clash = false;
+    const auto count = [&](const char* name) {
+        return std::count_if(pictures.begin(), pictures.end(), [&](const auto& p) { return p.name == name; });
+    };
+    EXPECT_EQ(count("test_added_dot"), 1);
+    EXPECT_EQ(count("white"), 1);
+    const auto white =
+        std::find_if(pictures.begin(), pictures.end(), [](const auto& p) { return p.name == "white"; });
+    ASSERT_NE(white, pictures.end());
+    EXPECT_EQ(white->width, 4) << "the UI layer's own picture is kept";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "'white'"));
+    EXPECT_NE(SpriteAtlas::Default().Find("test_added_dot"), nullptr);
+
+    EXPECT_FALSE(AddGeneratedSprites([] { return std::vector<SpriteAtlas::Picture>{Dot("too_late")}; }));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "already built"));
+}
+
 TEST(SpriteAtlas, HasEveryPictureTheControlsAndDashboardName) {
     const SpriteAtlas& atlas = SpriteAtlas::Default();
     for (const char* name : {"white",
