@@ -58,9 +58,13 @@ struct TyreStepOutput {
 };
 
 // What a tyre remembers between steps: how far its patch has crept while gripping, which
-// the next steps pull back so a parked car does not creep away (m).
+// the next steps pull back so a parked car does not creep away (m); and the sideways patch
+// speed the last rolling step expected from its own force alone, so the next step can tell
+// how far the body's turn and the other wheels moved the patch besides (m/s).
 struct TyreStickState {
     float creepX = 0, creepY = 0;
+    float expectedVy = 0;  ///< sideways patch speed the last step's own force left (m/s)
+    bool rolled = false;   ///< the last step rolled (no static grip), so expectedVy holds
 };
 
 // Wheel spin without ground contact: motor, damping and brake only.
