@@ -65,6 +65,12 @@ private:
         bool Grounded();
     };
     void UpdateESP(StepView& view);
+    // How much faster the body yaws than its path turns (rad/s, + in the turn's sense), from
+    // the change of the travel direction since the last step; 0 without a last step, in the
+    // air, slow or reversing.
+    float YawAheadOfPath(StepView& view);
+    float lastTravelHeading_ = 0.0f;   ///< world heading of the travel in the last step (radians)
+    bool travelHeadingKnown_ = false;  ///< lastTravelHeading_ is from the step before this one
     void SteerHelper(StepView& view);
     void TractionHelper(StepView& view);
     void TurnHelper(StepView& view);
