@@ -31,6 +31,7 @@ constexpr float kABSMinimumSpeed = 5.0f;
 constexpr float kTurnInMinimumSpeed = 5.0f;
 constexpr float kTurnInDeadBand = 0.03f;
 constexpr float kTurnInBrakePerRadPerSecond = 3.0f;
+constexpr float kTurnInMostPerWheel = 0.5f;  // share of the axle's brake torque, [0, 1]
 
 // The anti-lock brakes judge a wheel by the slip of the step it has just run, not by its
 // smoothed slip: the smoothing lags the wheel by about five steps, so a brake released on it
@@ -110,8 +111,11 @@ void Kavo_Stability::UpdateESP(StepView& view) {
         // of its path, into a sideslip it then gives back: the yaw rate overshoots the turn
         // and swings. The outer front brake takes out what runs ahead; in a steady turn body
         // and path turn alike and the front rolls free.
+        // At most the wheel's half of the axle's brake: a body set down elsewhere turns its
+        // path in one step, which is no turn-in.
         const float torque =
-            (ahead - kTurnInDeadBand) * kTurnInBrakePerRadPerSecond * front->maxBrakeTorque * ESPIntensity;
+            std::min(ahead - kTurnInDeadBand, kTurnInMostPerWheel / kTurnInBrakePerRadPerSecond) *
+            kTurnInBrakePerRadPerSecond * front->maxBrakeTorque * ESPIntensity;
         Kavo_WheelCollider* outer = view.car->Rigid()->angularVelocity().y < 0.0f ? fr : fl;
         outer->AddBrakeTorque(torque);
         ESPEngaged = ESPEngaged || torque > 0.0f;

@@ -185,16 +185,18 @@ TEST_F(FullLockDrive, FullLockAtEightySettlesIntoASteadyUndersteeringTurn) {
 // The stability program takes out the turn-in's overshoot with the outer front brake, and
 // lets the front roll free once the turn is steady; the inner front is never braked.
 TEST_F(FullLockDrive, TheStabilityProgramDampsTheTurnInAndLeavesTheSteadyTurnAlone) {
-    const LockCase left{-1.0f, 60.0f, "left"};
-    const LockRun with = TurnIn(left, true), without = TurnIn(left, false);
-    std::printf("[FullLock] overshoot with ESP %.0f %%, without %.0f %%\n", 100.0f * Overshoot(with),
-                100.0f * Overshoot(without));
-    ASSERT_TRUE(with.onAsphalt && without.onAsphalt);
-    EXPECT_LT(Overshoot(with), Overshoot(without) - 0.03f);
-    EXPECT_GT(with.outerBrakeEarly, 100.0f);
-    EXPECT_EQ(with.innerBrake, 0.0f);
-    EXPECT_EQ(with.frontBrakeLate, 0.0f);
-    EXPECT_EQ(without.outerBrakeEarly, 0.0f);
+    const LockCase cases[] = {{-1.0f, 60.0f, "left"}, {1.0f, -60.0f, "right"}};
+    for (const LockCase& c : cases) {
+        const LockRun with = TurnIn(c, true), without = TurnIn(c, false);
+        std::printf("[FullLock] %s: overshoot with ESP %.0f %%, without %.0f %%\n", c.name,
+                    100.0f * Overshoot(with), 100.0f * Overshoot(without));
+        ASSERT_TRUE(with.onAsphalt && without.onAsphalt) << c.name;
+        EXPECT_LT(Overshoot(with), Overshoot(without) - 0.1f) << c.name;
+        EXPECT_GT(with.outerBrakeEarly, 100.0f) << c.name;
+        EXPECT_EQ(with.innerBrake, 0.0f) << c.name;
+        EXPECT_EQ(with.frontBrakeLate, 0.0f) << c.name;
+        EXPECT_EQ(without.outerBrakeEarly, 0.0f) << c.name;
+    }
 }
 
 }  // namespace
