@@ -22,7 +22,7 @@ public:
     float ESPIntensity = 1.0f;         ///< ESP brake factor
     float TCSIntensity = 1.0f;         ///< TCS motor-torque cut factor
     bool ABSEngaged = false;           ///< ABS acted in the last physics step
-    bool ESPEngaged = false;           ///< ESP condition held in the last physics step
+    bool ESPEngaged = false;           ///< ESP condition held, or ESP braked, in the last physics step
     bool TCSEngaged = false;           ///< TCS acted in the last physics step
     bool steeringHelper = true;
     bool tractionHelper = true;
