@@ -24,6 +24,14 @@ constexpr float kRadToDegree = 57.29578f;
 // Below walking pace the wheels' slip means little: releasing the brakes there only keeps a
 // braked car from ever coming to rest, so the anti-lock brakes stand aside (km/h).
 constexpr float kABSMinimumSpeed = 5.0f;
+// The stability program's turn-in damping, driving forward: below this speed the travel
+// direction is too unsteady to judge a turn by (m/s); body yaw ahead of its path up to the
+// dead band is let be (rad/s); past it, each rad/s brakes the outer front by this share of
+// the axle's brake torque (per rad/s).
+constexpr float kTurnInMinimumSpeed = 5.0f;
+constexpr float kTurnInDeadBand = 0.03f;
+constexpr float kTurnInBrakePerRadPerSecond = 3.0f;
+constexpr float kTurnInMostPerWheel = 0.5f;  // share of the axle's brake torque, [0, 1]
 
 // The anti-lock brakes judge a wheel by the slip of the step it has just run, not by its
 // smoothed slip: the smoothing lags the wheel by about five steps, so a brake released on it
@@ -38,6 +46,7 @@ float LastForwardSlip(const Kavo_WheelCollider& wheel) {
 void Kavo_Stability::OnEnableOnVehicle(Kavo_CarController& /*car*/) {
     ABSEngaged = ESPEngaged = TCSEngaged = false;
     velocityAngle = oldRotation = angle = angularVelo = 0.0f;
+    travelHeadingKnown_ = false;
 }
 
 Kavo_Axle* Kavo_Stability::StepView::Front() {
@@ -96,6 +105,21 @@ void Kavo_Stability::UpdateESP(StepView& view) {
     // the understeer and, released and reapplied as the front slip crossed the threshold,
     // swung the yaw rate of a car at full lock to and fro.
     const bool understeer = F * R > 0.0f && std::abs(F) > std::abs(R);
+    const float ahead = YawAheadOfPath(view);
+    if (front->isBrake && ahead > kTurnInDeadBand) {
+        // Turning in, the front bites before the rear has its share and the body yaws ahead
+        // of its path, into a sideslip it then gives back: the yaw rate overshoots the turn
+        // and swings. The outer front brake takes out what runs ahead; in a steady turn body
+        // and path turn alike and the front rolls free.
+        // At most the wheel's half of the axle's brake: a body set down elsewhere turns its
+        // path in one step, which is no turn-in.
+        const float torque =
+            std::min(ahead - kTurnInDeadBand, kTurnInMostPerWheel / kTurnInBrakePerRadPerSecond) *
+            kTurnInBrakePerRadPerSecond * front->maxBrakeTorque * ESPIntensity;
+        Kavo_WheelCollider* outer = view.car->Rigid()->angularVelocity().y < 0.0f ? fr : fl;
+        outer->AddBrakeTorque(torque);
+        ESPEngaged = ESPEngaged || torque > 0.0f;
+    }
     if (std::abs(F) >= engageESPThreshold && front->isBrake && !understeer) {
         fl->AddBrakeTorque(std::max(0.0f, -R) * front->maxBrakeTorque * ESPIntensity * 0.25f);
         fr->AddBrakeTorque(std::max(0.0f, R) * front->maxBrakeTorque * ESPIntensity * 0.25f);
@@ -104,6 +128,25 @@ void Kavo_Stability::UpdateESP(StepView& view) {
         rl->AddBrakeTorque(std::max(0.0f, -F) * rear->maxBrakeTorque * ESPIntensity * 0.25f);
         rr->AddBrakeTorque(std::max(0.0f, F) * rear->maxBrakeTorque * ESPIntensity * 0.25f);
     }
+}
+
+float Kavo_Stability::YawAheadOfPath(StepView& view) {
+    RigidBody* body = view.car->Rigid();
+    const Vector3 v = body ? body->velocity() : Vector3(0.0f);
+    const float dt = Time::fixedDeltaTime;
+    const bool forward = body && glm::dot(v, body->transform().forward()) > 0.0f;
+    if (!forward || std::hypot(v.x, v.z) < kTurnInMinimumSpeed || !(dt > 0.0f) || !view.Grounded()) {
+        travelHeadingKnown_ = false;
+        return 0.0f;
+    }
+    const float heading = std::atan2(v.x, v.z);
+    const bool known = travelHeadingKnown_;
+    const float turned = std::remainder(heading - lastTravelHeading_, 6.28318531f);
+    lastTravelHeading_ = heading;
+    travelHeadingKnown_ = true;
+    if (!known) return 0.0f;
+    const float yaw = body->angularVelocity().y;
+    return (yaw - turned / dt) * (yaw < 0.0f ? -1.0f : 1.0f);
 }
 
 void Kavo_Stability::UpdateTCS() {

@@ -22,7 +22,7 @@ public:
     float ESPIntensity = 1.0f;         ///< ESP brake factor
     float TCSIntensity = 1.0f;         ///< TCS motor-torque cut factor
     bool ABSEngaged = false;           ///< ABS acted in the last physics step
-    bool ESPEngaged = false;           ///< ESP condition held in the last physics step
+    bool ESPEngaged = false;           ///< ESP condition held, or ESP braked, in the last physics step
     bool TCSEngaged = false;           ///< TCS acted in the last physics step
     bool steeringHelper = true;
     bool tractionHelper = true;
@@ -65,6 +65,12 @@ private:
         bool Grounded();
     };
     void UpdateESP(StepView& view);
+    // How much faster the body yaws than its path turns (rad/s, + in the turn's sense), from
+    // the change of the travel direction since the last step; 0 without a last step, in the
+    // air, slow or reversing.
+    float YawAheadOfPath(StepView& view);
+    float lastTravelHeading_ = 0.0f;   ///< world heading of the travel in the last step (radians)
+    bool travelHeadingKnown_ = false;  ///< lastTravelHeading_ is from the step before this one
     void SteerHelper(StepView& view);
     void TractionHelper(StepView& view);
     void TurnHelper(StepView& view);

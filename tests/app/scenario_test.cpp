@@ -140,8 +140,11 @@ TEST(Scenario, HandbrakeHoldsTheValueAsGiven) {
 
 // The touch session of tools/scenarios: one finger holds the throttle pedal from the start, a
 // second one turns the on-screen steering wheel and holds it. Read from its telemetry, the car
-// goes round: fast for a good part of the run, turned through more than three quarters of a
-// circle, and never brought to a stop once it got going.
+// goes round: fast for a good part of the run, turned through more than two thirds of a
+// circle, and never brought to a stop once it got going. On full throttle the car runs at its
+// grip's limit and gathers speed through the bend, so how far it turns follows how much the
+// tyres scrub: 365 degrees ending at 102 km/h while they made less sideways force than their
+// curves at a given slip, 262 degrees ending at 136 km/h since.
 TEST(Scenario, TouchDriveGoesRoundTheProvingGroundOnTheOnScreenControlsAlone) {
     const fs::path csv = fs::temp_directory_path() / "kavo_touch_drive.csv";
     const auto [code, output] = RunKavodrive("--headless --scenario " + std::string(KAVO_SCENARIOS) +
@@ -173,7 +176,7 @@ TEST(Scenario, TouchDriveGoesRoundTheProvingGroundOnTheOnScreenControlsAlone) {
         "longest stop %.1f s, final speed %.1f km/h\n",
         fastSeconds, turned, path, steerMost, longestStop, t.At(t.rows.size() - 1, "speed"));
     EXPECT_GT(fastSeconds, 10.0);
-    EXPECT_GT(std::abs(turned), 270.0);
+    EXPECT_GT(std::abs(turned), 240.0);
     EXPECT_GT(path, 250.0);
     EXPECT_GT(steerMost, 0.2) << "the wheel's turn did not reach the car";
     EXPECT_LT(longestStop, 1.0);

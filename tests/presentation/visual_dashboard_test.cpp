@@ -2,6 +2,7 @@
 
 #include "presentation/visual_dashboard.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dashboard_rig.h"
@@ -16,6 +17,13 @@ namespace {
 float AngleAbout(const Quaternion& q, const Vector3& axis) {
     const Vector3 v = glm::axis(q) * glm::angle(q);
     return glm::degrees(glm::dot(v, axis));
+}
+
+// The angle between a local rotation and a turn of `degrees` about `axis` (degrees). Unlike
+// AngleAbout it holds past half a turn, where a dial's angle reads back as another.
+float DegreesFrom(const Quaternion& q, float degrees, const Vector3& axis) {
+    const float dot = std::min(1.0f, std::abs(glm::dot(q, AngleAxis(degrees, axis))));
+    return glm::degrees(2.0f * std::acos(dot));
 }
 
 }  // namespace
@@ -43,9 +51,9 @@ TEST_F(DashboardDrive, InstrumentsFollowTheCar) {
     ASSERT_LT(car_->steerAngle, -1.0f);
     // Steering left turns the wheel anticlockwise as the driver sees it: +z.
     EXPECT_NEAR(AngleAbout(wheel->transform().localRotation(), {0, 0, 1}), -3.0f * car_->steerAngle, 0.05f);
-    EXPECT_NEAR(AngleAbout(rpmDial->transform().localRotation(), {0, 0, 1}), -0.05f * car_->engineRPM, 0.05f);
-    EXPECT_NEAR(AngleAbout(speedDial->transform().localRotation(), {0, 0, 1}), -0.05f * std::abs(car_->speed),
-                0.05f);
+    EXPECT_LT(DegreesFrom(rpmDial->transform().localRotation(), -0.05f * car_->engineRPM, {0, 0, 1}), 0.1f);
+    EXPECT_LT(DegreesFrom(speedDial->transform().localRotation(), -0.05f * std::abs(car_->speed), {0, 0, 1}),
+              0.1f);
     EXPECT_EQ(dashboard->speedDial.text->text, presentation::F0(std::abs(car_->speed)));
 
     Steer(0.0f);

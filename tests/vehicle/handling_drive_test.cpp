@@ -284,8 +284,8 @@ TEST_F(HandlingPad, SkidPadLimitHoldsNearlyOneGWithARoadTyresSideslip) {
     EXPECT_LE(street.sideslipDegrees, 5.0f);
 }
 
-// The arcade preset's tyres are of the street car's family with more grip (measured 1.36 g,
-// still held when the run ends, against 0.93 g). The drift car's looser rear is measured by the presets'
+// The arcade preset's tyres are of the street car's family with more grip (measured 1.45 g,
+// still held when the run ends, against 0.99 g). The drift car's looser rear is measured by the presets'
 // turns: it cannot hold this pad's line at all.
 TEST_F(HandlingPad, ArcadeGripsHarderThanStreet) {
     const PadLimit street = Limit(0), arcade = Limit(2);

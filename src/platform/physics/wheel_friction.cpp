@@ -192,7 +192,19 @@ TyreStepOutput SolveTyre(const WheelFrictionCurve& forward, const WheelFrictionC
     float dynX =
         ForwardForce(lon, secantX, slipSpeed,
                      SlopeShare(Sanitised(forward), combined * std::max(forward.extremumSlip, 1e-4f)));
-    float dynY = -secantY * vy0 / (1.0f + secantY * lon.invMassDt);
+    // Sideways the force is that of the slip the step ends with, so a stiff tyre cannot throw
+    // the patch across. That slip is not only the tyre's doing: in a turn the body's yaw keeps
+    // carrying the patch outward while the tyre pulls it in. Counting the tyre alone, a steady
+    // turn's force answered a smaller slip than the tyre held: a quarter less grip than the
+    // curve gives at the rear's slip, which left the car's yaw lightly damped. What the rest
+    // of the car did to the patch over the last step is taken to go on, no more than the
+    // tyre's grip could undo in a step.
+    float drift = 0.0f;
+    if (stick.rolled) {
+        const float most = limitY * lon.invMassDt;
+        drift = std::clamp(in.vy - stick.expectedVy, -most, most);
+    }
+    float dynY = -secantY * (vy0 + drift) / (1.0f + secantY * lon.invMassDt);
     LimitToEllipse(dynX, dynY, limitX, limitY);
 
     // Static friction: stop the patch sliding within this step and pull back what it crept.
@@ -224,6 +236,8 @@ TyreStepOutput SolveTyre(const WheelFrictionCurve& forward, const WheelFrictionC
         stick = TyreStickState{};
     }
 
+    stick.rolled = blend >= 1.0f;
+    stick.expectedVy = vy0 + fy * lon.invMassDt;
     out.fx = fx;
     out.fy = fy;
     out.omega = lon.Spin(fx);

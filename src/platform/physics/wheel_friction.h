@@ -58,9 +58,13 @@ struct TyreStepOutput {
 };
 
 // What a tyre remembers between steps: how far its patch has crept while gripping, which
-// the next steps pull back so a parked car does not creep away (m).
+// the next steps pull back so a parked car does not creep away (m); and the sideways patch
+// speed the last rolling step expected from its own force alone, so the next step can tell
+// how far the body's turn and the other wheels moved the patch besides (m/s).
 struct TyreStickState {
     float creepX = 0, creepY = 0;
+    float expectedVy = 0;  ///< sideways patch speed the last step's own force left (m/s)
+    bool rolled = false;   ///< the last step rolled (no static grip), so expectedVy holds
 };
 
 // Wheel spin without ground contact: motor, damping and brake only.
@@ -68,7 +72,8 @@ float FreeSpin(const TyreStepInput& in);
 
 // Tyre forces and the new wheel spin. Above a few m/s the slip curves give the forces,
 // solved implicitly against the slip they cause within the step so they can never reverse
-// it (stable at any step length); forward, the curve is linearised about the slip the step
+// it (stable at any step length), sideways with what the rest of the car did to the patch
+// over the last step (`stick`) taken to go on; forward, the curve is linearised about the slip the step
 // starts with, so a tyre sliding past its peak keeps the force of its slip at any speed. Near standstill the
 // force is instead the one that stops the patch sliding within the step (static friction, gravity included),
 // limited by the curves' peak; between the two speeds the forces blend. Both are limited by the friction

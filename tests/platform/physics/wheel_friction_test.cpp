@@ -1,6 +1,7 @@
 // One tyre's step solve on its own: a sliding tyre keeps the force of its slip at every
 // speed and whatever the brake does within the step, and never drives its slip across zero.
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -79,6 +80,51 @@ TEST(SolveTyre, ASlidingTyreNeverReversesItsSlipWithinTheStep) {
         const float slipAfter = out.omega * in.radius - vxAfter;
         EXPECT_GE(slipAfter * slip, -1e-3f) << slip;
         EXPECT_GT(out.fx * slip, 0.0f) << slip;
+    }
+}
+
+// A road tyre's sideways curve: the peak at 6.8°, most of it kept when sliding.
+WheelFrictionCurve SidewaysTyre() {
+    WheelFrictionCurve c;
+    c.extremumSlip = 0.12f;
+    c.extremumValue = 1.05f;
+    c.asymptoteSlip = 0.3f;
+    c.asymptoteValue = 0.95f;
+    return c;
+}
+
+// A tyre held at one slip angle in a steady turn: each step the body's yaw carries the patch
+// back out as far as the tyre pulled it in, so its sideways speed starts every step the same.
+// Its force is then the curve's at that slip. Counting the tyre alone, the force answered the
+// smaller slip the step would have left, and came out up to a fifth short in the curve's
+// stiff start.
+TEST(SolveTyre, ATyreHeldAtASteadySlipAngleMakesTheCurvesForce) {
+    for (const float slip : {0.02f, 0.06f, 0.12f, 0.25f}) {
+        TyreStepInput in = Rolling(22.0f, 0.0f);
+        in.vy = slip * in.vx;
+        TyreStickState stick;
+        platform::detail::TyreStepOutput out;
+        for (int i = 0; i < 25; ++i) out = SolveTyre(RoadTyre(), SidewaysTyre(), in, stick);
+        EXPECT_NEAR(out.fy, -SidewaysTyre().Evaluate(slip) * kLoad, 0.01f * kLoad) << slip;
+    }
+}
+
+// A tyre that alone moves its patch sideways, on a body that answers its pushes as much as
+// `response` allows or less: the slip dies away step by step, never growing or reversing.
+TEST(SolveTyre, ASidewaysSlipLeftToTheTyreAloneDiesAwayWithoutRinging) {
+    for (const float answer : {1.5f, 1.0f, 0.5f}) {  // the body's answer to a push, × mass
+        TyreStepInput in = Rolling(20.0f, 0.0f);
+        const float start = 0.1f * in.vx;
+        in.vy = start;
+        TyreStickState stick;
+        for (int i = 0; i < 40; ++i) {
+            const float before = in.vy;
+            const auto out = SolveTyre(RoadTyre(), SidewaysTyre(), in, stick);
+            in.vy += out.fy * answer * in.dt / in.mass;
+            ASSERT_LE(in.vy, before) << answer << ", step " << i;
+            ASSERT_GE(in.vy, 0.0f) << answer << ", step " << i;
+        }
+        EXPECT_LT(in.vy, 0.1f * start) << answer;
     }
 }
 
