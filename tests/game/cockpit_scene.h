@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "../input/ui_scene.h"
 #include "input/vehicle_input.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/prefab.h"
@@ -31,59 +32,13 @@ namespace cockpit_test {
 using namespace platform;
 using namespace platform::ui;
 
-class CockpitScene : public ::testing::Test {
+class CockpitScene : public ui_test::UiScene {
 protected:
     void SetUp() override {
-        Kavo_Settings::Reset();
+        UiScene::SetUp();
         Kavo_Settings::Instance()->KavoCanvas.clear();  // no driving canvas over the test's own
         Kavo_Settings::Instance()->useNewInputSystem = false;
-        Screen::width = 1280;
-        Screen::height = 720;
-        devices = std::make_shared<HeadlessInputDevices>();
-        InputSystem::Main().SetDevices(devices);
-        scene_ = std::make_unique<Scene>();
-        loop_ = std::make_unique<FrameLoop>(*scene_);
         loop_->input = &InputSystem::Main();
-        events = scene().CreateObject("EventSystem")->AddComponent<EventSystem>();
-        events->readDevices = false;
-        canvasObject = scene().CreateObject("Canvas");
-        canvasObject->AddComponent<RectTransform>();
-        canvas = canvasObject->AddComponent<Canvas>();
-    }
-    void TearDown() override {
-        loop_.reset();
-        scene_.reset();
-        InputSystem::Main().SetDevices(std::make_shared<HeadlessInputDevices>());
-        Screen::width = 1280;
-        Screen::height = 720;
-        Kavo_Settings::Reset();
-    }
-
-    Scene& scene() { return *scene_; }
-
-    // An element with an image, its pivot at its centre, at a point of the canvas (anchor,
-    // [0, 1]) moved from there by `position` (reference units).
-    SceneObject* Element(const std::string& name, Vector2 anchor, Vector2 size, Vector2 position = {0, 0},
-                         SceneObject* parent = nullptr) {
-        SceneObject* o = scene().CreateObject(name, &(parent ? parent : canvasObject)->transform());
-        auto* rect = o->AddComponent<RectTransform>();
-        rect->SetAnchoredBox(anchor, size);
-        rect->pivot = {0.5f, 0.5f};
-        rect->anchoredPosition = position;
-        o->AddComponent<Image>();
-        return o;
-    }
-    static Vector2 Center(const SceneObject* element) {
-        return element->GetComponent<RectTransform>()->ScreenPosition();
-    }
-
-    void Down(std::int64_t id, Vector2 at) { events->Submit({{id, PointerPhase::Down, at}}); }
-    void Move(std::int64_t id, Vector2 at) { events->Submit({{id, PointerPhase::Move, at}}); }
-    void Up(std::int64_t id, Vector2 at) { events->Submit({{id, PointerPhase::Up, at}}); }
-
-    void Frame(float dt = 0.02f) { loop_->Tick(dt); }
-    void Frames(int n, float dt = 0.02f) {
-        for (int i = 0; i < n; ++i) Frame(dt);
     }
 
     // The shipped car on flat ground, settled on its wheels; the registry's active vehicle.
@@ -106,12 +61,6 @@ protected:
     }
     Kavo_Input* CarInputs() const { return car ? car->GetComponentInChildren<Kavo_Input>(true) : nullptr; }
 
-    std::unique_ptr<Scene> scene_;
-    std::unique_ptr<FrameLoop> loop_;
-    std::shared_ptr<HeadlessInputDevices> devices;
-    EventSystem* events = nullptr;
-    SceneObject* canvasObject = nullptr;
-    Canvas* canvas = nullptr;
     Kavo_CarController* car = nullptr;
 };
 

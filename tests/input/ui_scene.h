@@ -67,7 +67,7 @@ protected:
         o->AddComponent<Image>();
         return o;
     }
-    static Vector2 Center(SceneObject* element) {
+    static Vector2 Center(const SceneObject* element) {
         return element->GetComponent<RectTransform>()->ScreenPosition();
     }
 
