@@ -29,6 +29,13 @@ constexpr float kMaxContactTilt = 30.0f;
 // The most an edge's lean adds to the closing speed (m/s): what a tyre pressed onto the edge
 // passes on to the hub.
 constexpr float kEdgeClosingLimit = 1.0f;
+// How fast static ground may rise into the travel (m per step) over what the body's motion
+// explains: rolling onto an edge no steeper than ground lifts the contact by at most the road
+// speed times tan 60° per unit time, and a little more is allowed for the ground's own shape.
+// An edge that appears deeper at once (swept in sideways by the steering, beside a rail) is
+// met at that rate, so the spring and the bump stop answer a kerb's worth per step.
+constexpr float kEdgeRiseSlope = 1.7320508f;
+constexpr float kRiseTolerance = 0.01f;  // m per step
 // A wheel's share of its body never counts as less than this fraction of an even split.
 constexpr float kMinMassShare = 0.05f;
 // Extra reach of the region the wheels of one body share a broadphase answer for (m): what
@@ -377,6 +384,7 @@ void WheelCollider::StopSpin() {
     omega_ = 0.0f;
     stick_ = detail::TyreStickState{};
     roadNormal_ = Vector3(0.0f);
+    hasReach_ = false;
 }
 
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {
@@ -474,8 +482,23 @@ void WheelCollider::Step(float dt) {
         hit_ = WheelHit{};
         stick_ = TyreStickState{};
         roadNormal_ = Vector3(0.0f);
+        hasReach_ = false;
     } else {
-        const float reach = contact.distance - r;  // below the top of travel; < 0 past full compression
+        float reach = contact.distance - r;  // below the top of travel; < 0 past full compression
+        if (driven && !contact.body) {
+            if (hasReach_) {
+                const Vector3 v =
+                    FromBt(rb->getVelocityInLocalPoint(ToBt(top) - rb->getCenterOfMassPosition()));
+                const float sinking = std::max(0.0f, -glm::dot(v, up));
+                const float rolling = glm::length(v - up * glm::dot(v, up));
+                const float rise = (sinking + rolling * kEdgeRiseSlope) * dt + kRiseTolerance;
+                reach = std::max(reach, lastReach_ - rise);
+            }
+            lastReach_ = reach;
+            hasReach_ = true;
+        } else {
+            hasReach_ = false;
+        }
         extension_ = std::clamp(reach, 0.0f, travel);
         const float depth = std::max(0.0f, -reach);
         const Vector3 n = SuspensionNormal(contact.normal, up);
