@@ -418,6 +418,40 @@ TEST_P(WheelColliderWall, ASteeredTyreOverlappingAWallStandsOnTheRoad) {
 // about 0.17 m.
 INSTANTIATE_TEST_SUITE_P(Gaps, WheelColliderWall, ::testing::Values(0.02f, 0.06f, 0.1f, 0.14f));
 
+// Turning the wheel at a standstill sweeps the disc sideways onto a 15 cm kerb stone beside
+// it: the kerb appears inside the disc at once. The tyre climbs it as it would rolling onto
+// it, a little each step, so the load grows by no more than the spring's answer to the
+// kerb's height, not by a blow from the bump stop.
+TEST_F(WheelColliderRig, ASteeredTyreSweptOntoAKerbClimbsItAKerbsWorthAtATime) {
+    world.Terrain(200, 101);
+    SceneObject* o = world.scene.CreateObject("kerb");
+    o->transform().SetPosition({-kBodySize.x * 0.5f - 0.05f - 0.5f, 0.075f, kHalfBase});
+    auto* kerb = o->AddComponent<BoxCollider>();
+    kerb->size = {1.0f, 0.15f, 2.0f};
+    kerb->Rebuild();
+    Rig rig = world.MakeRigOnFlat();
+    rig.Brake(2000.0f);
+    world.Run(1.0f);
+    WheelHit before;
+    ASSERT_TRUE(rig.wheels[kFrontLeft]->GetGroundHit(before));
+    ASSERT_NE(before.collider, kerb) << "the kerb is meant to lie beside the tyre";
+    rig.Steer(-40.0f);
+    float peakLoad = 0.0f, fastestUp = 0.0f;
+    bool onKerb = false;
+    world.Run(1.0f, [&] {
+        WheelHit hit;
+        if (rig.wheels[kFrontLeft]->GetGroundHit(hit)) {
+            peakLoad = std::max(peakLoad, hit.force);
+            onKerb = onKerb || hit.collider == kerb;
+        }
+        fastestUp = std::max(fastestUp, rig.body->velocity().y);
+    });
+    EXPECT_TRUE(onKerb) << "the steered tyre never reached the kerb";
+    const float kerbHeight = kerb->size.y;
+    EXPECT_LT(peakLoad, before.force + rig.wheels[kFrontLeft]->suspensionSpring.spring * kerbHeight);
+    EXPECT_LT(fastestUp, 0.2f);
+}
+
 // The wheels of one body share one broadphase answer per step; each must still find only
 // what lies under itself, including an object that arrives, or leaves, between two steps.
 TEST_F(WheelColliderRig, EachWheelFindsOnlyWhatLiesUnderItThroughTheStep) {
