@@ -34,13 +34,21 @@ constexpr float kEdgeClosingLimit = 1.0f;
 // speed times tan 60° per unit time, and a little more is allowed for the ground's own shape.
 // An edge that appears deeper at once (swept in sideways by the steering, beside a rail) is
 // met at that rate, so the spring and the bump stop answer a kerb's worth per step.
-constexpr float kEdgeRiseSlope = 1.7320508f;
-constexpr float kRiseTolerance = 0.01f;  // m per step
+constexpr float kEdgeRiseSlope = 1.7320508f;  // tan 60°: m of rise per m rolled
+constexpr float kRiseTolerance = 0.01f;       // m per step
 // A wheel's share of its body never counts as less than this fraction of an even split.
 constexpr float kMinMassShare = 0.05f;
 // Extra reach of the region the wheels of one body share a broadphase answer for (m): what
 // a body moves in a step at road speeds.
 constexpr float kSharedRegionMargin = 0.5f;
+
+// The contact's reach below the top of travel (m), kept from rising into the travel faster
+// than the hub's velocity `v` (m/s) explains since the last step's `lastReach`.
+float RiseLimited(float reach, float lastReach, const Vector3& v, const Vector3& up, float dt) {
+    const float sinking = std::max(0.0f, -glm::dot(v, up));
+    const float rolling = glm::length(v - up * glm::dot(v, up));
+    return std::max(reach, lastReach - ((sinking + rolling * kEdgeRiseSlope) * dt + kRiseTolerance));
+}
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -239,6 +247,7 @@ void WheelCollider::OnDisable() {
     grounded_ = false;
     stick_ = TyreStickState{};
     roadNormal_ = Vector3(0.0f);
+    hasReach_ = false;
     *castCache_ = WheelCastCache{};
 }
 
@@ -487,12 +496,8 @@ void WheelCollider::Step(float dt) {
         float reach = contact.distance - r;  // below the top of travel; < 0 past full compression
         if (driven && !contact.body) {
             if (hasReach_) {
-                const Vector3 v =
-                    FromBt(rb->getVelocityInLocalPoint(ToBt(top) - rb->getCenterOfMassPosition()));
-                const float sinking = std::max(0.0f, -glm::dot(v, up));
-                const float rolling = glm::length(v - up * glm::dot(v, up));
-                const float rise = (sinking + rolling * kEdgeRiseSlope) * dt + kRiseTolerance;
-                reach = std::max(reach, lastReach_ - rise);
+                const btVector3 at = ToBt(top) - rb->getCenterOfMassPosition();
+                reach = RiseLimited(reach, lastReach_, FromBt(rb->getVelocityInLocalPoint(at)), up, dt);
             }
             lastReach_ = reach;
             hasReach_ = true;
