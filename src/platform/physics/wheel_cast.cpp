@@ -21,6 +21,22 @@ constexpr float kPlaneEpsilon = 1e-6f;
 constexpr float kConvexHalfWidth = 0.15f;
 // A sweep normal this close to a box face's normal (cosine) is on that face.
 constexpr float kBoxFaceCosine = 0.999f;
+// What ground is for a tyre. In the wheel's plane a touch may lean from the suspension axis by
+// no more than 60° (cosine): the tyre climbs an edge up to half its radius high, a kerb; a
+// steeper face or edge ahead or behind is a wall, which the body's own collider meets. Out
+// of the plane the ground may lean further, as under a car rolled onto two wheels, but not
+// past 80° (cosine), where the body lies on its side or the wheel's flank rubs a wall. Taken
+// as ground, a wall beside a steered tyre puts the whole travel into the spring and the
+// bump stop in a single step.
+constexpr float kGroundCosine = 0.5f;
+constexpr float kUprightCosine = 0.17f;
+
+// Whether a touch's normal (facing up the sweep) is ground by the limits above.
+bool GroundNormal(const btVector3& normal, const btVector3& down, const btVector3& axle) {
+    if (normal.dot(-down) < kUprightCosine * normal.length()) return false;
+    const btVector3 inPlane = normal - axle * axle.dot(normal);
+    return inPlane.dot(-down) >= kGroundCosine * inPlane.length();
+}
 
 // The disc in one frame (world, or a static object's own frame), and the best touch so far.
 struct DiscSweep final : btTriangleCallback {
@@ -99,7 +115,9 @@ struct DiscSweep final : btTriangleCallback {
             }
         }
         const float wContact = wa + dw * t;
-        if (wContact < 0.0f || s > length) return;  // above the disc's start: a ceiling, not ground
+        // Above the hub at full compression (the disc starts a radius higher): a rail or a
+        // ceiling the disc reaches into, not ground under it.
+        if (wContact < radius || s > length) return;
         s = std::max(s, 0.0f);
         if (found && s > best + kTieDistance) return;  // farther than a touch already found
         const btVector3 contact = a + (b - a) * t;
@@ -123,6 +141,7 @@ struct DiscSweep final : btTriangleCallback {
                 onEdge = true;
             }
         }
+        if (!GroundNormal(normal, down, axle)) return;  // a wall, not ground
         if (!found || s < best - kTieDistance) {
             found = true;
             best = s;
@@ -265,6 +284,21 @@ bool OnBoxEdge(const btCollisionShape* shape, int childIndex, const btTransform&
     return local.x() < kBoxFaceCosine && local.y() < kBoxFaceCosine && local.z() < kBoxFaceCosine;
 }
 
+// Whether a convex sweep's touch can carry the tyre: its normal (facing up the sweep) leans
+// no more than the ground's limit from the suspension axis, and the point lies that close to
+// straight below the wheel's centre at the touch. A box's side met by a steered tyre, or a
+// start that already overlaps a house's wall, gives a level normal or a point beside or
+// above the centre, whichever way the sweep reports it.
+bool GroundTouch(const btVector3& normal, const btVector3& point, const btVector3& centre,
+                 const btVector3& hub, const btVector3& down, const btVector3& axle) {
+    if (normal.length2() > 1e-12f && !GroundNormal(normal, down, axle)) return false;
+    if ((point - hub).dot(down) < 0.0f) return false;  // above the hub at full compression
+    btVector3 reach = point - centre;
+    reach -= axle * axle.dot(reach);
+    const float length = reach.length();
+    return length < 1e-4f || reach.dot(down) >= kGroundCosine * length;
+}
+
 bool Takes(const ObjectTag& tag, const WheelCastQuery& q) {
     if (q.ignore && tag.body == q.ignore) return false;
     if (tag.collider && tag.collider->isTrigger) return false;
@@ -357,12 +391,15 @@ bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) 
             const Vector3 inPlane = n - q.axle * glm::dot(q.axle, n);
             const float lift = glm::length(inPlane);
             const float approach = -glm::dot(n, q.down);
-            if (lift > 1e-3f && approach > 1e-3f) {
+            // A plane steeper than ground is left to the triangles, which refuse its faces.
+            if (lift > 1e-3f && approach > 1e-3f && GroundNormal(ToBt(n), ToBt(q.down), ToBt(q.axle))) {
                 const float s = (glm::dot(n, q.origin) - cache.offset - q.radius * lift) / approach;
                 if (s > q.length) return false;
-                if (s >= 0.0f) {
+                const Vector3 point = q.origin + q.down * s - inPlane * (q.radius / lift);
+                // A touch above the hub is left to the triangles too, which refuse it.
+                if (s >= 0.0f && glm::dot(point - q.origin, q.down) >= q.radius) {
                     hit.distance = s;
-                    hit.point = q.origin + q.down * s - inPlane * (q.radius / lift);
+                    hit.point = point;
                     hit.normal = n;
                     hit.collider = cache.collider;
                     hit.body = nullptr;
@@ -433,6 +470,9 @@ bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) 
         if (found && distance >= best) continue;
         btVector3 normal = sweep.m_hitNormalWorld;
         if (normal.dot(down) > 0.0f) normal = -normal;
+        if (!GroundTouch(normal, sweep.m_hitPointWorld, origin + down * distance, origin + down * q.radius,
+                         down, axle))
+            continue;
         found = true;
         best = distance;
         hit.distance = distance;

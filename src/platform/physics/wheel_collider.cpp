@@ -29,11 +29,26 @@ constexpr float kMaxContactTilt = 30.0f;
 // The most an edge's lean adds to the closing speed (m/s): what a tyre pressed onto the edge
 // passes on to the hub.
 constexpr float kEdgeClosingLimit = 1.0f;
+// How fast static ground may rise into the travel (m per step) over what the body's motion
+// explains: rolling onto an edge no steeper than ground lifts the contact by at most the road
+// speed times tan 60° per unit time, and a little more is allowed for the ground's own shape.
+// An edge that appears deeper at once (swept in sideways by the steering, beside a rail) is
+// met at that rate, so the spring and the bump stop answer a kerb's worth per step.
+constexpr float kEdgeRiseSlope = 1.7320508f;  // tan 60°: m of rise per m rolled
+constexpr float kRiseTolerance = 0.01f;       // m per step
 // A wheel's share of its body never counts as less than this fraction of an even split.
 constexpr float kMinMassShare = 0.05f;
 // Extra reach of the region the wheels of one body share a broadphase answer for (m): what
 // a body moves in a step at road speeds.
 constexpr float kSharedRegionMargin = 0.5f;
+
+// The contact's reach below the top of travel (m), kept from rising into the travel faster
+// than the hub's velocity `v` (m/s) explains since the last step's `lastReach`.
+float RiseLimited(float reach, float lastReach, const Vector3& v, const Vector3& up, float dt) {
+    const float sinking = std::max(0.0f, -glm::dot(v, up));
+    const float rolling = glm::length(v - up * glm::dot(v, up));
+    return std::max(reach, lastReach - ((sinking + rolling * kEdgeRiseSlope) * dt + kRiseTolerance));
+}
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -232,6 +247,7 @@ void WheelCollider::OnDisable() {
     grounded_ = false;
     stick_ = TyreStickState{};
     roadNormal_ = Vector3(0.0f);
+    hasReach_ = false;
     *castCache_ = WheelCastCache{};
 }
 
@@ -377,6 +393,7 @@ void WheelCollider::StopSpin() {
     omega_ = 0.0f;
     stick_ = detail::TyreStickState{};
     roadNormal_ = Vector3(0.0f);
+    hasReach_ = false;
 }
 
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {
@@ -474,8 +491,19 @@ void WheelCollider::Step(float dt) {
         hit_ = WheelHit{};
         stick_ = TyreStickState{};
         roadNormal_ = Vector3(0.0f);
+        hasReach_ = false;
     } else {
-        const float reach = contact.distance - r;  // below the top of travel; < 0 past full compression
+        float reach = contact.distance - r;  // below the top of travel; < 0 past full compression
+        if (driven && !contact.body) {
+            if (hasReach_) {
+                const btVector3 at = ToBt(top) - rb->getCenterOfMassPosition();
+                reach = RiseLimited(reach, lastReach_, FromBt(rb->getVelocityInLocalPoint(at)), up, dt);
+            }
+            lastReach_ = reach;
+            hasReach_ = true;
+        } else {
+            hasReach_ = false;
+        }
         extension_ = std::clamp(reach, 0.0f, travel);
         const float depth = std::max(0.0f, -reach);
         const Vector3 n = SuspensionNormal(contact.normal, up);

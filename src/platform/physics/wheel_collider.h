@@ -8,7 +8,12 @@
 //      where the body carries it by the end of the step so the pose drawn after the step
 //      matches. It is exact against terrain and mesh triangles, so the wheel rests on a kerb's
 //      edge, bridges gaps and rides slopes narrower than itself; on a plane it needs no query
-//      from step to step (detail/wheel_cast.h).
+//      from step to step (detail/wheel_cast.h). Only ground counts: a face or an edge leaning
+//      more than 60° from the suspension axis in the wheel's plane (80° across it), or a touch
+//      above the hub at full compression, is a wall, a rail or a ceiling, met by the body's
+//      own collider. Static ground rises into the travel no faster per step than the body's
+//      motion and rolling onto such an edge explain, so an edge swept in sideways by the
+//      steering is met a kerb's worth at a time.
 //   2. Suspension. Compression x (m, 0 fully extended) pushes along the ground normal with
 //      k·(x − targetPosition·suspensionDistance) + c·(closing speed of the body at the hub),
 //      never pulling (N). The damper reads the body's speed, not the ground's shape, so a
@@ -144,6 +149,8 @@ private:
     std::unique_ptr<detail::WheelCastCache> castCache_;  ///< what the ground probe learnt, kept between steps
     Vector3 localTop_{0.0f};    ///< top of travel in the body's frame, for the mass split
     Vector3 roadNormal_{0.0f};  ///< last face rolled on (world); zero: none since landing
+    float lastReach_ = 0.0f;    ///< last step's contact below the top of travel, as the spring took it (m)
+    bool hasReach_ = false;     ///< lastReach_ is from the step before, on static ground
 };
 
 }  // namespace platform

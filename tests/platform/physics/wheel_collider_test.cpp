@@ -382,6 +382,76 @@ TEST_F(WheelColliderRig, StandsOnAStaticBoxThroughTheCylinderSweep) {
     }
 }
 
+// A front tyre steered to full lock reaches out past the body's side. Beside a house's wall,
+// its disc overlaps the wall's face while the body stays clear: that is no ground for the
+// tyre, so the wheel keeps standing on the road under it and the spring sees its usual load,
+// not the whole travel at once.
+class WheelColliderWall : public WheelColliderRig, public ::testing::WithParamInterface<float> {};
+
+TEST_P(WheelColliderWall, ASteeredTyreOverlappingAWallStandsOnTheRoad) {
+    Collider* terrain = world.Terrain(200, 101);
+    const float face = -kBodySize.x * 0.5f - GetParam();  // outside the body's left side
+    SceneObject* o = world.scene.CreateObject("wall");
+    o->transform().SetPosition({face - 1.0f, 1.0f, 0});
+    auto* wall = o->AddComponent<BoxCollider>();
+    wall->size = {2.0f, 4.0f, 10.0f};
+    wall->Rebuild();
+    Rig rig = world.MakeRigOnFlat();
+    rig.Steer(-40.0f);
+    rig.Brake(2000.0f);
+    float peakLoad = 0.0f;
+    world.Run(1.0f, [&] {
+        WheelHit hit;
+        if (rig.wheels[kFrontLeft]->GetGroundHit(hit)) peakLoad = std::max(peakLoad, hit.force);
+    });
+    WheelHit left, right;
+    ASSERT_TRUE(rig.wheels[kFrontLeft]->GetGroundHit(left));
+    ASSERT_TRUE(rig.wheels[kFrontRight]->GetGroundHit(right));
+    EXPECT_EQ(left.collider, terrain);
+    EXPECT_GT(left.normal.y, 0.99f);
+    EXPECT_LT(peakLoad, 1.5f * right.force);
+    EXPECT_NEAR(rig.position().y, Rig::RestHeight(), 0.02f);
+    EXPECT_GT(rig.body->transform().up().y, 0.999f) << "the rig leaned off the wall";
+}
+
+// How far the wall's face stands outside the body's side (m); the steered disc reaches out
+// about 0.17 m.
+INSTANTIATE_TEST_SUITE_P(Gaps, WheelColliderWall, ::testing::Values(0.02f, 0.06f, 0.1f, 0.14f));
+
+// Turning the wheel at a standstill sweeps the disc sideways onto a 15 cm kerb stone beside
+// it: the kerb appears inside the disc at once. The tyre climbs it as it would rolling onto
+// it, a little each step, so the load grows by no more than the spring's answer to the
+// kerb's height, not by a blow from the bump stop.
+TEST_F(WheelColliderRig, ASteeredTyreSweptOntoAKerbClimbsItAKerbsWorthAtATime) {
+    world.Terrain(200, 101);
+    SceneObject* o = world.scene.CreateObject("kerb");
+    o->transform().SetPosition({-kBodySize.x * 0.5f - 0.05f - 0.5f, 0.075f, kHalfBase});
+    auto* kerb = o->AddComponent<BoxCollider>();
+    kerb->size = {1.0f, 0.15f, 2.0f};
+    kerb->Rebuild();
+    Rig rig = world.MakeRigOnFlat();
+    rig.Brake(2000.0f);
+    world.Run(1.0f);
+    WheelHit before;
+    ASSERT_TRUE(rig.wheels[kFrontLeft]->GetGroundHit(before));
+    ASSERT_NE(before.collider, kerb) << "the kerb is meant to lie beside the tyre";
+    rig.Steer(-40.0f);
+    float peakLoad = 0.0f, fastestUp = 0.0f;
+    bool onKerb = false;
+    world.Run(1.0f, [&] {
+        WheelHit hit;
+        if (rig.wheels[kFrontLeft]->GetGroundHit(hit)) {
+            peakLoad = std::max(peakLoad, hit.force);
+            onKerb = onKerb || hit.collider == kerb;
+        }
+        fastestUp = std::max(fastestUp, rig.body->velocity().y);
+    });
+    EXPECT_TRUE(onKerb) << "the steered tyre never reached the kerb";
+    const float kerbHeight = kerb->size.y;
+    EXPECT_LT(peakLoad, before.force + rig.wheels[kFrontLeft]->suspensionSpring.spring * kerbHeight);
+    EXPECT_LT(fastestUp, 0.2f);
+}
+
 // The wheels of one body share one broadphase answer per step; each must still find only
 // what lies under itself, including an object that arrives, or leaves, between two steps.
 TEST_F(WheelColliderRig, EachWheelFindsOnlyWhatLiesUnderItThroughTheStep) {
