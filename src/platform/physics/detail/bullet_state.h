@@ -62,6 +62,7 @@ struct BodyState {
     bool inWorld = false;
     std::uint64_t writtenPoseVersion = ~0ull;  ///< transform version after our last write
     bool writtenAsleep = false;                ///< the body slept when its pose was last written
+    bool sleepPending = false;                 ///< RigidBody::Sleep() was asked for, not yet done
     Vector3 accumulatedForce{0.0f};
     Vector3 accumulatedTorque{0.0f};
     Vector3 previousPosition{0.0f}, currentPosition{0.0f};
