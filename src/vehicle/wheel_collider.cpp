@@ -3,6 +3,7 @@
 
 #include "vehicle/wheel_collider.h"
 
+#include <cmath>
 #include <random>
 
 #include "platform/audio/sound_players.h"
@@ -254,11 +255,19 @@ void Kavo_WheelCollider::WheelAlign() {
 
     // The pose is composed first and set once: each setter re-marks the model's subtree.
     const Transform& t = transform();
-    // Steered about the wheel's up axis, spun about its axle (Euler(spin, steer, 0)).
-    Quaternion rotation =
-        t.rotation() * AngleAxis(physics->steerAngle, kVectorUp) * AngleAxis(wheelRotation, kVectorRight);
-    const float side = PositionInVehicle().x >= 0.0f ? 1.0f : -1.0f;  // +1 right, −1 left
+    // Steered about the wheel's up axis, spun about its axle (Euler(spin, steer, 0)): the
+    // product of the two half-angle rotations, written out.
+    const float steerHalf = 0.5f * physics->steerAngle * kDeg2Rad;
+    const float spinHalf = 0.5f * Repeat(wheelRotation, 360.0f) * kDeg2Rad;
+    const float cy = std::cos(steerHalf), sy = std::sin(steerHalf);
+    const float cx = std::cos(spinHalf), sx = std::sin(spinHalf);
+    Quaternion rotation = t.rotation() * Quaternion(cy * cx, cy * sx, sy * cx, -sy * sx);
     const Vector3 right = t.right();
+    if (camber == 0.0f && caster == 0.0f && offset == 0.0f) {
+        model->SetPositionAndRotation(centre, rotation);
+        return;
+    }
+    const float side = PositionInVehicle().x >= 0.0f ? 1.0f : -1.0f;  // +1 right, −1 left
     // Camber about the car's forward axis, then caster about its right axis, both through
     // the wheel's own centre.
     if (camber != 0.0f) rotation = AngleAxis(camber * side, t.forward()) * rotation;

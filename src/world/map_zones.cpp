@@ -56,6 +56,7 @@ void AddCone(Transform& parent, const std::shared_ptr<Mesh>& look, const Vector3
     body->SetMass(kConeMass);
     body->SetCenterOfMass(kConeCentreOfMass);
     o->SetActive(true);
+    body->Sleep();  // set down at rest: it costs nothing until the car knocks it
     AddDrawn(o->transform(), "Look", look, MapMaterials::Get().props);
 }
 

@@ -589,6 +589,16 @@ TEST_F(WheelTest, ModelFollowsThePhysicsWheelFromAPivotOfItsOwn) {
     const Quaternion upright = t.rotation() * Euler(fr->wheelRotation, P(fr).steerAngle, 0.0f);
     EXPECT_NEAR(Angle(pivot->rotation(), AngleAxis(5.0f, t.forward()) * upright), 0.0f, 0.05f);
 
+    // Nothing to tilt or shift: the pose straight from the wheel, after many turns as well.
+    fr->camber = 0.0f;
+    fr->offset = 0.0f;
+    fr->wheelRotation = 3605.0f;
+    Frames(1);
+    P(fr).GetWorldPose(centre, unused);
+    EXPECT_NEAR(glm::length(pivot->position() - centre), 0.0f, 1e-4f);
+    const Quaternion straight = t.rotation() * Euler(fr->wheelRotation, P(fr).steerAngle, 0.0f);
+    EXPECT_NEAR(Angle(pivot->rotation(), straight), 0.0f, 0.05f);
+
     P(fr).enabled = false;
     Frames(1);
     EXPECT_FALSE(pivot->gameObject().activeSelf());

@@ -311,6 +311,14 @@ void SyncBodiesFromTransforms(PhysicsWorld& world) {
                 st.previousRotation = st.currentRotation = t.rotation();
             }
         }
+        if (st.sleepPending) {
+            st.sleepPending = false;
+            if (!body->isKinematic()) {
+                st.body->setLinearVelocity(btVector3(0, 0, 0));
+                st.body->setAngularVelocity(btVector3(0, 0, 0));
+                st.body->setActivationState(ISLAND_SLEEPING);
+            }
+        }
         for (Collider* trigger : st.triggers) PlaceObject(*trigger->link()->staticObject, *trigger);
     }
     // Static colliders' transforms are watched: when none has moved since the last pass, the

@@ -72,20 +72,30 @@ using StepPair = WorldState::StepPair;
 // A side rests when it is static geometry or a body the world has put to sleep.
 bool Rests(const RigidBody* body) { return !body || body->IsSleeping(); }
 
-// This step's touching points, each with the pair it belongs to, sorted by pair and then by
-// the order they were found in.
+// The pair a manifold point belongs to: its two colliders, ordered as a key; false when the
+// point does not count (not touching, no collider, a collider against itself).
+bool PointPair(const btPersistentManifold& m, int k, Collider*& a, Collider*& b) {
+    const btManifoldPoint& pt = m.getContactPoint(k);
+    if (pt.getDistance() > kTouchDistance) return false;
+    a = ColliderOf(m.getBody0(), pt.m_index0);
+    b = ColliderOf(m.getBody1(), pt.m_index1);
+    return a && b && a != b;
+}
+
+// This step's touching points, in runs of one manifold and one pair, sorted by pair and then
+// by the order they were found in. Sorting runs instead of points gives the points in the
+// same order: a pair's runs are disjoint stretches of the order points were found in.
 void CollectPoints(WorldState& ws) {
-    auto& points = ws.stepPoints;
-    points.clear();
+    auto& runs = ws.stepRuns;
+    runs.clear();
     btDispatcher& dispatcher = *ws.dispatcher;
+    std::uint32_t order = 0;
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        bool open = false;  // the last run belongs to this manifold and takes the next point
         for (int k = 0; k < m->getNumContacts(); ++k) {
-            const btManifoldPoint& pt = m->getContactPoint(k);
-            if (pt.getDistance() > kTouchDistance) continue;
-            Collider* a = ColliderOf(m->getBody0(), pt.m_index0);
-            Collider* b = ColliderOf(m->getBody1(), pt.m_index1);
-            if (!a || !b || a == b) continue;
+            Collider *a, *b;
+            if (!PointPair(*m, k, a, b)) continue;
             const bool trigger = a->isTrigger || b->isTrigger;
             const RigidBody* ba = BodyOf(a);
             const RigidBody* bb = BodyOf(b);
@@ -93,11 +103,16 @@ void CollectPoints(WorldState& ws) {
             const bool moving = (ba && !ba->isKinematic()) || (bb && !bb->isKinematic());
             if (trigger ? (!ba && !bb) : !moving) continue;
             const PairKey key = a < b ? PairKey{a, b} : PairKey{b, a};
-            points.push_back({key, i, k, static_cast<std::uint32_t>(points.size()), key.a != a, trigger,
-                              Rests(ba) && Rests(bb)});
+            const std::uint32_t found = order++;
+            if (open && runs.back().key == key) {
+                runs.back().last = k;
+                continue;
+            }
+            runs.push_back({key, i, k, k, found, trigger, Rests(ba) && Rests(bb)});
+            open = true;
         }
     }
-    std::sort(points.begin(), points.end(), [](const auto& x, const auto& y) {
+    std::sort(runs.begin(), runs.end(), [](const auto& x, const auto& y) {
         return x.key < y.key || (x.key == y.key && x.order < y.order);
     });
 }
@@ -133,29 +148,34 @@ void AddPoint(StepPair& pair, const btManifoldPoint& pt, bool swapped) {
     }
 }
 
-// Groups the sorted points into this step's pairs. A resting pair that touched last step
-// too is only carried over: its points are not read.
+// Groups the sorted runs into this step's pairs. A resting pair that touched last step too
+// is only carried over: its points are not read.
 void BuildPairs(WorldState& ws, const std::vector<PairInfo>& previous) {
     ws.stepPairCount = 0;
     btDispatcher& dispatcher = *ws.dispatcher;
     auto last = previous.begin();
-    const auto& points = ws.stepPoints;
-    for (std::size_t i = 0; i < points.size();) {
-        const PairKey key = points[i].key;
+    const auto& runs = ws.stepRuns;
+    for (std::size_t i = 0; i < runs.size();) {
+        const PairKey key = runs[i].key;
         StepPair& pair = NextPair(ws);
         pair.key = key;
-        pair.trigger = points[i].trigger;
-        pair.resting = points[i].resting;
+        pair.trigger = runs[i].trigger;
+        pair.resting = runs[i].resting;
         last = std::lower_bound(last, previous.end(), key,
                                 [](const PairInfo& p, const PairKey& k) { return p.key < k; });
         pair.known = last != previous.end() && last->key == key;
+        pair.previous = static_cast<std::size_t>(last - previous.begin());
         Describe(pair.forA, key.b);
         Describe(pair.forB, key.a);
         const bool read = !pair.trigger && !(pair.resting && pair.known);
-        for (; i < points.size() && points[i].key == key; ++i) {
+        for (; i < runs.size() && runs[i].key == key; ++i) {
             if (!read) continue;
-            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(points[i].manifold);
-            AddPoint(pair, m->getContactPoint(points[i].point), points[i].swapped);
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(runs[i].manifold);
+            for (int k = runs[i].first; k <= runs[i].last; ++k) {
+                Collider *a, *b;
+                if (!PointPair(*m, k, a, b) || (a < b ? PairKey{a, b} : PairKey{b, a}) != key) continue;
+                AddPoint(pair, m->getContactPoint(k), key.a != a);
+            }
         }
     }
 }
@@ -177,9 +197,16 @@ void DispatchContacts(PhysicsWorld& world) {
     // Enter or stay for this step's pairs; a resting pair that touched last step is told
     // nothing until one of its bodies wakes.
     // The handles are taken before any callback runs, so a collider destroyed by one is seen.
+    // A pair known from the last step takes over its handles (the exits below pass over it by
+    // its key alone).
     for (std::size_t i = 0; i < ws.stepPairCount; ++i) {
         const StepPair& pair = ws.stepPairs[i];
-        next.push_back({pair.key, Ref<Collider>(pair.key.a), Ref<Collider>(pair.key.b), pair.trigger});
+        if (pair.known) {
+            next.push_back(std::move(previous[pair.previous]));
+            next.back().trigger = pair.trigger;
+        } else {
+            next.push_back({pair.key, Ref<Collider>(pair.key.a), Ref<Collider>(pair.key.b), pair.trigger});
+        }
     }
     for (std::size_t i = 0; i < ws.stepPairCount; ++i) {
         const StepPair& pair = ws.stepPairs[i];

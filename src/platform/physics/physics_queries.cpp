@@ -34,10 +34,25 @@ Collider* Taken(const btCollisionObject* object, const btCollisionWorld::LocalSh
     return Accepts(c, mask, triggers, ignore) ? c : nullptr;
 }
 
+// Whether a hit on the broadphase's object could be taken at all: an object standing for one
+// collider (static geometry, a trigger) is judged by that collider, and every child of the
+// ignored body is refused. The others are left out before their shapes are tested, which
+// saves the narrow phase and gives the same answer.
+bool MayTake(const btBroadphaseProxy* proxy, LayerMask mask, QueryTriggerInteraction triggers,
+             const RigidBody* ignore) {
+    const ObjectTag* tag = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!tag) return false;
+    if (tag->collider) return Accepts(tag->collider, mask, triggers, ignore);
+    return !(ignore && tag->body == ignore);
+}
+
 struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
     ClosestRay(const btVector3& from, const btVector3& to, LayerMask m, QueryTriggerInteraction t,
                const RigidBody* i)
         : ClosestRayResultCallback(from, to), mask(m), triggers(t), ignore(i) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ClosestRayResultCallback::needsCollision(proxy) && MayTake(proxy, mask, triggers, ignore);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         Collider* c = Taken(r.m_collisionObject, r.m_localShapeInfo, mask, triggers, ignore);
         if (!c) return m_closestHitFraction;
@@ -53,6 +68,9 @@ struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
 struct AllRays final : btCollisionWorld::AllHitsRayResultCallback {
     AllRays(const btVector3& from, const btVector3& to, LayerMask m, QueryTriggerInteraction t)
         : AllHitsRayResultCallback(from, to), mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return AllHitsRayResultCallback::needsCollision(proxy) && MayTake(proxy, mask, triggers, nullptr);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         Collider* c = Taken(r.m_collisionObject, r.m_localShapeInfo, mask, triggers, nullptr);
         if (!c) return m_closestHitFraction;
@@ -68,6 +86,9 @@ struct ClosestSweep final : btCollisionWorld::ClosestConvexResultCallback {
     ClosestSweep(const btVector3& from, const btVector3& to, LayerMask m, QueryTriggerInteraction t,
                  const RigidBody* i)
         : ClosestConvexResultCallback(from, to), mask(m), triggers(t), ignore(i) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ClosestConvexResultCallback::needsCollision(proxy) && MayTake(proxy, mask, triggers, ignore);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         Collider* c = Taken(r.m_hitCollisionObject, r.m_localShapeInfo, mask, triggers, ignore);
         if (!c) return m_closestHitFraction;

@@ -5,6 +5,7 @@
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
 #include "detail/bullet_state.h"
+#include "detail/moving_world.h"
 #include "detail/world_internal.h"
 #include "platform/core/log.h"
 
@@ -71,8 +72,8 @@ PhysicsWorld::PhysicsWorld() : state_(std::make_unique<WorldState>()) {
     s.dbvt = broadphase.get();
     s.broadphase = std::move(broadphase);
     s.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    s.world = std::make_unique<btDiscreteDynamicsWorld>(s.dispatcher.get(), s.broadphase.get(),
-                                                        s.solver.get(), s.configuration.get());
+    s.world = std::make_unique<MovingObjectsWorld>(s.dispatcher.get(), s.broadphase.get(), s.solver.get(),
+                                                   s.configuration.get());
     s.filter = std::make_unique<LayerFilter>(layerMasks_);
     s.world->getPairCache()->setOverlapFilterCallback(s.filter.get());
     s.world->setGravity(ToBt(gravity));

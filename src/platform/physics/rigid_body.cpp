@@ -85,7 +85,7 @@ void RigidBody::SetVelocity(const Vector3& v) {
     }
     if (!state_->body || kinematic_) return;
     state_->body->setLinearVelocity(ToBt(v));
-    state_->body->activate(true);
+    Awaken();
 }
 
 Vector3 RigidBody::angularVelocity() const {
@@ -99,7 +99,7 @@ void RigidBody::SetAngularVelocity(const Vector3& w) {
     }
     if (!state_->body || kinematic_) return;
     state_->body->setAngularVelocity(ToBt(w));
-    state_->body->activate(true);
+    Awaken();
 }
 
 Vector3 RigidBody::GetPointVelocity(const Vector3& worldPoint) const {
@@ -133,7 +133,7 @@ void RigidBody::AddForceAtPosition(const Vector3& force, const Vector3& worldPos
         case ForceMode::Impulse: rb->applyImpulse(ToBt(force), rel); break;
         case ForceMode::VelocityChange: rb->applyImpulse(ToBt(force * mass_), rel); break;
     }
-    rb->activate(true);
+    Awaken();
 }
 
 void RigidBody::AddTorque(const Vector3& torque, ForceMode mode) {
@@ -158,7 +158,7 @@ void RigidBody::AddTorque(const Vector3& torque, ForceMode mode) {
             break;
         }
     }
-    rb->activate(true);
+    Awaken();
 }
 
 void RigidBody::AddRelativeTorque(const Vector3& torque, ForceMode mode) {
@@ -198,8 +198,15 @@ void RigidBody::InterpolatedPose(float alpha, Vector3& p, Quaternion& q) const {
 
 bool RigidBody::IsSleeping() const { return state_->body && !state_->body->isActive(); }
 
-void RigidBody::WakeUp() {
+void RigidBody::WakeUp() { Awaken(); }
+
+void RigidBody::Awaken() {
+    state_->sleepPending = false;
     if (state_->body) state_->body->activate(true);
+}
+
+void RigidBody::Sleep() {
+    if (!kinematic_) state_->sleepPending = true;
 }
 
 KAVO_REGISTER_COMPONENT_NAMED(RigidBody, "RigidBody") {

@@ -80,6 +80,12 @@ public:
 
     bool IsSleeping() const;
     void WakeUp();
+    // Puts the body to sleep at the start of the next step, where it then stands, with no
+    // velocity, so that a body set down at rest (a prop on the ground) costs the world nothing
+    // until it is disturbed. Velocities, forces or a wake-up given after the call and before
+    // that step cancel it; afterwards it wakes as any sleeping body does (an awake body
+    // touches it, it is given a velocity or a force, or code moves it).
+    void Sleep();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -95,6 +101,8 @@ private:
     bool customCenterOfMass_ = false;
     Vector3 centerOfMass_{0.0f};
     std::unique_ptr<detail::BodyState> state_;
+
+    void Awaken();  // wakes the Bullet body and cancels a pending Sleep()
 };
 
 }  // namespace platform

@@ -396,6 +396,39 @@ TEST_F(PhysicsWorldTest, StaticGeometryMovedByCodeAndSleepingBodiesCollideWhereT
     EXPECT_GT(target->position().x, -9.5f);
 }
 
+// A body put to sleep where it is set down stays put, asleep, from its first step, and costs
+// the world no contacts; it still wakes when hit, and a velocity given before the step wins.
+TEST_F(PhysicsWorldTest, BodyPutToSleepStartsAsleepWhereItStandsAndWakesWhenDisturbed) {
+    FlatGround();
+    RigidBody* resting = Box("resting", {0, 0.5f, 0});
+    resting->Sleep();
+    RigidBody* floating = Box("floating", {5, 3, 0});
+    floating->Sleep();
+    RigidBody* kicked = Box("kicked", {-5, 0.5f, 0});
+    kicked->Sleep();
+    kicked->SetVelocity({0, 0, 3});  // after the request: it is cancelled
+    auto* log = resting->gameObject().AddComponent<ContactLog>();
+    Step();
+    EXPECT_TRUE(resting->IsSleeping());
+    EXPECT_TRUE(floating->IsSleeping());
+    EXPECT_FALSE(kicked->IsSleeping());
+    Step(100);
+    EXPECT_EQ(resting->position(), Vector3(0, 0.5f, 0));
+    EXPECT_EQ(floating->position(), Vector3(5, 3, 0));  // asleep in the air until disturbed
+    EXPECT_GT(kicked->position().z, 0.5f);
+    EXPECT_EQ(log->collisionEnter, 0);  // never reached the narrow phase
+    // Hit by an awake body, it wakes and is pushed.
+    RigidBody* bullet = Box("bullet", {-3, 0.5f, 0.0f});
+    bullet->SetVelocity({8, 0, 0});
+    Step(60);
+    EXPECT_GT(resting->position().x, 0.3f);
+    EXPECT_EQ(log->collisionEnter, 2);  // the bullet, and the ground once awake
+    // Woken by code, the floating one falls.
+    floating->WakeUp();
+    Step(100);
+    EXPECT_NEAR(floating->position().y, 0.5f, 0.03f);
+}
+
 TEST_F(PhysicsWorldTest, RestingPairIsQuietWhileAsleepAndReportsAgainWhenItWakesAndLeaves) {
     FlatGround();
     RigidBody* box = Box("box", {0, 0.6f, 0});

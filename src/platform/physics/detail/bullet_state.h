@@ -62,6 +62,7 @@ struct BodyState {
     bool inWorld = false;
     std::uint64_t writtenPoseVersion = ~0ull;  ///< transform version after our last write
     bool writtenAsleep = false;                ///< the body slept when its pose was last written
+    bool sleepPending = false;                 ///< RigidBody::Sleep() was asked for, not yet done
     Vector3 accumulatedForce{0.0f};
     Vector3 accumulatedTorque{0.0f};
     Vector3 previousPosition{0.0f}, currentPosition{0.0f};
@@ -117,11 +118,12 @@ struct WorldState {
 
     // The contact dispatch's working lists, kept across steps so that a scene whose contacts
     // do not change allocates nothing per step.
-    struct PointEntry {
+    // Touching points found one after another in one manifold for one pair: the points
+    // first to last of the manifold that touch and belong to the pair.
+    struct PointRun {
         PairKey key;
-        int manifold, point;  ///< where the point sits in the dispatcher
-        std::uint32_t order;  ///< the order it was found in (points keep it within a pair)
-        bool swapped;         ///< the manifold's first body holds key.b
+        int manifold, first, last;  ///< where the points sit in the dispatcher
+        std::uint32_t order;        ///< the order the first was found in (runs keep it within a pair)
         bool trigger;
         bool resting;  ///< neither side is a body awake
     };
@@ -129,11 +131,12 @@ struct WorldState {
         PairKey key;
         bool trigger = false;
         bool resting = false;
-        bool known = false;  ///< touched in the last step as well
-        Collision forA;      ///< what a's side is told (about b)
+        bool known = false;        ///< touched in the last step as well
+        std::size_t previous = 0;  ///< when known: its entry in the last step's pairs
+        Collision forA;            ///< what a's side is told (about b)
         Collision forB;
     };
-    std::vector<PointEntry> stepPoints;
+    std::vector<PointRun> stepRuns;
     std::vector<StepPair> stepPairs;  ///< the first stepPairCount are this step's
     std::size_t stepPairCount = 0;
     std::vector<PairInfo> dispatchPrevious, dispatchNext;
