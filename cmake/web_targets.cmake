@@ -25,7 +25,8 @@ set(kavo_web_node -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/tools/web/node_env.js")
 
 set_target_properties(kavodrive PROPERTIES SUFFIX ".html")
-target_link_options(kavodrive PRIVATE ${kavo_web_common} -sENVIRONMENT=web
+# IDBFS: the page keeps the game's storage folder in IndexedDB.
+target_link_options(kavodrive PRIVATE ${kavo_web_common} -sENVIRONMENT=web -lidbfs.js
   -sMINIFY_HTML=0 "SHELL:--shell-file ${KAVO_WEB_SHELL}"
   "SHELL:--preload-file ${KAVO_WEB_ASSETS}@/assets"
   "SHELL:--preload-file ${KAVO_GENERATED_AUDIO}@/generated_audio")

@@ -9,7 +9,8 @@ the throttle pedal, one turning the wheel) must drive the car, its speed and ste
 back from the page; turned to portrait with another pixel ratio, the game must draw at the
 page's new size with its pedal and wheel still on screen, and after a finger was lifted the
 sound must run with sources playing. Loaded with tilt steering, the emulated device's
-accelerometer tilted right and left must turn the steer angle with it. Prints the time from navigation to
+accelerometer tilted right and left must turn the steer angle with it; the count of the game's
+starts it keeps in its storage folder must have grown by one with each reload. Prints the time from navigation to
 the first drawn frame and the frames a second, and exits 1 on a failure.
 
     tools/web/page_check.py PAGE_DIR [--screenshot FILE.png] [--size WxH] [--seconds N]
@@ -147,6 +148,16 @@ def page_state(tools, name):
     return tools.evaluate(f"(window.kavoPage && kavoPage.state) ? kavoPage.state['{name}'] : null")
 
 
+def wait_state(tools, name, timeout=3.0):
+    """A value the game shows on the page, waiting a little for its first frames to show it."""
+    value, deadline = None, time.time() + timeout
+    while value is None and time.time() < deadline:
+        value = page_state(tools, name)
+        if value is None:
+            time.sleep(0.1)
+    return value
+
+
 def control_point(tools, name, width, height):
     """The centre of an on-screen control in CSS pixels, None while it is hidden or off screen."""
     x, y = page_state(tools, name + "X"), page_state(tools, name + "Y")
@@ -243,6 +254,7 @@ def run(args):
             failures.append(f"no frame was drawn within {args.timeout} s")
             return report(failures, {})
         failures = []  # the console's problems are gathered once, at the end
+        starts_first = wait_state(tools, "starts")
         frames_before = tools.evaluate("kavoPage.frames")
         time.sleep(args.seconds)
         frames = tools.evaluate("kavoPage.frames") - frames_before
@@ -308,13 +320,20 @@ def run(args):
         else:
             tilted, tilt = steer_with_tilt(tools, width, height)
             failures += tilted
+        # Each of the three loads since the first counted itself in the storage folder, which
+        # the page keeps in IndexedDB across reloads.
+        starts_last = wait_state(tools, "starts")
+        if starts_first is None or starts_last != starts_first + 3:
+            failures.append(f"the game's start count went from {starts_first} to {starts_last} over three "
+                            "reloads: what it wrote did not survive them")
         failures = console_problems(tools.events) + failures
         return report(failures, {"first frame (ms after navigation)": round(first),
                                  "frames a second": round(frames / args.seconds, 1), "colours": colours,
                                  "context": context, "portrait drawing buffer": buffer,
                                  "two fingers: speed (km/h)": speed, "two fingers: steer angle (degrees)": steer,
                                  "portrait pedal and wheel (CSS px)": portrait, "sound": sound,
-                                 "tilt: steer angle (degrees)": tilt})
+                                 "tilt: steer angle (degrees)": tilt,
+                                 "starts counted in storage": [starts_first, starts_last]})
     finally:
         browser.terminate()
         server.terminate()
