@@ -65,7 +65,8 @@ build_one() {
   esac
   # The recipe: this script and the files the library's preparation step copies in.
   local recipe="${name}_files"
-  key="$(basename "$source") $kind $* $( ({ cat "$root/tools/web_deps.sh" && cat ${!recipe:-}; } 2>/dev/null || true) |
+  # The Debian version is in the name of the package's .dsc file.
+  key="$(cd "$(dirname "$source")" && ls -- *.dsc | head -n1) $kind $* $( ({ cat "$root/tools/web_deps.sh" && cat ${!recipe:-}; } 2>/dev/null || true) |
     sha256sum | cut -c1-16)"
   if [ -f "$deps/stamps/$name" ] && [ "$(cat "$deps/stamps/$name")" = "$key" ]; then
     echo "web_deps: $name already built"
