@@ -2,9 +2,10 @@
 # Builds Kavo Drive for the browser and serves it on 127.0.0.1, printing the URL.
 #   tools/web.sh                 install what is missing, build, serve (Ctrl-C stops)
 #   tools/web.sh --build-only    install what is missing, build, print where the files are
-#   tools/web.sh --test          build, then run the engine core's tests in node, compare a
-#                                scenario's telemetry with the desktop build's (built in build/
-#                                as tools/test.sh does) and load the page in headless Chromium
+#   tools/web.sh --test          build, then check the wasm's size, run the engine core's tests
+#                                in node, compare a scenario's telemetry with the desktop
+#                                build's (built in build/ as tools/test.sh does) and load the
+#                                page in headless Chromium
 #   tools/web.sh --port N        serve on port N (default 8080)
 # Everything it makes is under build-web/ (deps/ for the libraries, host/ for the clip
 # generator, game/ for the game); KAVO_WEB_DEPS names another folder for the libraries (a
@@ -29,7 +30,7 @@ while [ $# -gt 0 ]; do
       shift
       ;;
     -h | --help)
-      sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *) echo "web: unknown argument '$1' (try --help)" >&2; exit 2 ;;
