@@ -14,6 +14,7 @@ cmake --build build-clang -j "$jobs"
 ctest --test-dir build-clang --output-on-failure -j "$jobs"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVO_WERROR=ON
 cmake --build build -j "$jobs"
-KAVO_WEB_JOBS="$jobs" KAVO_WEB_DEPS="${KAVO_WEB_DEPS:-${XDG_CACHE_HOME:-${HOME:-/var/tmp}/.cache}/kavo-drive/web-deps}" \
-  tools/web.sh --test
+# Without a cache folder (no XDG_CACHE_HOME nor HOME) the libraries stay in the tree.
+cache="${XDG_CACHE_HOME:-${HOME:+$HOME/.cache}}"
+KAVO_WEB_JOBS="$jobs" KAVO_WEB_DEPS="${KAVO_WEB_DEPS:-${cache:+$cache/kavo-drive/web-deps}}" tools/web.sh --test
 ctest --test-dir build --output-on-failure -j "$jobs"
