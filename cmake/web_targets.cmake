@@ -9,6 +9,15 @@
 set(KAVO_WEB_ASSETS "${PROJECT_BINARY_DIR}/web_assets" CACHE PATH "The folder packed as the page's assets")
 set(KAVO_WEB_SHELL "${PROJECT_SOURCE_DIR}/tools/web/shell.html" CACHE FILEPATH "The page around the game")
 
+# Code size: what runs once (start-up, command line, scenario and map building) or little each
+# frame (the UI, the input bindings, the cameras, the sound) is built for size; the physics,
+# the vehicle, the engine core and the renderer keep the full optimisation, which the frame
+# rate and the simulation's speed rely on.
+foreach(cold kavo_app kavo_world kavo_presentation kavo_platform_ui
+        kavo_platform_audio)
+  target_compile_options(${cold} PRIVATE -Os)
+endforeach()
+
 # C++ exceptions (JSON errors are reported through them) as WebAssembly's own; WebGL 2 only.
 set(kavo_web_common -fwasm-exceptions -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 # The node builds read and write the host's files and see its environment variables.
@@ -16,7 +25,8 @@ set(kavo_web_node -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/tools/web/node_env.js")
 
 set_target_properties(kavodrive PROPERTIES SUFFIX ".html")
-target_link_options(kavodrive PRIVATE ${kavo_web_common} -sENVIRONMENT=web
+# IDBFS: the page keeps the game's storage folder in IndexedDB.
+target_link_options(kavodrive PRIVATE ${kavo_web_common} -sENVIRONMENT=web -lidbfs.js
   -sMINIFY_HTML=0 "SHELL:--shell-file ${KAVO_WEB_SHELL}"
   "SHELL:--preload-file ${KAVO_WEB_ASSETS}@/assets"
   "SHELL:--preload-file ${KAVO_GENERATED_AUDIO}@/generated_audio")

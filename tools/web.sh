@@ -2,12 +2,14 @@
 # Builds Kavo Drive for the browser and serves it on 127.0.0.1, printing the URL.
 #   tools/web.sh                 install what is missing, build, serve (Ctrl-C stops)
 #   tools/web.sh --build-only    install what is missing, build, print where the files are
-#   tools/web.sh --test          build, then run the engine core's tests in node, compare a
-#                                scenario's telemetry with the desktop build's (built in build/
-#                                as tools/test.sh does) and load the page in headless Chromium
+#   tools/web.sh --test          build, then check the wasm's size, run the engine core's tests
+#                                in node, compare a scenario's telemetry with the desktop
+#                                build's (built in build/ as tools/test.sh does) and load the
+#                                page in headless Chromium
 #   tools/web.sh --port N        serve on port N (default 8080)
 # Everything it makes is under build-web/ (deps/ for the libraries, host/ for the clip
-# generator, game/ for the game).
+# generator, game/ for the game); KAVO_WEB_DEPS names another folder for the libraries (a
+# cache kept between trees), KAVO_WEB_JOBS the number of build jobs (default 3).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -28,7 +30,7 @@ while [ $# -gt 0 ]; do
       shift
       ;;
     -h | --help)
-      sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *) echo "web: unknown argument '$1' (try --help)" >&2; exit 2 ;;
@@ -45,9 +47,13 @@ export EMSDK_PYTHON="${EMSDK_PYTHON:-/usr/bin/python3}"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 jobs="${KAVO_WEB_JOBS:-3}"
 out="$root/build-web/game"
+deps="${KAVO_WEB_DEPS:-$root/build-web/deps}"
+# The shipped program's size limits: the wasm file, as served and gzipped (bytes).
+max_wasm=4000000
+max_wasm_gzip=1500000
 
 tools/web_packages.sh
-tools/web_deps.sh "$root/build-web/deps"
+tools/web_deps.sh "$deps"
 
 # The page's asset pack: the game's assets, and the UI font, which a browser has no system
 # font to stand in for.
@@ -73,7 +79,7 @@ if [ "$test" -eq 1 ]; then
   targets+=(kavo_web_core_tests)
 fi
 emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DKAVO_WERROR=ON -DKAVO_BUILD_TESTS=OFF \
-  -DKAVO_BUILD_BENCH=OFF -DKAVO_WEB_TESTS="$web_tests" -DKAVO_WEB_DEPS="$root/build-web/deps" \
+  -DKAVO_BUILD_BENCH=OFF -DKAVO_WEB_TESTS="$web_tests" -DKAVO_WEB_DEPS="$deps" \
   -DKAVO_WEB_ASSETS="$assets" -DKAVO_WEB_CLIPS="$clips" >"$out.configure.log" 2>&1 ||
   { tail -n 40 "$out.configure.log" >&2; exit 1; }
 cmake --build "$out" -j "$jobs" --target "${targets[@]}"
@@ -82,7 +88,14 @@ echo "web: built in $(($(date +%s) - start)) s"
 page="$out/page"
 echo "web: the page:  $page/kavodrive.html (with kavodrive.js, kavodrive.wasm, kavodrive.data)"
 echo "web: for node:  node --no-experimental-fetch $out/node/kavodrive_node.js --headless ..."
+wasm_size=$(stat -c %s "$page/kavodrive.wasm")
+wasm_gzip=$(gzip -9 -c "$page/kavodrive.wasm" | wc -c)
+echo "web: kavodrive.wasm $wasm_size B ($wasm_gzip B gzipped), kavodrive.data $(stat -c %s "$page/kavodrive.data") B"
 if [ "$test" -eq 1 ]; then
+  if [ "$wasm_size" -gt "$max_wasm" ] || [ "$wasm_gzip" -gt "$max_wasm_gzip" ]; then
+    echo "web: FAILED: kavodrive.wasm must be at most $max_wasm B ($max_wasm_gzip B gzipped)" >&2
+    exit 1
+  fi
   KAVO_ASSETS_DIR="$root/assets" node --no-experimental-fetch "$out/node/kavo_web_core_tests.js" --gtest_brief=1
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVO_WERROR=ON >/dev/null
   cmake --build build -j "$jobs" --target kavodrive

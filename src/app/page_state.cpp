@@ -1,12 +1,18 @@
 #include "app/page_state.h"
 
+#include <algorithm>
+#include <exception>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "app/game_world.h"
 #include "input/mobile_inputs.h"
 #include "input/ui_controller.h"
 #include "input/ui_steering_wheel.h"
 #include "platform/core/host_page.h"
+#include "platform/core/log.h"
+#include "platform/core/storage.h"
 #include "platform/render/screen.h"
 #include "platform/ui/rect_transform.h"
 #include "vehicle/car_controller.h"
@@ -17,6 +23,8 @@ namespace app {
 using namespace platform;
 
 namespace {
+
+constexpr const char* kStartsFile = "page_starts";
 
 // The centre of a shown control as fractions of the screen from its top left.
 void ShowControl(const std::string& name, const Behaviour* control) {
@@ -34,9 +42,31 @@ void ShowControl(const std::string& name, const Behaviour* control) {
     ShowOnHostPage(name + "Y", y);
 }
 
+// Counts the game's starts in this browser in the storage folder, once a run.
+void CountStart() {
+    static bool counted = false;
+    if (std::exchange(counted, true)) return;
+    std::string error;
+    const std::optional<std::string> before = ReadStorageFile(kStartsFile, error);
+    long long starts = 0;
+    if (before) {
+        try {
+            starts = std::max(0LL, std::stoll(*before));
+        } catch (const std::exception&) {
+            Log::Warning("Page: ", kStartsFile, " holds no count; starting again from 0");
+        }
+    } else if (!error.empty()) {
+        Log::Warning("Page: ", error);
+    }
+    if (starts < (1LL << 50)) ++starts;  // well within what the page's numbers hold exactly
+    if (!WriteStorageFile(kStartsFile, std::to_string(starts), error)) Log::Warning("Page: ", error);
+    ShowOnHostPage("starts", static_cast<double>(starts));
+}
+
 }  // namespace
 
 void ShowDrivingOnPage(const GameWorld& world) {
+    CountStart();
     if (const Kavo_Settings* settings = Kavo_Settings::Instance())
         ShowOnHostPage("touchControls", settings->mobileControllerEnabled ? 1.0 : 0.0);
     if (world.car) {

@@ -1,6 +1,7 @@
 #pragma once
-// What the page around a browser run can read of the game: the car's speed and steering, and
-// where the on-screen pedal and wheel are. Shows nothing outside a browser.
+// What the page around a browser run can read of the game: the car's speed and steering, where
+// the on-screen pedal and wheel are, and how many times the game started in this browser (kept
+// in the storage folder, so a reload shows whether it survives). Shows nothing outside a browser.
 
 namespace app {
 
@@ -10,6 +11,8 @@ struct GameWorld;
 // "steerAngle" (degrees), "touchControls" (1 when the on-screen controls are switched on),
 // and for the throttle pedal and the steering wheel while shown their centres as fractions
 // of the screen from its top left ("pedalX", "pedalY", "wheelX", "wheelY"; -1 when hidden).
+// On its first call it counts this start in the storage folder's "page_starts" and shows the
+// count ("starts").
 void ShowDrivingOnPage(const GameWorld& world);
 
 }  // namespace app

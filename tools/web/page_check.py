@@ -8,7 +8,9 @@ the on-screen controls must be on. Loaded again with the steering wheel, two fin
 the throttle pedal, one turning the wheel) must drive the car, its speed and steer angle read
 back from the page; turned to portrait with another pixel ratio, the game must draw at the
 page's new size with its pedal and wheel still on screen, and after a finger was lifted the
-sound must run with sources playing. Prints the time from navigation to
+sound must run with sources playing. Loaded with tilt steering, the emulated device's
+accelerometer tilted right and left must turn the steer angle with it; the count of the game's
+starts it keeps in its storage folder must have grown by one with each reload. Prints the time from navigation to
 the first drawn frame and the frames a second, and exits 1 on a failure.
 
     tools/web/page_check.py PAGE_DIR [--screenshot FILE.png] [--size WxH] [--seconds N]
@@ -146,6 +148,16 @@ def page_state(tools, name):
     return tools.evaluate(f"(window.kavoPage && kavoPage.state) ? kavoPage.state['{name}'] : null")
 
 
+def wait_state(tools, name, timeout=3.0):
+    """A value the game shows on the page, waiting a little for its first frames to show it."""
+    value, deadline = None, time.time() + timeout
+    while value is None and time.time() < deadline:
+        value = page_state(tools, name)
+        if value is None:
+            time.sleep(0.1)
+    return value
+
+
 def control_point(tools, name, width, height):
     """The centre of an on-screen control in CSS pixels, None while it is hidden or off screen."""
     x, y = page_state(tools, name + "X"), page_state(tools, name + "Y")
@@ -188,6 +200,35 @@ def drive_with_fingers(tools, width, height):
     return failures, speed, steer
 
 
+def steer_with_tilt(tools, width, height):
+    """Taps the page (Chromium, like Safari, lets a page read motion once a gesture asked for
+    it), then tilts the emulated device right and left through the browser's accelerometer;
+    returns the failures and the steer angles (degrees) read back meanwhile."""
+    for kind in ("mousePressed", "mouseReleased"):
+        tools.call("Input.dispatchMouseEvent", type=kind, x=width / 2, y=height * 0.3, button="left", clickCount=1)
+    for sensor in ("accelerometer", "linear-acceleration", "gyroscope"):
+        tools.call("Emulation.setSensorOverrideEnabled", enabled=True, type=sensor)
+    tools.call("Emulation.setSensorOverrideReadings", type="linear-acceleration",
+               reading={"xyz": {"x": 0, "y": 0, "z": 0}})
+    tools.call("Emulation.setSensorOverrideReadings", type="gyroscope", reading={"xyz": {"x": 0, "y": 0, "z": 0}})
+    angles, failures = {}, []
+    # Held in landscape, leaning a third of the way to one side: the right edge down reads
+    # negative x (the reading points away from the earth).
+    for side, x in (("right", -3.3), ("left", 3.3)):
+        tools.call("Emulation.setSensorOverrideReadings", type="accelerometer",
+                   reading={"xyz": {"x": x, "y": 0.0, "z": 9.2}})
+        steer, deadline = None, time.time() + 4
+        while time.time() < deadline:
+            time.sleep(0.2)
+            steer = page_state(tools, "steerAngle")
+            if steer is not None and (steer > 1.0 if side == "right" else steer < -1.0):
+                break
+        angles[side] = steer
+        if steer is None or not (steer > 1.0 if side == "right" else steer < -1.0):
+            failures.append(f"tilted to the {side}, the steer angle is {steer} degrees")
+    return failures, angles
+
+
 def run(args):
     width, height = (int(v) for v in args.size.split("x"))
     http_port, devtools_port = free_port(), free_port()
@@ -213,6 +254,7 @@ def run(args):
             failures.append(f"no frame was drawn within {args.timeout} s")
             return report(failures, {})
         failures = []  # the console's problems are gathered once, at the end
+        starts_first = wait_state(tools, "starts")
         frames_before = tools.evaluate("kavoPage.frames")
         time.sleep(args.seconds)
         frames = tools.evaluate("kavoPage.frames") - frames_before
@@ -260,7 +302,6 @@ def run(args):
             buffer = tools.evaluate("GLctx ? [GLctx.drawingBufferWidth, GLctx.drawingBufferHeight] : null")
         time.sleep(0.5)
         portrait = [control_point(tools, n, height, width) for n in ("pedal", "wheel")]
-        failures = console_problems(tools.events) + failures
         if None in portrait:
             failures.append(f"turned to portrait, the pedal and wheel are not both on screen ({portrait})")
         if buffer != wanted:
@@ -269,11 +310,30 @@ def run(args):
             failures.append(f"the game's GL context is {context}, not WebGL2")
         if colours < args.min_colours:
             failures.append(f"the screenshot has {colours} colours, fewer than {args.min_colours}")
+        # Tilt steering, from the browser's device motion.
+        tools.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
+                   mobile=False)
+        tools.call("Page.navigate", url=page + "?arg=--controller&arg=tilt")
+        tilt = {}
+        if wait_first_frame(tools, args.timeout) is None:
+            failures.append(f"loaded with tilt steering, no frame was drawn within {args.timeout} s")
+        else:
+            tilted, tilt = steer_with_tilt(tools, width, height)
+            failures += tilted
+        # Each of the three loads since the first counted itself in the storage folder, which
+        # the page keeps in IndexedDB across reloads.
+        starts_last = wait_state(tools, "starts")
+        if starts_first is None or starts_last != starts_first + 3:
+            failures.append(f"the game's start count went from {starts_first} to {starts_last} over three "
+                            "reloads: what it wrote did not survive them")
+        failures = console_problems(tools.events) + failures
         return report(failures, {"first frame (ms after navigation)": round(first),
                                  "frames a second": round(frames / args.seconds, 1), "colours": colours,
                                  "context": context, "portrait drawing buffer": buffer,
                                  "two fingers: speed (km/h)": speed, "two fingers: steer angle (degrees)": steer,
-                                 "portrait pedal and wheel (CSS px)": portrait, "sound": sound})
+                                 "portrait pedal and wheel (CSS px)": portrait, "sound": sound,
+                                 "tilt: steer angle (degrees)": tilt,
+                                 "starts counted in storage": [starts_first, starts_last]})
     finally:
         browser.terminate()
         server.terminate()

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/input/device_motion.h"
 
 namespace platform {
 namespace {
@@ -241,6 +242,7 @@ SdlInputDevices::SdlInputDevices() : impl_(std::make_unique<Impl>()) {}
 SdlInputDevices::~SdlInputDevices() {
     if (!impl_->open) return;
     if (impl_->accelerometer) SDL_SensorClose(impl_->accelerometer);
+    if (impl_->accelerometerIndex < 0) SetDeviceMotionListening(false);
     for (const Impl::Device& d : impl_->devices) {
         if (d.controller) SDL_GameControllerClose(d.controller);
         SDL_JoystickClose(d.joystick);
@@ -480,12 +482,19 @@ std::uint8_t SdlInputDevices::JoystickHat(int index, int hat) const {
 
 const std::vector<TouchFinger>& SdlInputDevices::Touches() const { return impl_->touches; }
 
-bool SdlInputDevices::HasAccelerometer() const { return impl_->accelerometerIndex >= 0; }
-bool SdlInputDevices::AccelerometerEnabled() const { return impl_->accelerometer != nullptr; }
+// Without a sensor of SDL's (in a browser SDL has none), the browser's device motion stands in.
+bool SdlInputDevices::HasAccelerometer() const {
+    return impl_->accelerometerIndex >= 0 || DeviceMotionSupported();
+}
+bool SdlInputDevices::AccelerometerEnabled() const {
+    return impl_->accelerometer != nullptr || DeviceMotionListening();
+}
 
 void SdlInputDevices::SetAccelerometerEnabled(bool enabled) {
     Impl& s = *impl_;
-    if (enabled && !s.accelerometer && s.accelerometerIndex >= 0) {
+    if (s.accelerometerIndex < 0) {
+        SetDeviceMotionListening(enabled);
+    } else if (enabled && !s.accelerometer) {
         s.accelerometer = SDL_SensorOpen(s.accelerometerIndex);
         if (!s.accelerometer) Log::Warning("Input: the accelerometer could not be opened: ", SDL_GetError());
     } else if (!enabled && s.accelerometer) {
@@ -495,7 +504,7 @@ void SdlInputDevices::SetAccelerometerEnabled(bool enabled) {
 }
 
 Vector3 SdlInputDevices::Acceleration() const {
-    if (!impl_->accelerometer) return Vector3{0.0f};
+    if (!impl_->accelerometer) return LatestDeviceMotion().value_or(Vector3{0.0f});
     float data[3] = {0.0f, 0.0f, 0.0f};
     if (SDL_SensorGetData(impl_->accelerometer, data, 3) != 0) return Vector3{0.0f};
     return Vector3{data[0], data[1], data[2]} * (-1.0f / SDL_STANDARD_GRAVITY);

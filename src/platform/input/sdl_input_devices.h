@@ -5,7 +5,8 @@
 // ignored, touches arrive as touches), multi-touch fingers, game controllers through SDL's
 // controller mapping database (face buttons by position, not by label), every joystick by
 // name (steering wheels with pedals and shifters are joysticks, never gamepads, whatever
-// mapping SDL has for them), and the accelerometer where the device has one.
+// mapping SDL has for them), and the accelerometer where the device has one (in a browser,
+// where SDL has none, the page's device motion: platform/input/device_motion.h).
 //
 // Keys and mouse buttons are followed through their events, so a tap that goes down and up
 // between two polls still reads as down for one frame. Joystick and controller values are
