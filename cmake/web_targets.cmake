@@ -10,11 +10,12 @@ set(KAVO_WEB_ASSETS "${PROJECT_BINARY_DIR}/web_assets" CACHE PATH "The folder pa
 set(KAVO_WEB_SHELL "${PROJECT_SOURCE_DIR}/tools/web/shell.html" CACHE FILEPATH "The page around the game")
 
 # Code size: what runs once (start-up, command line, scenario and map building) or little each
-# frame (the UI, the input bindings, the cameras, the sound) is built for size; the physics,
+# frame (the UI, the cockpit screen, the vehicle input and cameras, the sound) is built for
+# size; the platform's input bindings, the physics,
 # the vehicle, the engine core and the renderer keep the full optimisation, which the frame
 # rate and the simulation's speed rely on.
-foreach(cold kavo_app kavo_world kavo_presentation kavo_platform_ui
-        kavo_platform_audio)
+foreach(cold kavo_app kavo_world kavo_presentation kavo_game kavo_input
+        kavo_platform_ui kavo_platform_audio)
   target_compile_options(${cold} PRIVATE -Os)
 endforeach()
 
