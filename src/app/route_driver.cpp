@@ -24,6 +24,17 @@ void RouteDriver::Start() {
     started_ = true;
 }
 
+// A route given after the start (or replaced by one of another size) is measured here, and the
+// marker is put on its nearest point: an index into the old route means nothing in the new one.
+void RouteDriver::MeasureSegments() {
+    if (segments_.size() == route.size()) return;
+    const bool replaced = !segments_.empty();
+    segments_.resize(route.size());
+    for (std::size_t i = 0; i < route.size(); ++i)
+        segments_[i] = Flat(route[i], route[(i + 1) % route.size()]);
+    if (replaced || last_ >= route.size()) last_ = Nearest(transform().position());
+}
+
 std::size_t RouteDriver::Nearest(const Vector3& at) const {
     std::size_t best = 0;
     float bestDistance = std::numeric_limits<float>::max();
@@ -39,9 +50,10 @@ std::size_t RouteDriver::Nearest(const Vector3& at) const {
 
 Vector3 RouteDriver::Ahead(std::size_t from, float metres, std::size_t* index) const {
     std::size_t i = from;
-    for (std::size_t n = 0; n < route.size() && metres > 0.0f; ++n) {
-        const std::size_t next = (i + 1) % route.size();
-        const float segment = Flat(route[i], route[next]);
+    const std::size_t count = route.size();
+    for (std::size_t n = 0; n < count && metres > 0.0f; ++n) {
+        const std::size_t next = i + 1 == count ? 0 : i + 1;
+        const float segment = segments_[i];
         if (segment >= metres) {
             if (index) *index = i;
             return route[i] + (route[next] - route[i]) * (metres / std::max(segment, 1e-4f));
@@ -54,12 +66,14 @@ Vector3 RouteDriver::Ahead(std::size_t from, float metres, std::size_t* index) c
 }
 
 // The lowest speed (km/h) any bend within `metres` asks for, from the turn between points
-// 10 m apart on either side, eased by the distance left to brake for it.
+// 10 m apart on either side, eased by the distance left to brake for it. Each step's last two
+// points are the next step's first two (whole metres add exactly), so every point is found once.
 float RouteDriver::SafeSpeedAhead(std::size_t from, float metres) const {
     float safe = cruiseSpeed / 3.6f;
     constexpr float kStep = 10.0f, kBraking = 5.0f;  // m, m/s²
-    for (float d = 0.0f; d <= metres; d += kStep) {
-        const Vector3 a = Ahead(from, d), b = Ahead(from, d + kStep), c = Ahead(from, d + 2.0f * kStep);
+    Vector3 a = Ahead(from, 0.0f), b = Ahead(from, kStep), c;
+    for (float d = 0.0f; d <= metres; d += kStep, a = b, b = c) {
+        c = Ahead(from, d + 2.0f * kStep);
         const Vector3 u = b - a, v = c - b;
         const float turn = std::abs(std::atan2(u.x * v.z - u.z * v.x, u.x * v.x + u.z * v.z));
         if (turn < 1e-4f) continue;
@@ -73,6 +87,7 @@ float RouteDriver::SafeSpeedAhead(std::size_t from, float metres) const {
 void RouteDriver::Update() {
     auto* car = GetComponent<Kavo_CarController>();
     if (!car || route.size() < 3 || !started_) return;
+    MeasureSegments();
     const Vector3 at = transform().position();
 
     // Move the nearest-point marker forward along the route only, a little at a time.
@@ -88,7 +103,7 @@ void RouteDriver::Update() {
     }
     if (best != last_) {
         for (std::size_t i = last_; i != best; i = (i + 1) % route.size()) {
-            distanceDriven += Flat(route[i], route[(i + 1) % route.size()]);
+            distanceDriven += segments_[i];
         }
         last_ = best;
     }
@@ -106,8 +121,8 @@ void RouteDriver::Update() {
     const Vector3 heading = transform().InverseTransformDirection(tangent);
     const float headingError = std::atan2(heading.x, heading.z);
     const float lookAhead = std::clamp(0.5f * speed, 4.0f, 25.0f);
-    const Vector3 u = Ahead(last_, lookAhead) - Ahead(last_, 0.0f),
-                  w = Ahead(last_, lookAhead + 10.0f) - Ahead(last_, lookAhead);
+    const Vector3 near = Ahead(last_, lookAhead);
+    const Vector3 u = near - route[last_], w = Ahead(last_, lookAhead + 10.0f) - near;
     const float turn = std::atan2(u.x * w.z - u.z * w.x, u.x * w.x + u.z * w.z);  // positive left
     const float curvature = -turn / 10.0f;                                        // 1/m, positive right
     offsetIntegral_ = std::clamp(offsetIntegral_ + offset * Time::deltaTime, -20.0f, 20.0f);

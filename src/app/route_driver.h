@@ -4,7 +4,8 @@
 // It steers for a point a speed-dependent distance ahead on the route (pure pursuit), slows
 // for the bends it sees coming (the speed that keeps the sideways acceleration at
 // `lateralGrip`) and works the pedals to hold that speed. It drives through the car's input
-// component, so the car's own driving aids apply as they do for a player.
+// component, so the car's own driving aids apply as they do for a player. The route's segment
+// lengths are measured on the first frame and again only when the route's size changes.
 
 #include <memory>
 #include <vector>
@@ -32,7 +33,9 @@ private:
     std::size_t Nearest(const platform::Vector3& at) const;
     platform::Vector3 Ahead(std::size_t from, float metres, std::size_t* index = nullptr) const;
     float SafeSpeedAhead(std::size_t from, float metres) const;
+    void MeasureSegments();
 
+    std::vector<float> segments_;  ///< m, flat length from each point to the next, measured once
     std::size_t last_ = 0;
     float offsetIntegral_ = 0.0f;  ///< m·s of being off the line
     bool started_ = false;

@@ -1,8 +1,10 @@
 // The highway loop driven end to end by the demo's robot driver: the car stays on the
 // asphalt the whole way round and comes back to where it started.
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -60,3 +62,35 @@ TEST(HighwayLap, TheRobotDriverGoesRoundTheLoopOnAsphalt) {
 }
 
 }  // namespace
+
+// A route swapped mid-drive for one of another size (here every other point of the same loop)
+// must be picked up where the car is, not at the old route's point number.
+TEST(HighwayLap, ARouteReplacedMidDriveIsFollowedFromWhereTheCarIs) {
+    Kavo_Settings::Reset();
+    std::string error;
+    app::Options options;
+    options.zone = "highway";
+    auto world = app::BuildGameWorld(options, error);
+    ASSERT_NE(world, nullptr) << error;
+    auto* driver = world->car->gameObject().AddComponent<RouteDriver>();
+    driver->route = app::DriverRoute(*world);
+    const double t0 = Time::unscaledTimeAsDouble;
+    while (Time::unscaledTimeAsDouble - t0 < 15.0) world->loop->Tick(SimulatedFrameDelta());
+
+    std::vector<Vector3> coarse;
+    for (std::size_t i = 0; i < driver->route.size(); i += 2) coarse.push_back(driver->route[i]);
+    driver->route = coarse;
+    const float before = driver->distanceDriven;
+    float worst = 0.0f;  // m from the nearest route point
+    while (Time::unscaledTimeAsDouble - t0 < 30.0) {
+        world->loop->Tick(SimulatedFrameDelta());
+        const Vector3 at = world->car->transform().position();
+        float nearest = 1e9f;
+        for (const Vector3& p : coarse) nearest = std::min(nearest, std::hypot(p.x - at.x, p.z - at.z));
+        worst = std::max(worst, nearest);
+    }
+    EXPECT_GT(driver->distanceDriven - before, 300.0f) << "the marker stopped moving";
+    EXPECT_LT(driver->distanceDriven - before, 1200.0f) << "the marker jumped ahead";
+    const float spacing = std::hypot(coarse[1].x - coarse[0].x, coarse[1].z - coarse[0].z);
+    EXPECT_LT(worst, spacing + 3.0f) << "the car left the route";
+}
