@@ -74,8 +74,7 @@ TEST(CockpitMode, FingersOnTheCockpitReverseAndSteerTheCarOnBothScreens) {
     int i = 0;
     for (const char* name : {"cockpit_reverse.json", "cockpit_reverse_portrait.json"}) {
         const std::string file = std::string(KAVO_SCENARIOS) + "/" + name;
-        const std::string csv =
-            std::filesystem::temp_directory_path() / ("kavo_cockpit_" + std::to_string(i) + ".csv");
+        const std::string csv = ScratchFile("kavo_cockpit_" + std::to_string(i) + ".csv");
         const auto [code, output] = RunKavodrive("--headless --scenario " + file + " --telemetry " + csv);
         ASSERT_EQ(code, 0) << output;
         std::ifstream in(csv);

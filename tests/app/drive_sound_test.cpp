@@ -18,14 +18,14 @@ namespace fs = std::filesystem;
 const std::string kClips = std::string("KAVO_AUDIO_DIR=") + KAVO_GENERATED_AUDIO_DIR + " ";
 
 fs::path Scenario() {
-    const fs::path file = fs::temp_directory_path() / "kavo_drive_sound.json";
+    const fs::path file = ScratchFile("kavo_drive_sound.json");
     std::ofstream(file) << R"({ "scene": "proving_ground", "spawn": "start", "seconds": 3,
                               "inputs": [ {"t": 0, "throttle": 0}, {"t": 1, "throttle": 1} ] })";
     return file;
 }
 
 TEST(DriveSound, WritesWhatTheDriverHears) {
-    const fs::path wav = fs::temp_directory_path() / "kavo_drive_sound.wav";
+    const fs::path wav = ScratchFile("kavo_drive_sound.wav");
     fs::remove(wav);
     auto [code, output] =
         RunKavodrive("--headless --scenario " + Scenario().string() + " --audio-out " + wav.string(), kClips);
@@ -84,9 +84,9 @@ double DominantHz(const platform::AudioClip& sound, double at, double seconds, d
 // higher while it comes and lower once it has gone by than in the seat, which rides along.
 TEST(DriveSound, FromTheRoadsideCameraTheCarDropsInPitchAsItPasses) {
     const fs::path scenario = fs::path(KAVO_SCENARIOS) / "skid_pass.json";
-    const fs::path seatWav = fs::temp_directory_path() / "kavo_pass_seat.wav";
-    const fs::path cameraWav = fs::temp_directory_path() / "kavo_pass_camera.wav";
-    const fs::path csv = fs::temp_directory_path() / "kavo_pass.csv";
+    const fs::path seatWav = ScratchFile("kavo_pass_seat.wav");
+    const fs::path cameraWav = ScratchFile("kavo_pass_camera.wav");
+    const fs::path csv = ScratchFile("kavo_pass.csv");
     auto [code, output] = RunKavodrive(
         "--headless --scenario " + scenario.string() + " --audio-out " + seatWav.string(), kClips);
     ASSERT_EQ(code, 0) << output;
