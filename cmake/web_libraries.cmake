@@ -22,6 +22,13 @@ kavo_web_headers(glm::glm)
 kavo_web_headers(nlohmann_json::nlohmann_json)
 kavo_web_headers(CLI11::CLI11)
 
+# std::function keeps each target's type name for target_type(), which the game never asks
+# for: a few hundred kilobytes of lambda names in the wasm. libc++ leaves that part out when it
+# believes RTTI is off; the language's RTTI (dynamic_cast, typeid) stays on. Only the last two
+# virtual functions of std::function's inner base class go, so the libraries built with the
+# default still call ours at the same places.
+add_compile_definitions(_LIBCPP_NO_RTTI)
+
 # stb's implementations, which Debian's desktop package ships as a library, compiled here.
 set(stb_source "${PROJECT_BINARY_DIR}/kavo_web_stb.c")
 file(WRITE "${stb_source}.in" [=[
