@@ -22,6 +22,16 @@ kavo_web_headers(glm::glm)
 kavo_web_headers(nlohmann_json::nlohmann_json)
 kavo_web_headers(CLI11::CLI11)
 
+# std::function's type erasure costs the wasm a few hundred kilobytes of type names: each
+# target's name for target_type(), which the game never asks for, and, since its default form
+# is a class with virtual functions per target, that class's own RTTI. libc++'s other form
+# keeps a table of plain function pointers instead (no vtable, so no RTTI), and leaves the
+# target's name out when it believes RTTI is off; the language's RTTI (dynamic_cast, typeid)
+# stays on, and of libc++ only what the game does not use goes with it (std::function's
+# target_type() and target(), std::any's type(), std::get_deleter). Every std::function of the program is made here (none of the prebuilt libraries,
+# nor libc++'s own, has one in its interface), so all of them agree on the form.
+add_compile_definitions(_LIBCPP_NO_RTTI _LIBCPP_ABI_OPTIMIZED_FUNCTION)
+
 # stb's implementations, which Debian's desktop package ships as a library, compiled here.
 set(stb_source "${PROJECT_BINARY_DIR}/kavo_web_stb.c")
 file(WRITE "${stb_source}.in" [=[

@@ -51,6 +51,10 @@ if(KAVO_WEB_TESTS)
   add_executable(kavo_web_core_tests ${web_core_tests})
   target_link_libraries(kavo_web_core_tests PRIVATE kavo::platform GTest::gtest GTest::gtest_main)
   kavo_warnings(kavo_web_core_tests)
+  # GoogleTest prints std::any through any::type(), which libc++ hides where it believes RTTI
+  # is off: the tests' own sources see libc++ as it is. The function-pointer form of
+  # std::function keeps one layout either way, so they still share them with the game's code.
+  target_compile_options(kavo_web_core_tests PRIVATE -U_LIBCPP_NO_RTTI)
   target_link_options(kavo_web_core_tests PRIVATE ${kavo_web_common} ${kavo_web_node})
   set_target_properties(kavo_web_core_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/node")
 endif()
