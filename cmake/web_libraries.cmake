@@ -28,8 +28,9 @@ kavo_web_headers(CLI11::CLI11)
 # keeps a table of plain function pointers instead (no vtable, so no RTTI), and leaves the
 # target's name out when it believes RTTI is off; the language's RTTI (dynamic_cast, typeid)
 # stays on, and of libc++ only what the game does not use goes with it (std::function's
-# target_type() and target(), std::any's type(), std::get_deleter). Every std::function of the program is made here (none of the prebuilt libraries,
-# nor libc++'s own, has one in its interface), so all of them agree on the form.
+# target_type() and target(), std::any's type(), std::get_deleter). Every std::function of
+# the program is made here (none of the prebuilt libraries, nor libc++'s own, has one in its
+# interface), so all of them agree on the form.
 add_compile_definitions(_LIBCPP_NO_RTTI _LIBCPP_ABI_OPTIMIZED_FUNCTION)
 
 # stb's implementations, which Debian's desktop package ships as a library, compiled here.
