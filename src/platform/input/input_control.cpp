@@ -16,6 +16,14 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
+// Whether `text` holds `part`, letters compared without case, with no copy of either.
+bool ContainsIgnoreCase(std::string_view text, std::string_view part) {
+    const auto same = [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    };
+    return std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end();
+}
+
 // "button12" → 12, "axis3" → 3; nothing for anything else.
 std::optional<int> NumberAfter(std::string_view name, std::string_view prefix) {
     if (name.size() <= prefix.size() || !EqualsIgnoreCase(name.substr(0, prefix.size()), prefix))
@@ -380,9 +388,9 @@ std::optional<InputValue> InputControl::ReadTouch(const InputDevices& devices) c
 
 bool InputControl::JoystickMatches(const JoystickInfo& info) const {
     if (product_.empty()) return !info.isGamepad;
+    // Read every frame for every joystick binding: compared in place, not lower-cased anew.
     if (info.name.empty()) return false;
-    const std::string name = Lower(info.name);
-    return name.find(product_) != std::string::npos || product_.find(name) != std::string::npos;
+    return ContainsIgnoreCase(info.name, product_) || ContainsIgnoreCase(product_, info.name);
 }
 
 }  // namespace platform
