@@ -63,9 +63,9 @@ public:
     bool useOrthoForTopCamera = false;     ///< orthographic projection in TOP
     bool useOcclusion = true;              ///< react to obstacles between vehicle and rig
     platform::LayerMask occlusionLayerMask = platform::kAllLayers;  ///< layers that can occlude
-    bool occluded = false;  ///< an obstacle stood between vehicle and rig (see FixedUpdate)
-    bool useAutoChangeCamera = false;                               ///< switch mode every kAutoChangeSeconds
-    float autoChangeCameraTimer = 0.0f;                             ///< s since the last automatic switch
+    bool occluded = false;               ///< an obstacle stood between vehicle and rig (see FixedUpdate)
+    bool useAutoChangeCamera = false;    ///< switch mode every kAutoChangeSeconds
+    float autoChangeCameraTimer = 0.0f;  ///< s since the last automatic switch
 
     platform::Vector3 topCameraAngle{45.0f, 45.0f, 0.0f};  ///< orientation in TOP (Euler degrees)
     float topCameraDistance = 100.0f;                      ///< pivot distance behind the rig in TOP (m)

@@ -173,7 +173,9 @@ TEST(InputControlPath, AProductNameMatchesInEitherDirectionWithoutCase) {
         d.SetJoystickAxis(d.AddJoystick(c.device, 4, 4, 0), 3, 0.5f);
         const std::optional<InputValue> v = Resolve(c.path)->Read(d);
         EXPECT_EQ(v.has_value(), c.matches) << c.path << " on " << c.device;
-        if (v) EXPECT_FLOAT_EQ(v->value.x, 0.5f) << c.path << " on " << c.device;
+        if (v) {
+            EXPECT_FLOAT_EQ(v->value.x, 0.5f) << c.path << " on " << c.device;
+        }
     }
 }
 
