@@ -83,6 +83,7 @@ void InputAction::Disable() {
 std::optional<InputValue> InputAction::ReadBinding(const InputFrame& frame,
                                                    const InputBinding& binding) const {
     if (!binding.composite) {
+        if (!binding.control.KindIn(frame.kindsPresent)) return std::nullopt;  // no such device
         if (!TakesPart(frame, binding) || !DeviceAllowed(frame, binding.control)) return std::nullopt;
         std::optional<InputValue> v = binding.control.Read(frame.devices);
         if (!v) return std::nullopt;
@@ -92,6 +93,7 @@ std::optional<InputValue> InputAction::ReadBinding(const InputFrame& frame,
     bool anyRead = false;
     for (const int index : binding.partIndices) {
         const InputBinding& part = frame.bindings[index];
+        if (!part.control.KindIn(frame.kindsPresent)) continue;
         const bool inMask = !frame.bindingMask || part.InGroup(*frame.bindingMask) ||
                             (part.groups.empty() && binding.InGroup(*frame.bindingMask));
         if (!inMask || !DeviceAllowed(frame, part.control)) continue;

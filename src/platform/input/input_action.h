@@ -150,6 +150,8 @@ struct InputFrame {
     const std::optional<std::string>& bindingMask;
     const std::optional<std::vector<DeviceKind>>& deviceFilter;
     std::uint64_t number;  ///< counts the asset's updates from 1
+    // InputControl::KindsPresent of `devices`: bindings of the other kinds are not read.
+    std::uint8_t kindsPresent = 0xFF;
 };
 
 template <>

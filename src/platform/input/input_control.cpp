@@ -335,6 +335,16 @@ std::optional<InputValue> InputControl::Read(const InputDevices& devices) const 
     return std::nullopt;
 }
 
+std::uint8_t InputControl::KindsPresent(const InputDevices& devices) {
+    auto bit = [](DeviceKind k) { return static_cast<std::uint8_t>(1u << static_cast<int>(k)); };
+    // As Read sees them: keyboard, mouse and touch are always there.
+    std::uint8_t kinds = bit(DeviceKind::Keyboard) | bit(DeviceKind::Mouse) | bit(DeviceKind::Touchscreen);
+    if (devices.GamepadCount() > 0) kinds |= bit(DeviceKind::Gamepad);
+    if (devices.JoystickCount() > 0) kinds |= bit(DeviceKind::Joystick);
+    if (devices.HasAccelerometer() && devices.AccelerometerEnabled()) kinds |= bit(DeviceKind::Accelerometer);
+    return kinds;
+}
+
 InputValue InputControl::ReadMouse(const InputDevices& devices) const {
     switch (source_) {
         case Source::MouseDelta: return Select(devices.MouseDelta());
