@@ -266,7 +266,7 @@ void Kavo_Camera::FixedUpdate() {
     const bool reacts = cameraMode == CameraMode::WHEEL || cameraMode == CameraMode::FIXED ||
                         cameraMode == CameraMode::CINEMATIC;
     RaycastHit hit;
-    if (reacts && useOcclusion && isRendering && Obstacle(transform().position(), hit)) occluded = true;
+    if (reacts && isRendering && Obstacle(transform().position(), hit)) occluded = true;
 
     if (RigidBody* body = vehicle->Rigid()) {
         const Vector3 v = vehicle->transform().InverseTransformDirection(body->velocity());
