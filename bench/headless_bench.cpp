@@ -1,7 +1,8 @@
 // The main map run headless for 60 simulated seconds at the game's frame rate, as the player's
 // machine would run it with no window: its own objects alone (the scene as `--headless --scene
 // main` loads it), and with the player's car driven along the highway by the demo's robot
-// driver. Loading is timed apart from running.
+// driver. Loading is timed apart from running. The world is built headless, as the demo drive
+// builds it, so the vehicle camera's engine camera is off there too.
 //
 // Counters: speedup, simulated seconds per wall-clock second of running; load_ms; and the
 // frame's phases in microseconds per frame (fixed_us: FixedUpdate and the routines waiting for

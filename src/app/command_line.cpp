@@ -146,6 +146,11 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (!o.audioOut.empty() && o.scenario.empty())
         return Refuse("--audio-out: the sound of a drive is written from a --scenario run");
+    // The headless run of a named scene has no player car: it would end "ran" with no file.
+    if (!o.telemetry.empty() && o.headless && !o.scene.empty() && o.scenario.empty() && o.screenshot.empty())
+        return Refuse(
+            "--telemetry: a headless --scene run has no player car to record; the demo drive "
+            "(no --scene) or a --scenario run writes telemetry");
     if (cameraOpt->count() > 0) o.camera = camera;
     if (qualityOpt->count() > 0) o.quality = quality;
     return out;

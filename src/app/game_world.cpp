@@ -117,6 +117,9 @@ std::unique_ptr<GameWorld> BuildGameWorld(const Options& options, std::string& e
         error = VehicleCameraMissing();
         return nullptr;
     }
+    // With no window nothing draws the rig's view: its engine camera is off, and with it the
+    // work that only feeds the picture (the occlusion rays, the lamps' flares).
+    if (Application::isHeadless) world->camera->ToggleCamera(false);
     return world;
 }
 

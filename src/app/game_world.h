@@ -31,7 +31,9 @@ struct GameWorld {
 
 // The scene of the options (default: the map), the car at `--zone` (default "highway"; a
 // scene without that spawn point uses its first of "start" or the origin) and the camera in
-// `--camera` mode. Null with `error` set when the scene or the car cannot be made.
+// `--camera` mode. Built while Application::isHeadless (the demo drive), the rig's engine
+// camera is off: nothing draws its view. Null with `error` set when the scene or the car
+// cannot be made.
 std::unique_ptr<GameWorld> BuildGameWorld(const Options& options, std::string& error);
 
 // Scenes made for tests have no sun; this gives them a late-morning one so they are not dark.

@@ -18,8 +18,20 @@ float Flat(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.
 
 }  // namespace
 
+// Looked up again only once the one found is gone: a search of the car's parts every frame
+// would cost more than the driving.
+Kavo_CarController* RouteDriver::Car() {
+    if (!car_) car_ = GetComponent<Kavo_CarController>();
+    return car_.get();
+}
+
+Kavo_Input* RouteDriver::Input() {
+    if (!input_) input_ = GetComponentInChildren<Kavo_Input>();
+    return input_.get();
+}
+
 void RouteDriver::Start() {
-    if (auto* input = GetComponentInChildren<Kavo_Input>()) input->OverrideInputs(pedals);
+    if (auto* input = Input()) input->OverrideInputs(pedals);
     if (!route.empty()) last_ = Nearest(transform().position());
     started_ = true;
 }
@@ -85,7 +97,7 @@ float RouteDriver::SafeSpeedAhead(std::size_t from, float metres) const {
 }
 
 void RouteDriver::Update() {
-    auto* car = GetComponent<Kavo_CarController>();
+    Kavo_CarController* car = Car();
     if (!car || route.size() < 3 || !started_) return;
     MeasureSegments();
     const Vector3 at = transform().position();
@@ -132,7 +144,7 @@ void RouteDriver::Update() {
     // The car's input component scales steering down with speed; ask for that much more so
     // the wheels turn as far as the bend needs.
     float scale = 1.0f;
-    if (auto* input = GetComponentInChildren<Kavo_Input>(); input && !input->overrideExternalInputs) {
+    if (Kavo_Input* input = Input(); input && !input->overrideExternalInputs) {
         if (!input->steeringCurve.keys.empty())
             scale = std::max(input->steeringCurve.Evaluate(std::abs(car->speed)), 0.05f);
     }

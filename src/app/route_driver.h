@@ -12,7 +12,11 @@
 
 #include "input/inputs.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 #include "platform/math/types.h"
+
+class Kavo_CarController;
+class Kavo_Input;
 
 class RouteDriver final : public platform::Behaviour {
 public:
@@ -30,6 +34,8 @@ public:
     void Update() override;
 
 private:
+    Kavo_CarController* Car();  ///< the car on this object, null when there is none
+    Kavo_Input* Input();        ///< the car's input component, null when there is none
     std::size_t Nearest(const platform::Vector3& at) const;
     platform::Vector3 Ahead(std::size_t from, float metres, std::size_t* index = nullptr) const;
     float SafeSpeedAhead(std::size_t from, float metres) const;
@@ -39,4 +45,6 @@ private:
     std::size_t last_ = 0;
     float offsetIntegral_ = 0.0f;  ///< m·s of being off the line
     bool started_ = false;
+    platform::Ref<Kavo_CarController> car_;
+    platform::Ref<Kavo_Input> input_;
 };

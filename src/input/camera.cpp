@@ -261,8 +261,12 @@ void Kavo_Camera::FixedUpdate() {
     if (!HasActiveTarget()) return;
     Kavo_CarController* vehicle = cameraTarget.playerVehicle.get();
 
+    // Only the anchored views react to an obstacle found here; the chase view pulls itself in
+    // front of one in its late step, and the others ignore them. A hidden rig shows nothing.
+    const bool reacts = cameraMode == CameraMode::WHEEL || cameraMode == CameraMode::FIXED ||
+                        cameraMode == CameraMode::CINEMATIC;
     RaycastHit hit;
-    if (Obstacle(transform().position(), hit)) occluded = true;
+    if (reacts && isRendering && Obstacle(transform().position(), hit)) occluded = true;
 
     if (RigidBody* body = vehicle->Rigid()) {
         const Vector3 v = vehicle->transform().InverseTransformDirection(body->velocity());

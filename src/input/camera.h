@@ -11,7 +11,10 @@
 // The rig object carries a child "Pivot", and the pivot the engine camera. Work is split
 // by clock: each frame eases the field of view and reads the orbit input; each late step,
 // after the vehicle has moved, places the rig; each physics step measures the vehicle's
-// forward acceleration and tests whether something stands between the vehicle and the rig.
+// forward acceleration and, in the views anchored away from the car (WHEEL, FIXED,
+// CINEMATIC), tests whether something stands between the vehicle and the rig. The chase
+// view tests that in its late step, where it pulls the rig in front of the obstacle. A rig
+// whose engine camera is off (isRendering) casts neither ray: nothing sees its view.
 // The rig takes the registry's active player vehicle as its target when it is enabled and
 // whenever the registry raises OnVehicleChanged; the registry takes it away (RemoveTarget)
 // when it releases the player vehicle.
@@ -37,7 +40,7 @@ class Camera;
 class Kavo_Camera final : public Kavo_PlayerCamera {
 public:
     CameraTarget cameraTarget;                     ///< the followed vehicle
-    bool isRendering = true;                       ///< show the engine camera
+    bool isRendering = true;                       ///< show the engine camera; off, no occlusion rays
     platform::Ref<platform::Camera> actualCamera;  ///< the engine camera (first one below the rig)
     platform::Ref<platform::SceneObject> pivot;    ///< parent of the engine camera ("Pivot")
     std::shared_ptr<Kavo_Inputs> inputs;           ///< the input manager's record
@@ -60,9 +63,9 @@ public:
     bool useOrthoForTopCamera = false;     ///< orthographic projection in TOP
     bool useOcclusion = true;              ///< react to obstacles between vehicle and rig
     platform::LayerMask occlusionLayerMask = platform::kAllLayers;  ///< layers that can occlude
-    bool occluded = false;                                          ///< the physics step found an obstacle
-    bool useAutoChangeCamera = false;                               ///< switch mode every kAutoChangeSeconds
-    float autoChangeCameraTimer = 0.0f;                             ///< s since the last automatic switch
+    bool occluded = false;               ///< an obstacle stood between vehicle and rig (see FixedUpdate)
+    bool useAutoChangeCamera = false;    ///< switch mode every kAutoChangeSeconds
+    float autoChangeCameraTimer = 0.0f;  ///< s since the last automatic switch
 
     platform::Vector3 topCameraAngle{45.0f, 45.0f, 0.0f};  ///< orientation in TOP (Euler degrees)
     float topCameraDistance = 100.0f;                      ///< pivot distance behind the rig in TOP (m)

@@ -144,7 +144,8 @@ void Kavo_Camera::ChaseStep() {
     TPSTiltAngle = TPSTiltMaximum * (Clamp(sideways, -1.0f, 1.0f) * std::abs(sideways) / kTiltSpeedScale) *
                    TPSTiltMultiplier;
 
-    if (useOcclusion) ChaseOcclusion();
+    // The pull-in only changes what the engine camera shows; a hidden rig skips the ray.
+    if (useOcclusion && isRendering) ChaseOcclusion();
 
     TPSLastRotation = transform().rotation();
     transform().Rotate(Vector3(TPSPitch, 0.0f, TPSYaw + TPSTiltAngle), Space::Self);
@@ -152,8 +153,9 @@ void Kavo_Camera::ChaseStep() {
 
 void Kavo_Camera::ChaseOcclusion() {
     RaycastHit hit;
-    if (Obstacle(transform().position(), hit))
-        transform().SetPosition(hit.point + hit.normal * kOcclusionClearance);
+    if (!Obstacle(transform().position(), hit)) return;
+    transform().SetPosition(hit.point + hit.normal * kOcclusionClearance);
+    occluded = true;
 }
 
 void Kavo_Camera::TopStep() {

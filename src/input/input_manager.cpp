@@ -141,19 +141,17 @@ Kavo_InputActions* Kavo_InputManager::ActionMap() {
 }
 
 void Kavo_InputManager::ActionMapStep() {
-    Kavo_InputActions& a = *ActionMap();
-    auto value = [&a](const char* action) {
-        InputAction* act = a.FindAction(action);
-        return act ? act->ReadValue<float>() : 0.0f;
-    };
+    // The wrapper found its actions once, when it was made: no look-up by name each frame.
+    const Kavo_InputActions& a = *ActionMap();
+    auto value = [](const InputAction* act) { return act ? act->ReadValue<float>() : 0.0f; };
     Kavo_Inputs& r = *inputs;
-    r.throttleInput = value("Throttle");
-    r.brakeInput = value("Brake");
-    r.steerInput = value("Steering");
-    r.handbrakeInput = value("Handbrake");
-    r.nosInput = value("NOS");
-    r.clutchInput = value("Clutch");
-    if (InputAction* orbit = a.FindAction("Orbit")) r.mouseInput = orbit->ReadValue<Vector2>();
+    r.throttleInput = value(a.m_Vehicle_Throttle);
+    r.brakeInput = value(a.m_Vehicle_Brake);
+    r.steerInput = value(a.m_Vehicle_Steering);
+    r.handbrakeInput = value(a.m_Vehicle_Handbrake);
+    r.nosInput = value(a.m_Vehicle_NOS);
+    r.clutchInput = value(a.m_Vehicle_Clutch);
+    if (const InputAction* orbit = a.m_Camera_Orbit) r.mouseInput = orbit->ReadValue<Vector2>();
 }
 
 void Kavo_InputManager::MobileStep() {

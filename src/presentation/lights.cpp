@@ -67,9 +67,17 @@ Kavo_CarController* Kavo_Light::CarController() {
     return _carController.get();
 }
 
+// Asked every frame by every lamp: the cast is made again only when the car's light part is
+// another one than the manager found last time.
 Kavo_Lights* Kavo_Light::Manager() {
     Kavo_CarController* car = CarController();
-    return car ? dynamic_cast<Kavo_Lights*>(car->Lights()) : nullptr;
+    Kavo_VehicleLights* part = car ? car->Lights() : nullptr;
+    if (!part) return nullptr;
+    if (Kavo_Lights* known = manager_.get(); known && static_cast<Kavo_VehicleLights*>(known) == part)
+        return known;
+    Kavo_Lights* found = dynamic_cast<Kavo_Lights*>(part);
+    manager_ = found;
+    return found;
 }
 
 // The light source and the flare are found on this object; the render mode follows the

@@ -93,5 +93,6 @@ private:
     void UpdateFlare();
 
     platform::Ref<Kavo_CarController> _carController;
+    platform::Ref<Kavo_Lights> manager_;  ///< the car's light part as found last, see Manager()
     float current_ = 0.0f;
 };

@@ -238,6 +238,24 @@ TEST_F(CameraOnCar, AnObstacleBetweenCarAndRigPullsTheRigInFrontOfIt) {
     EXPECT_GT(-RigInCar().z, 5.0f) << "with occlusion off the rig stands behind the wall";
 }
 
+TEST_F(CameraOnCar, AHiddenRigCastsNoOcclusionRayAndIsPulledInAgainOnceShown) {
+    Run(1.0f);
+    const Vector3 c = car->transform().position() - car->transform().forward() * 3.5f;
+    Wall({c.x, 1.0f, c.z}, {6.0f, 4.0f, 0.5f});
+    rig->ToggleCamera(false);
+    Run(0.2f);
+    EXPECT_GT(-RigInCar().z, 5.0f) << "nothing sees the view, so nothing pulls it in front of the wall";
+    EXPECT_FALSE(rig->occluded);
+    EXPECT_FALSE(EngineCamera().gameObject().activeSelf());
+
+    rig->ToggleCamera(true);
+    Frame();
+    const float behind = -RigInCar().z;
+    EXPECT_LT(behind, 3.25f) << "shown again, the view is on the car's side of the wall at once";
+    EXPECT_GT(behind, 2.5f);
+    EXPECT_TRUE(rig->occluded);
+}
+
 TEST_F(CameraOnCar, TheCarsAnchorsAreFoundByItsExteriorCameraHolder) {
     auto* holder = scene().CreateObject("Exterior", &car->transform())->AddComponent<Kavo_Exterior_Cameras>();
     EXPECT_TRUE(holder->enabled);

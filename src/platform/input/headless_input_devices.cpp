@@ -1,6 +1,7 @@
 #include "platform/input/headless_input_devices.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 
@@ -18,6 +19,7 @@ bool InRange(const std::vector<T>& v, int i) {
 }  // namespace
 
 void HeadlessInputDevices::SetKey(Key key, bool down) {
+    Changed();
     if (key < Key::Count) keys_[static_cast<int>(key)] = down;
 }
 
@@ -29,10 +31,12 @@ bool HeadlessInputDevices::SetKey(std::string_view name, bool down) {
 }
 
 void HeadlessInputDevices::SetMouseButton(MouseButton button, bool down) {
+    Changed();
     if (button < MouseButton::Count) mouseButtons_[static_cast<int>(button)] = down;
 }
 
 int HeadlessInputDevices::AddGamepad(std::string name) {
+    Changed();
     pads_.emplace_back();
     Stick stick;
     stick.info = JoystickInfo{std::move(name), true, static_cast<int>(GamepadAxis::Count),
@@ -43,20 +47,24 @@ int HeadlessInputDevices::AddGamepad(std::string name) {
 }
 
 void HeadlessInputDevices::SetGamepadAxis(int pad, GamepadAxis axis, float value) {
+    Changed();
     if (InRange(pads_, pad) && axis < GamepadAxis::Count) pads_[pad].axes[static_cast<int>(axis)] = value;
 }
 
 void HeadlessInputDevices::SetGamepadButton(int pad, GamepadButton button, bool down) {
+    Changed();
     SetGamepadButtonValue(pad, button, down ? 1.0f : 0.0f);
 }
 
 void HeadlessInputDevices::SetGamepadButtonValue(int pad, GamepadButton button, float value) {
+    Changed();
     if (!InRange(pads_, pad) || button >= GamepadButton::Count) return;
     pads_[pad].buttons[static_cast<int>(button)] =
         std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
 }
 
 int HeadlessInputDevices::AddJoystick(std::string name, int axes, int buttons, int hats) {
+    Changed();
     Stick stick;
     stick.info = JoystickInfo{std::move(name), false, axes, buttons, hats};
     stick.axes.assign(std::max(axes, 0), 0.0f);
@@ -67,27 +75,32 @@ int HeadlessInputDevices::AddJoystick(std::string name, int axes, int buttons, i
 }
 
 void HeadlessInputDevices::SetJoystickAxis(int index, int axis, float value) {
+    Changed();
     if (InRange(joysticks_, index) && InRange(joysticks_[index].axes, axis))
         joysticks_[index].axes[axis] = value;
 }
 
 void HeadlessInputDevices::SetJoystickButton(int index, int button, bool down) {
+    Changed();
     if (InRange(joysticks_, index) && InRange(joysticks_[index].buttons, button)) {
         joysticks_[index].buttons[button] = down;
     }
 }
 
 void HeadlessInputDevices::SetJoystickHat(int index, int hat, std::uint8_t bits) {
+    Changed();
     if (InRange(joysticks_, index) && InRange(joysticks_[index].hats, hat))
         joysticks_[index].hats[hat] = bits;
 }
 
 void HeadlessInputDevices::RemoveAllControllers() {
+    Changed();
     pads_.clear();
     joysticks_.clear();
 }
 
 void HeadlessInputDevices::SetTouch(std::int64_t id, Vector2 position, float pressure) {
+    Changed();
     auto it = std::find_if(fingers_.begin(), fingers_.end(),
                            [id](const Finger& f) { return f.id == id && !f.ended; });
     if (it == fingers_.end()) {
@@ -100,17 +113,31 @@ void HeadlessInputDevices::SetTouch(std::int64_t id, Vector2 position, float pre
 }
 
 void HeadlessInputDevices::EndTouch(std::int64_t id) {
+    Changed();
     for (Finger& f : fingers_) {
         if (f.id == id) f.ended = true;
     }
 }
 
 void HeadlessInputDevices::SetAccelerometer(Vector3 g) {
+    Changed();
     hasAccelerometer_ = true;
     acceleration_ = g;
 }
 
+void HeadlessInputDevices::Changed() {
+    // One counter for every instance: a new set of devices never repeats another's stamp.
+    static std::atomic<std::uint64_t> next{1};
+    stamp_ = next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void HeadlessInputDevices::Poll() {
+    // A frame with no movement to hand out and no finger down reads as the one before.
+    const Vector2 none{0.0f};
+    if (mouseDelta_ != none || pendingMouseDelta_ != none || scroll_ != none || pendingScroll_ != none ||
+        !fingers_.empty() || !touches_.empty()) {
+        Changed();
+    }
     mouseDelta_ = std::exchange(pendingMouseDelta_, Vector2{0.0f});
     scroll_ = std::exchange(pendingScroll_, Vector2{0.0f});
 

@@ -13,13 +13,18 @@ namespace platform {
 
 class HeadlessInputDevices final : public InputDevices {
 public:
+    HeadlessInputDevices() { Changed(); }
+
     // Keys by enum or by control-path name ("w", "leftArrow"); false for an unknown name.
     void SetKey(Key key, bool down);
     bool SetKey(std::string_view name, bool down);
 
-    void SetMousePosition(Vector2 pixels) { mousePosition_ = pixels; }
-    void MoveMouse(Vector2 pixels) { pendingMouseDelta_ += pixels; }  ///< y up
-    void Scroll(Vector2 units) { pendingScroll_ += units; }           ///< 120 per notch
+    void SetMousePosition(Vector2 pixels) {
+        mousePosition_ = pixels;
+        Changed();
+    }
+    void MoveMouse(Vector2 pixels) { pendingMouseDelta_ += pixels; }  ///< y up; seen from the next Poll
+    void Scroll(Vector2 units) { pendingScroll_ += units; }           ///< 120 per notch; the same
     void SetMouseButton(MouseButton button, bool down);
 
     // Returns the new pad's index.
@@ -64,10 +69,14 @@ public:
     bool AccelerometerEnabled() const override { return accelerometerEnabled_; }
     void SetAccelerometerEnabled(bool enabled) override {
         accelerometerEnabled_ = enabled && hasAccelerometer_;
+        Changed();
     }
     Vector3 Acceleration() const override;
+    std::uint64_t StateStamp() const override { return stamp_; }
 
 private:
+    void Changed();  ///< a new StateStamp: called by everything that changes what reads see
+
     struct Pad {
         std::array<float, static_cast<int>(GamepadAxis::Count)> axes{};
         std::array<float, static_cast<int>(GamepadButton::Count)> buttons{};  ///< [0, 1]
@@ -101,6 +110,7 @@ private:
     bool hasAccelerometer_ = false;
     bool accelerometerEnabled_ = false;
     Vector3 acceleration_{0.0f};
+    std::uint64_t stamp_ = 0;  ///< see StateStamp; set by the constructor's Changed()
 };
 
 }  // namespace platform

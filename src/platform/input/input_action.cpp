@@ -1,6 +1,7 @@
 #include "platform/input/input_action.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "platform/input/input_action_asset.h"
 
@@ -53,6 +54,7 @@ const InputBinding* InputAction::activeBinding() const {
 void InputAction::Enable(const InputFrame* now) {
     if (phase_ != InputActionPhase::Disabled) return;
     phase_ = InputActionPhase::Waiting;
+    settledDevices_ = 0;
     if (initialStateCheck || !now) return;
     // Take the controls' state at this moment as the starting point, without telling anyone.
     const std::optional<InputValue> v = ReadBindings(*now, nullptr);
@@ -78,11 +80,13 @@ void InputAction::Disable() {
     activeBinding_ = -1;
     pressed_ = quietUntilReleased_ = false;
     performedFrame_ = pressedFrame_ = releasedFrame_ = 0;
+    settledDevices_ = 0;
 }
 
 std::optional<InputValue> InputAction::ReadBinding(const InputFrame& frame,
                                                    const InputBinding& binding) const {
     if (!binding.composite) {
+        if (!binding.control.KindIn(frame.kindsPresent)) return std::nullopt;  // no such device
         if (!TakesPart(frame, binding) || !DeviceAllowed(frame, binding.control)) return std::nullopt;
         std::optional<InputValue> v = binding.control.Read(frame.devices);
         if (!v) return std::nullopt;
@@ -92,6 +96,7 @@ std::optional<InputValue> InputAction::ReadBinding(const InputFrame& frame,
     bool anyRead = false;
     for (const int index : binding.partIndices) {
         const InputBinding& part = frame.bindings[index];
+        if (!part.control.KindIn(frame.kindsPresent)) continue;
         const bool inMask = !frame.bindingMask || part.InGroup(*frame.bindingMask) ||
                             (part.groups.empty() && binding.InGroup(*frame.bindingMask));
         if (!inMask || !DeviceAllowed(frame, part.control)) continue;
@@ -120,6 +125,25 @@ std::optional<InputValue> InputAction::ReadBindings(const InputFrame& frame, int
 void InputAction::Update(const InputFrame& frame) {
     if (phase_ == InputActionPhase::Disabled) return;
     lastUpdate_ = frame.number;
+    // An update reads only the devices, the settings and the action's own state. One that
+    // changed nothing and sent nothing, followed by devices and settings that are the same,
+    // would change nothing again: it is skipped, as on a run where no control moves.
+    if (frame.devicesStamp != 0 && frame.devicesStamp == settledDevices_ &&
+        frame.settingsStamp == settledSettings_) {
+        return;
+    }
+    const auto state = [this] {
+        return std::tuple(value_, activeBinding_, phase_, pressed_, quietUntilReleased_, performedFrame_,
+                          pressedFrame_, releasedFrame_, fires_);
+    };
+    const auto before = state();
+    Step(frame);
+    const bool settled = state() == before && phase_ != InputActionPhase::Disabled;
+    settledDevices_ = settled ? frame.devicesStamp : 0;
+    settledSettings_ = frame.settingsStamp;
+}
+
+void InputAction::Step(const InputFrame& frame) {
     int bestIndex = -1;
     const std::optional<InputValue> best = ReadBindings(frame, &bestIndex);
     const InputValue out = best ? ApplyProcessors(processorList_, *best) : InputValue{};
@@ -155,6 +179,7 @@ void InputAction::UpdatePhase(float magnitude, bool changed) {
 }
 
 void InputAction::Fire(InputActionPhase phase) {
+    ++fires_;
     phase_ = phase;
     if (phase == InputActionPhase::Performed) performedFrame_ = lastUpdate_;
     const CallbackContext context{this, phase, value_, activeBinding()};

@@ -118,6 +118,7 @@ private:
     void Enable(const InputFrame* now);
     void Disable();
     void Update(const InputFrame& frame);
+    void Step(const InputFrame& frame);  ///< Update's reads and phase step
     // The binding in charge and its value (before the action's processors), if any reads.
     std::optional<InputValue> ReadBindings(const InputFrame& frame, int* index) const;
     std::optional<InputValue> ReadBinding(const InputFrame& frame, const InputBinding& binding) const;
@@ -141,6 +142,9 @@ private:
     bool cancelPending_ = false;       ///< disabled by a listener while in progress
     std::uint64_t lastUpdate_ = 0;     ///< number of the last update this action took part in
     std::uint64_t performedFrame_ = 0, pressedFrame_ = 0, releasedFrame_ = 0;
+    std::uint64_t fires_ = 0;  ///< notifications sent, counted for Update's settled test
+    // The stamps of the last update, when it changed nothing: see Update. 0: not settled.
+    std::uint64_t settledDevices_ = 0, settledSettings_ = 0;
 };
 
 // What an action needs to read its bindings in one update.
@@ -150,6 +154,10 @@ struct InputFrame {
     const std::optional<std::string>& bindingMask;
     const std::optional<std::vector<DeviceKind>>& deviceFilter;
     std::uint64_t number;  ///< counts the asset's updates from 1
+    // InputControl::KindsPresent of `devices`: bindings of the other kinds are not read.
+    std::uint8_t kindsPresent = 0xFF;
+    std::uint64_t devicesStamp = 0;   ///< InputDevices::StateStamp of `devices`
+    std::uint64_t settingsStamp = 0;  ///< changes with the mask and the device filter
 };
 
 template <>

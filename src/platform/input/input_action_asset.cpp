@@ -25,8 +25,15 @@ void InputActionMap::Enable() {
         for (InputAction* action : actionViews_) action->Enable(nullptr);
         return;
     }
-    const InputFrame now{asset_.system_->devices(), bindings_, asset_.bindingMask_, asset_.devices_,
-                         asset_.frame_};
+    const InputDevices& devices = asset_.system_->devices();
+    const InputFrame now{devices,
+                         bindings_,
+                         asset_.bindingMask_,
+                         asset_.devices_,
+                         asset_.frame_,
+                         InputControl::KindsPresent(devices),
+                         devices.StateStamp(),
+                         asset_.settingsStamp_};
     for (InputAction* action : actionViews_) action->Enable(&now);
 }
 
@@ -37,7 +44,14 @@ void InputActionMap::Disable() {
 
 void InputActionMap::Update(const InputDevices& devices, std::uint64_t frame) {
     if (!enabled_) return;
-    const InputFrame f{devices, bindings_, asset_.bindingMask_, asset_.devices_, frame};
+    const InputFrame f{devices,
+                       bindings_,
+                       asset_.bindingMask_,
+                       asset_.devices_,
+                       frame,
+                       InputControl::KindsPresent(devices),
+                       devices.StateStamp(),
+                       asset_.settingsStamp_};
     for (InputAction* action : actionViews_) {
         if (!enabled_) return;  // a listener disabled the map
         action->Update(f);

@@ -110,10 +110,16 @@ public:
 
     // Only bindings of this binding group take part; nothing: all of them.
     const std::optional<std::string>& bindingMask() const { return bindingMask_; }
-    void SetBindingMask(std::optional<std::string> group) { bindingMask_ = std::move(group); }
+    void SetBindingMask(std::optional<std::string> group) {
+        bindingMask_ = std::move(group);
+        ++settingsStamp_;
+    }
     // Only controls of these kinds of device take part; nothing: all of them.
     const std::optional<std::vector<DeviceKind>>& devices() const { return devices_; }
-    void SetDevices(std::optional<std::vector<DeviceKind>> kinds) { devices_ = std::move(kinds); }
+    void SetDevices(std::optional<std::vector<DeviceKind>> kinds) {
+        devices_ = std::move(kinds);
+        ++settingsStamp_;
+    }
 
     // One frame: every enabled map reads its bindings and fires its callbacks. Called by the
     // input system; do not destroy the asset from its own callbacks.
@@ -132,6 +138,7 @@ private:
     std::optional<std::string> bindingMask_;
     std::optional<std::vector<DeviceKind>> devices_;
     std::uint64_t frame_ = 0;
+    std::uint64_t settingsStamp_ = 1;  ///< counts the changes of the mask and the device kinds
     std::weak_ptr<std::vector<InputActionAsset*>> registry_;  ///< alive while the system is
     InputSystem* system_ = nullptr;
 };

@@ -16,6 +16,14 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
+// Whether `text` holds `part`, letters compared without case, with no copy of either.
+bool ContainsIgnoreCase(std::string_view text, std::string_view part) {
+    const auto same = [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    };
+    return std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end();
+}
+
 // "button12" → 12, "axis3" → 3; nothing for anything else.
 std::optional<int> NumberAfter(std::string_view name, std::string_view prefix) {
     if (name.size() <= prefix.size() || !EqualsIgnoreCase(name.substr(0, prefix.size()), prefix))
@@ -327,6 +335,16 @@ std::optional<InputValue> InputControl::Read(const InputDevices& devices) const 
     return std::nullopt;
 }
 
+std::uint8_t InputControl::KindsPresent(const InputDevices& devices) {
+    auto bit = [](DeviceKind k) { return static_cast<std::uint8_t>(1u << static_cast<int>(k)); };
+    // As Read sees them: keyboard, mouse and touch are always there.
+    std::uint8_t kinds = bit(DeviceKind::Keyboard) | bit(DeviceKind::Mouse) | bit(DeviceKind::Touchscreen);
+    if (devices.GamepadCount() > 0) kinds |= bit(DeviceKind::Gamepad);
+    if (devices.JoystickCount() > 0) kinds |= bit(DeviceKind::Joystick);
+    if (devices.HasAccelerometer() && devices.AccelerometerEnabled()) kinds |= bit(DeviceKind::Accelerometer);
+    return kinds;
+}
+
 InputValue InputControl::ReadMouse(const InputDevices& devices) const {
     switch (source_) {
         case Source::MouseDelta: return Select(devices.MouseDelta());
@@ -380,9 +398,9 @@ std::optional<InputValue> InputControl::ReadTouch(const InputDevices& devices) c
 
 bool InputControl::JoystickMatches(const JoystickInfo& info) const {
     if (product_.empty()) return !info.isGamepad;
+    // Read every frame for every joystick binding: compared in place, not lower-cased anew.
     if (info.name.empty()) return false;
-    const std::string name = Lower(info.name);
-    return name.find(product_) != std::string::npos || product_.find(name) != std::string::npos;
+    return ContainsIgnoreCase(info.name, product_) || ContainsIgnoreCase(product_, info.name);
 }
 
 }  // namespace platform

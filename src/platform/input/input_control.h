@@ -60,6 +60,10 @@ public:
 
     // The control's value on the connected devices, or nothing when no device matches.
     std::optional<InputValue> Read(const InputDevices& devices) const;
+    // One bit per DeviceKind (1 << kind) whose controls can read something on `devices` now;
+    // a control of a kind without its bit reads nothing. Worked out once for a whole frame.
+    static std::uint8_t KindsPresent(const InputDevices& devices);
+    bool KindIn(std::uint8_t kinds) const { return (kinds >> static_cast<int>(device_)) & 1u; }
 
 private:
     enum class Source : std::uint8_t {

@@ -189,6 +189,11 @@ public:
     virtual bool AccelerometerEnabled() const = 0;
     virtual void SetAccelerometerEnabled(bool enabled) = 0;
     virtual Vector3 Acceleration() const = 0;  ///< g; zero while disabled or absent
+
+    // A number that changes whenever anything the reads above report may have changed, and is
+    // never the same for two different states of any devices; 0 when the devices do not keep
+    // one (their state is then taken to change every frame).
+    virtual std::uint64_t StateStamp() const { return 0; }
 };
 
 }  // namespace platform

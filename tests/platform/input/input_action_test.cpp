@@ -199,6 +199,43 @@ TEST_F(InputActions, CompositePartsCarryTheirOwnProcessors) {
 
 // Bindings in two schemes; one composite has no group of its own (its parts decide, as in the
 // game's map) and one has both groups with a part that has none (it goes with its composite).
+// Quiet frames (nothing on the devices or the settings changes) are skipped; each kind of
+// change after them must still reach the action, the frame it happens.
+TEST_F(InputActions, AfterQuietFramesEveryKindOfChangeIsStillSeen) {
+    InputAction& a = Load({Action("Steer", "Value")}, {Plain("Steer", "<Keyboard>/w", "Keys"),
+                                                       Plain("Steer", "<Mouse>/delta/x", "Mouse")});
+    Recorder r(a);
+    auto quiet = [this] {
+        for (int i = 0; i < 5; ++i) rig.Frame();
+    };
+    auto step = [&](const char* what, float value, const char* events) {
+        rig.Frame();
+        EXPECT_FLOAT_EQ(a.ReadValue<float>(), value) << what;
+        EXPECT_EQ(r.Take(), events) << what;
+        quiet();
+        EXPECT_FLOAT_EQ(a.ReadValue<float>(), value) << what << ", later";
+        EXPECT_EQ(r.Take(), "") << what << ", later";
+    };
+    quiet();
+    rig.devices->SetKey(Key::W, true);
+    step("key pressed", 1.0f, "SP");
+    asset->SetBindingMask("Mouse");
+    step("mask without the key", 0.0f, "C");
+    rig.devices->MoveMouse({0.4f, 0.0f});
+    rig.Frame();
+    EXPECT_FLOAT_EQ(a.ReadValue<float>(), 0.4f) << "mouse moved";
+    EXPECT_EQ(r.Take(), "SP");
+    step("the movement lasts one frame", 0.0f, "C");
+    asset->SetBindingMask(std::nullopt);
+    step("mask lifted", 1.0f, "SP");
+    asset->SetDevices(std::vector<DeviceKind>{DeviceKind::Mouse});
+    step("mouse only", 0.0f, "C");
+    asset->SetDevices(std::nullopt);
+    step("every device", 1.0f, "SP");
+    rig.system.SetDevices(std::make_shared<HeadlessInputDevices>());
+    step("new devices, nothing held", 0.0f, "C");
+}
+
 TEST_F(InputActions, TheBindingMaskAndDeviceFilterPickBindings) {
     rig.devices->AddGamepad();
     InputAction& a =

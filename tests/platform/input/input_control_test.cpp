@@ -155,6 +155,30 @@ TEST(InputControlPath, JoysticksMatchByProductName) {
     EXPECT_FALSE(Resolve("<HID::Fanatec ClubSport>/rz")->Read(s.d));
 }
 
+TEST(InputControlPath, AProductNameMatchesInEitherDirectionWithoutCase) {
+    struct Case {
+        const char* path;    // the binding's device
+        const char* device;  // the joystick's reported name
+        bool matches;
+    };
+    const Case cases[] = {
+        {"<HID::logitech g920>/rz", "LOGITECH G920 Driving Force", true},  // the path's name in the device's
+        {"<HID::Logitech G920 Driving Force Racing Wheel>/rz", "logitech g920", true},  // the other way
+        {"<HID::Logitech G920>/rz", "Logitech G92", true},
+        {"<HID::Logitech G920>/rz", "Logitech G29", false},
+        {"<HID::Logitech G920>/rz", "Thrustmaster T.16000M", false},
+    };
+    for (const Case& c : cases) {
+        HeadlessInputDevices d;
+        d.SetJoystickAxis(d.AddJoystick(c.device, 4, 4, 0), 3, 0.5f);
+        const std::optional<InputValue> v = Resolve(c.path)->Read(d);
+        EXPECT_EQ(v.has_value(), c.matches) << c.path << " on " << c.device;
+        if (v) {
+            EXPECT_FLOAT_EQ(v->value.x, 0.5f) << c.path << " on " << c.device;
+        }
+    }
+}
+
 TEST(InputControlPath, AbsentDevicesReadNothing) {
     HeadlessInputDevices none;
     EXPECT_FALSE(Resolve("<Gamepad>/rightTrigger")->Read(none));

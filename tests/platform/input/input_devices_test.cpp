@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "platform/input/headless_input_devices.h"
@@ -31,6 +33,60 @@ TEST(InputDevices, HeadlessMovementsLastOneFrame) {
     d.Poll();
     EXPECT_EQ(d.MouseDelta(), (Vector2{0, 0}));
     EXPECT_EQ(d.MouseScroll(), (Vector2{0, 0}));
+}
+
+// The stamp must change with everything a read can see, across a Poll too, and stay put
+// over frames where nothing happens.
+TEST(InputDevices, HeadlessStateStampFollowsEveryChange) {
+    HeadlessInputDevices d;
+    const int pad = d.AddGamepad();
+    const int stick = d.AddJoystick("Stick", 4, 4, 1);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"key", [&] { d.SetKey(Key::A, true); }},
+        {"mouse button", [&] { d.SetMouseButton(MouseButton::Left, true); }},
+        {"mouse position",
+         [&] {
+             d.SetMousePosition({3, 4});
+         }},
+        {"mouse moved, seen at the Poll",
+         [&] {
+             d.MoveMouse({1, 0});
+         }},
+        {"movement handed out, gone at the next Poll", [] {}},
+        {"scroll",
+         [&] {
+             d.Scroll({0, 120});
+         }},
+        {"scroll gone", [] {}},
+        {"pad axis", [&] { d.SetGamepadAxis(pad, GamepadAxis::LeftX, 0.5f); }},
+        {"pad button", [&] { d.SetGamepadButtonValue(pad, GamepadButton::South, 0.3f); }},
+        {"joystick axis", [&] { d.SetJoystickAxis(stick, 2, 0.5f); }},
+        {"joystick button", [&] { d.SetJoystickButton(stick, 1, true); }},
+        {"joystick hat", [&] { d.SetJoystickHat(stick, 0, kHatUp); }},
+        {"touch",
+         [&] {
+             d.SetTouch(1, {0.5f, 0.5f});
+         }},
+        {"touch lifted", [&] { d.EndTouch(1); }},
+        {"touch listed as ended", [] {}},
+        {"accelerometer",
+         [&] {
+             d.SetAccelerometer({0, -1, 0});
+         }},
+        {"accelerometer on", [&] { d.SetAccelerometerEnabled(true); }},
+        {"controllers gone", [&] { d.RemoveAllControllers(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        const std::uint64_t before = d.StateStamp();
+        change();
+        d.Poll();
+        EXPECT_NE(d.StateStamp(), before) << what;
+    }
+    const std::uint64_t still = d.StateStamp();
+    for (int i = 0; i < 3; ++i) d.Poll();
+    EXPECT_EQ(d.StateStamp(), still) << "quiet frames";
+    EXPECT_NE(HeadlessInputDevices().StateStamp(), HeadlessInputDevices().StateStamp());
+    EXPECT_NE(d.StateStamp(), 0u);
 }
 
 TEST(InputDevices, HeadlessTouchPhases) {
