@@ -34,26 +34,6 @@ bool HandCell(btTriangleCallback* callback, const btVector3& v00, const btVector
     return true;
 }
 
-// HandCell for the walk of the cells a plane crosses, given each corner's side of the plane
-// (+1, −1, or 0 within its epsilon): a triangle whose three corners lie on one side cannot reach
-// the plane and is not handed over. The height ranges are Bullet's, as in HandCell.
-void HandCrossingCell(btTriangleCallback* callback, const btVector3& v00, const btVector3& v01,
-                      const btVector3& v10, const btVector3& v11, const int (&side)[4], int x, int z,
-                      float boxLow, float boxHigh) {
-    const auto oneSide = [](int a, int b, int c) { return a != 0 && a == b && a == c; };
-    float low = std::min({v00.y(), v01.y(), v10.y()}), high = std::max({v00.y(), v01.y(), v10.y()});
-    if (!(low > boxHigh || high < boxLow) && !oneSide(side[0], side[1], side[2])) {
-        btVector3 first[3] = {v00, v01, v10};
-        callback->processTriangle(first, 2 * x, z);
-    }
-    low = std::min(low, v11.y());
-    high = std::max(high, v11.y());
-    if (!(low > boxHigh || high < boxLow) && !oneSide(side[2], side[1], side[3])) {
-        btVector3 second[3] = {v10, v01, v11};
-        callback->processTriangle(second, 2 * x + 1, z);
-    }
-}
-
 }  // namespace
 
 HeightFieldShape::HeightFieldShape(int width, int length, const float* heights, float minHeight,
@@ -113,6 +93,7 @@ void HeightFieldShape::ProcessTrianglesCrossing(btTriangleCallback* callback, co
         const float d = normal.dot(v - point);
         return d > epsilon ? 1 : (d < -epsilon ? -1 : 0);
     };
+    const auto never = [] { return false; };
     // Each row of grid points is built once and serves the cells on both sides of it (a box
     // wider than the rows kept is built cell by cell, in the same order).
     constexpr int kRow = 32;
@@ -132,17 +113,18 @@ void HeightFieldShape::ProcessTrianglesCrossing(btTriangleCallback* callback, co
         for (int x = x0; x < x1; ++x) {
             const int i = x - x0;
             if (kept) {
-                const int s[4] = {sides[near][i], sides[far][i], sides[near][i + 1], sides[far][i + 1]};
-                if (s[0] != 0 && s[1] == s[0] && s[2] == s[0] && s[3] == s[0]) continue;
-                HandCrossingCell(callback, rows[near][i], rows[far][i], rows[near][i + 1], rows[far][i + 1],
-                                 s, x, z, aabbMin.y(), aabbMax.y());
+                const int s = sides[near][i];
+                if (s != 0 && sides[far][i] == s && sides[near][i + 1] == s && sides[far][i + 1] == s)
+                    continue;
+                HandCell(callback, rows[near][i], rows[far][i], rows[near][i + 1], rows[far][i + 1], x, z,
+                         aabbMin.y(), aabbMax.y(), never);
                 continue;
             }
             const btVector3 v00 = Vertex(x, z), v01 = Vertex(x, z + 1), v10 = Vertex(x + 1, z),
                             v11 = Vertex(x + 1, z + 1);
-            const int s[4] = {side(v00), side(v01), side(v10), side(v11)};
-            if (s[0] != 0 && s[1] == s[0] && s[2] == s[0] && s[3] == s[0]) continue;
-            HandCrossingCell(callback, v00, v01, v10, v11, s, x, z, aabbMin.y(), aabbMax.y());
+            const int s = side(v00);
+            if (s != 0 && side(v01) == s && side(v10) == s && side(v11) == s) continue;
+            HandCell(callback, v00, v01, v10, v11, x, z, aabbMin.y(), aabbMax.y(), never);
         }
     }
 }

@@ -4,9 +4,9 @@
 // Bullet hands a query every triangle of every cell under a box, and a grid point beyond it on
 // each side. A wheel's disc is thin: under its sweep box most cells lie wholly to one side of
 // the wheel's plane and can give it nothing. ProcessTrianglesCrossing walks only the cells
-// under the box whose corners do not all lie to one side of a plane, and hands over those of
-// their triangles that do not either, exactly as Bullet builds them and in Bullet's order, so
-// a query that throws away triangles off its plane gets the same answer from either walk.
+// under the box whose corners do not all lie to one side of a plane, and hands their
+// triangles over exactly as Bullet builds them and in Bullet's order, so a query that throws
+// away triangles off its plane gets the same answer from either walk.
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
