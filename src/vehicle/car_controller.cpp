@@ -126,6 +126,30 @@ Kavo_Axle* Kavo_CarController::EndAxle(float sign) {
 }
 
 Kavo_Axle* Kavo_CarController::FrontAxle() { return _axleFront = EndAxle(1.0f); }
+
+void Kavo_CarController::EndAxles(Kavo_Axle*& front, Kavo_Axle*& rear) {
+    front = rear = nullptr;
+    Kavo_Axles* manager = AxleManager();
+    const std::vector<Kavo_Axle*>* axles = manager ? &manager->Axles() : nullptr;
+    if (axles && axles->size() >= 2) {
+        float ahead = -kInfinity, behind = -kInfinity;
+        for (Kavo_Axle* axle : *axles) {
+            Kavo_WheelCollider* left = axle->leftWheelCollider.get();
+            if (!left) continue;
+            const float z = left->PositionInVehicle().z;
+            if (1.0f * z >= ahead) {
+                ahead = 1.0f * z;
+                front = axle;
+            }
+            if (-1.0f * z >= behind) {
+                behind = -1.0f * z;
+                rear = axle;
+            }
+        }
+    }
+    _axleFront = front;
+    _axleRear = rear;
+}
 Kavo_Axle* Kavo_CarController::RearAxle() { return _axleRear = EndAxle(-1.0f); }
 
 void Kavo_CarController::SetEngine(Kavo_Engine* v) { _engine = v; }

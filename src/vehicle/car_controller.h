@@ -65,6 +65,8 @@ public:
     Kavo_Axle*
     FrontAxle();            ///< the axle whose left wheel is furthest forward; none with fewer than two axles
     Kavo_Axle* RearAxle();  ///< the axle whose left wheel is furthest back; none with fewer than two axles
+    // FrontAxle and RearAxle at once, from one look at each axle.
+    void EndAxles(Kavo_Axle*& front, Kavo_Axle*& rear);
 
     void SetRigid(platform::RigidBody* v) { _rigid = v; }
     void SetStability(Kavo_Stability* v);

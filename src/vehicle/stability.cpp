@@ -41,6 +41,34 @@ float LastForwardSlip(const Kavo_WheelCollider& wheel) {
     return wheel.isGrounded ? wheel.wheelHit.forwardSlip : 0.0f;
 }
 
+// The yaw of EulerAngles(q) alone (degrees, [0, 360)): the same terms in the same order, so
+// the same value to the last bit, without the pitch and the roll angles the helper never reads.
+float YawDegrees(const Quaternion& q) {
+    glm::dquat d(q);
+    const double norm = glm::length(d);
+    if (norm == 0.0) return 0.0f;
+    d /= norm;
+    const double w = d.w, x = d.x, y = d.y, z = d.z;
+    const double r00 = 1.0 - 2.0 * (y * y + z * z);
+    const double r01 = 2.0 * (x * y - w * z);
+    const double r10 = 2.0 * (x * y + w * z);
+    const double r11 = 1.0 - 2.0 * (x * x + z * z);
+    const double r20 = 2.0 * (x * z - w * y);
+    const double r21 = 2.0 * (y * z + w * x);
+    const double cosPitch = std::hypot(r10, r11);
+    double sinRoll = 0.0, cosRoll = 1.0;
+    if (cosPitch >= 5e-6) {  // the gimbal-lock bound EulerAngles uses
+        sinRoll = r10 / cosPitch;
+        cosRoll = r11 / cosPitch;
+    }
+    const double m00 = r00 * cosRoll - r01 * sinRoll;
+    const double m20 = r20 * cosRoll - r21 * sinRoll;
+    double degrees = std::fmod(std::atan2(-m20, m00) * (180.0 / 3.14159265358979323846), 360.0);
+    if (degrees < 0.0) degrees += 360.0;
+    const float result = static_cast<float>(degrees) + 0.0f;
+    return result >= 360.0f ? 0.0f : result;
+}
+
 }  // namespace
 
 void Kavo_Stability::OnEnableOnVehicle(Kavo_CarController& /*car*/) {
@@ -51,8 +79,7 @@ void Kavo_Stability::OnEnableOnVehicle(Kavo_CarController& /*car*/) {
 
 Kavo_Axle* Kavo_Stability::StepView::Front() {
     if (!axlesLooked) {
-        front = car->FrontAxle();
-        rear = car->RearAxle();
+        car->EndAxles(front, rear);
         axlesLooked = true;
     }
     return front;
@@ -201,7 +228,7 @@ void Kavo_Stability::SteerHelper(StepView& view) {
     Kavo_CarController* car = view.car;
     RigidBody* body = car->Rigid();
     if (!body || !view.Grounded()) return;
-    const float yaw = transform().eulerAngles().y;
+    const float yaw = YawDegrees(transform().rotation());
     if (std::abs(oldRotation - yaw) < kSteerHelperMaxYawStep) {
         // The velocity follows part of the car's own turn.
         const float turn = (yaw - oldRotation) * steerHelperStrength * 0.5f;

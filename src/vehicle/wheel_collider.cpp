@@ -262,11 +262,11 @@ void Kavo_WheelCollider::WheelAlign() {
     const float cy = std::cos(steerHalf), sy = std::sin(steerHalf);
     const float cx = std::cos(spinHalf), sx = std::sin(spinHalf);
     Quaternion rotation = t.rotation() * Quaternion(cy * cx, cy * sx, sy * cx, -sy * sx);
-    const Vector3 right = t.right();
     if (camber == 0.0f && caster == 0.0f && offset == 0.0f) {
         model->SetPositionAndRotation(centre, rotation);
         return;
     }
+    const Vector3 right = t.right();
     const float side = PositionInVehicle().x >= 0.0f ? 1.0f : -1.0f;  // +1 right, −1 left
     // Camber about the car's forward axis, then caster about its right axis, both through
     // the wheel's own centre.

@@ -27,6 +27,7 @@
 class Kavo_Axle;
 struct GroundMaterialFrictions;
 class Kavo_GroundMaterials;
+class Kavo_SceneManager;
 
 class Kavo_WheelCollider final : public Kavo_VehiclePart<Kavo_WheelCollider> {
 public:
@@ -141,6 +142,9 @@ private:
     void MakeModelPivot();
 
     platform::Ref<platform::WheelCollider> _wheelCollider;
+    // The scene registry as its Instance() last gave it: asked again only once that one is
+    // gone, so a step on a terrain takes no lock to find it.
+    platform::Ref<Kavo_SceneManager> registry_;
 
     // PositionInVehicle's last answer and what it was worked out from.
     platform::Vector3 positionInVehicle_{0.0f};

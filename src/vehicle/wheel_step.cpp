@@ -136,7 +136,11 @@ void Kavo_WheelCollider::GroundMaterial(platform::WheelCollider& physics, const 
 // picks the entry. The last layer with any weight there wins. Where no layer has weight, or
 // the layer or its entry is missing from the tables, the wheel keeps the surface it had.
 void Kavo_WheelCollider::TerrainMaterial(const Kavo_GroundMaterials& table) {
-    const Kavo_SceneManager* registry = Kavo_SceneManager::Instance();
+    const Kavo_SceneManager* registry = registry_.get();
+    if (!registry) {
+        registry_ = Kavo_SceneManager::Instance();
+        registry = registry_.get();
+    }
     if (!registry || !registry->terrainsInitialized) {
         groundIndex = 0;
         return;

@@ -250,6 +250,12 @@ TEST_P(ControllerFrontRear, FrontHasTheForemostLeftWheelRearTheRearmost) {
     Start();
     EXPECT_EQ(car->FrontAxle(), axles[static_cast<std::size_t>(GetParam().front)]);
     EXPECT_EQ(car->RearAxle(), axles[static_cast<std::size_t>(GetParam().rear)]);
+    // Both at once, as the driving aids ask each step: the same pair, ties included.
+    Kavo_Axle* front = nullptr;
+    Kavo_Axle* rear = nullptr;
+    car->EndAxles(front, rear);
+    EXPECT_EQ(front, axles[static_cast<std::size_t>(GetParam().front)]);
+    EXPECT_EQ(rear, axles[static_cast<std::size_t>(GetParam().rear)]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, ControllerFrontRear,
@@ -313,6 +319,11 @@ TEST_F(ControllerAxles, OneAxleHasNoFrontOrRearAndTheMirrorKeepsItsSteerAngle) {
     Frames(5);
     EXPECT_EQ(car->FrontAxle(), nullptr);
     EXPECT_EQ(car->RearAxle(), nullptr);
+    Kavo_Axle* front = only;
+    Kavo_Axle* rear = only;
+    car->EndAxles(front, rear);
+    EXPECT_EQ(front, nullptr);
+    EXPECT_EQ(rear, nullptr);
     EXPECT_GT(only->steerAngle, 0.0f);
     EXPECT_FLOAT_EQ(car->steerAngle, 0.0f);
 }

@@ -381,11 +381,29 @@ TEST_F(WheelTest, UnknownMaterialKeepsTheSurfaceOnceTerrainsAreKnownElseAsphalt)
     Parked({10.0f, kRestHeight, 10.0f});
     Frames(2);
     ASSERT_EQ(fl->groundIndex, 1);
-    ground->sharedMaterial = std::make_shared<PhysicsMaterial>();  // in neither table
+    const auto grass = ground->sharedMaterial;
+    const auto unknown = std::make_shared<PhysicsMaterial>();  // in neither table
+    ground->sharedMaterial = unknown;
     Kavo_SceneManager::Instance()->terrainsInitialized = true;
     Frames(2);
     EXPECT_EQ(fl->groundIndex, 1);
     Kavo_SceneManager::Instance()->terrainsInitialized = false;
+    Frames(1);
+    EXPECT_EQ(fl->groundIndex, 0);
+
+    // A registry made in place of a destroyed one is the one the wheel reads from then on.
+    ground->sharedMaterial = grass;
+    Frames(1);
+    ASSERT_EQ(fl->groundIndex, 1);
+    ground->sharedMaterial = unknown;
+    Kavo_SceneManager::Instance()->terrainsInitialized = true;
+    Frames(1);
+    ASSERT_EQ(fl->groundIndex, 1);
+    Kavo_SceneManager* old = Kavo_SceneManager::Instance();
+    scene.DestroyImmediate(old->gameObject());
+    Kavo_SceneManager* replacement = Kavo_SceneManager::Instance();
+    ASSERT_NE(replacement, nullptr);
+    ASSERT_FALSE(replacement->terrainsInitialized);
     Frames(1);
     EXPECT_EQ(fl->groundIndex, 0);
 }

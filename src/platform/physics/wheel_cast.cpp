@@ -59,8 +59,9 @@ struct DiscSweep final : btTriangleCallback {
         const float d[3] = {d0, d1, d2};
         btVector3 cut[3];
         int n = 0;
+        constexpr int kNext[3] = {1, 2, 0};
         for (int i = 0; i < 3; ++i) {
-            const int j = (i + 1) % 3;
+            const int j = kNext[i];
             if (std::fabs(d[i]) <= kPlaneEpsilon) {
                 cut[n++] = tri[i];
             } else if ((d[i] > kPlaneEpsilon && d[j] < -kPlaneEpsilon) ||
