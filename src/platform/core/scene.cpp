@@ -115,6 +115,7 @@ void Scene::DeactivateComponents(SceneObject& object) {
 void Scene::EnableBehaviour(Behaviour& b) {
     ++structureVersion_;
     b.enabledNow_ = true;
+    b.enabledIndex_ = enabled_.size();
     enabled_.push_back(&b);
     enabledHooks_.push_back(b.frameHooks_);
     std::fill(std::begin(hookIndicesStale_), std::end(hookIndicesStale_), true);
@@ -128,18 +129,19 @@ void Scene::EnableBehaviour(Behaviour& b) {
 void Scene::DisableBehaviour(Behaviour& b) {
     ++structureVersion_;
     b.enabledNow_ = false;
-    auto it = std::find(enabled_.begin(), enabled_.end(), &b);
-    if (it != enabled_.end()) {
-        *it = nullptr;
-        enabledHoles_ = true;
+    if (b.enabledIndex_ < enabled_.size() && enabled_[b.enabledIndex_] == &b) {
+        enabled_[b.enabledIndex_] = nullptr;
+        ++enabledHoles_;
     }
-    CompactEnabled();
+    // Closing the holes once they are half the list keeps disabling many behaviours in a row
+    // (tearing down a fleet) linear; a phase closes them when it ends.
+    if (enabledHoles_ * 2 > enabled_.size()) CompactEnabled();
     b.OnDisable();
 }
 
 void Scene::CompactEnabled() {
-    if (iterating_ > 0 || !enabledHoles_) return;
-    enabledHoles_ = false;
+    if (iterating_ > 0 || enabledHoles_ == 0) return;
+    enabledHoles_ = 0;
     const auto hole = std::find(enabled_.begin(), enabled_.end(), nullptr);
     if (hole == enabled_.end()) return;
     std::fill(std::begin(hookIndicesStale_), std::end(hookIndicesStale_), true);
@@ -147,6 +149,7 @@ void Scene::CompactEnabled() {
     for (std::size_t i = kept + 1; i < enabled_.size(); ++i) {
         if (!enabled_[i]) continue;
         enabled_[kept] = enabled_[i];
+        enabled_[kept]->enabledIndex_ = kept;
         enabledHooks_[kept] = enabledHooks_[i];
         ++kept;
     }

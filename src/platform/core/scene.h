@@ -130,7 +130,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Behaviour*> enabled_;         ///< may hold nullptr holes while a phase iterates
     std::vector<std::uint8_t> enabledHooks_;  ///< each enabled behaviour's frame hooks, side by side
-    bool enabledHoles_ = false;               ///< enabled_ has holes to close
+    std::size_t enabledHoles_ = 0;            ///< nullptr holes in enabled_ still to close
     // Per frame hook (by its bit), where in enabled_ the behaviours with it are, in order: a
     // phase walks these instead of every enabled behaviour. Stale once enabled_ grows or is
     // compacted; a hole left by a disabled behaviour is passed over as in enabled_ itself.
