@@ -167,6 +167,40 @@ TEST_F(Lifecycle, BehavioursTurnedOffInAnyOrderAroundCloseUpsLeaveExactlyTheRest
     }
 }
 
+// Destroyed objects leave the scene's list through their place in it, and the list closes
+// its holes now and then: what is left must be found, in its order, around every close-up.
+TEST_F(Lifecycle, ObjectsDestroyedInAnyOrderAroundCloseUpsLeaveTheRestFoundInOrder) {
+    std::vector<SceneObject*> roots;
+    for (int i = 0; i < 8; ++i) {
+        roots.push_back(scene.CreateObject("o" + std::to_string(i)));
+        scene.CreateObject("child", &roots.back()->transform())->AddComponent<FrameOnly>();
+    }
+    struct Round {
+        std::vector<int> destroy;
+        std::vector<std::string> left;  // root names, in order
+    };
+    const Round rounds[] = {
+        {{1, 6}, {"o0", "o2", "o3", "o4", "o5", "o7"}},  // holes left open
+        {{0, 7}, {"o2", "o3", "o4", "o5"}},              // half the list: still open
+        {{3}, {"o2", "o4", "o5"}},                       // more than half: closed up
+        {{5, 2}, {"o4"}},                                // found by their new places
+        {{4}, {}},
+    };
+    for (const Round& r : rounds) {
+        for (int i : r.destroy) scene.DestroyImmediate(*roots[static_cast<std::size_t>(i)]);
+        std::vector<std::string> names;
+        for (SceneObject* o : scene.roots()) names.push_back(o->name);
+        EXPECT_EQ(names, r.left);
+        EXPECT_EQ(scene.objectCount(), static_cast<int>(2 * r.left.size()));
+        EXPECT_EQ(scene.FindObjectsOfType<FrameOnly>().size(), r.left.size());
+        for (const std::string& name : r.left) EXPECT_NE(scene.Find(name + "/child"), nullptr) << name;
+    }
+    SceneObject* late = scene.CreateObject("late");
+    EXPECT_EQ(scene.roots(), std::vector<SceneObject*>{late});
+    scene.DestroyImmediate(*late);
+    EXPECT_EQ(scene.objectCount(), 0);
+}
+
 // Game code turns others on and off from inside a phase.
 class Switcher : public Behaviour {
 public:
