@@ -54,6 +54,9 @@ bool AdjustSeamContact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, 
     return true;
 }
 
+// Step hooks from which the world fetches each one's data ahead (1,000 wheels: 250 cars).
+constexpr std::size_t kFetchAheadFrom = 1000;
+
 // Asks for the cache lines of [at, at + bytes) to be fetched, without waiting for them.
 void Prefetch(const void* at, std::size_t bytes) {
     constexpr std::uintptr_t kLine = 64;
@@ -173,10 +176,12 @@ void PhysicsWorld::PhysicsStep(float dt) {
     stage(profile.syncUs);
 
     ++s.hookPass;
-    // Two hooks ahead the hook itself is fetched, one ahead what it said it reads.
+    // Two hooks ahead the hook itself is fetched, one ahead what it said it reads; a few
+    // hundred cars' wheels stay in the caches from step to step, and are not fetched.
+    const bool ahead = hooks_.size() >= kFetchAheadFrom;
     for (std::size_t i = 0; i < hooks_.size(); ++i) {
-        if (i + 2 < hooks_.size() && hooks_[i + 2]) Prefetch(hooks_[i + 2], sizeof(PhysicsStepHook));
-        if (i + 1 < hooks_.size() && hooks_[i + 1]) {
+        if (ahead && i + 2 < hooks_.size() && hooks_[i + 2]) Prefetch(hooks_[i + 2], sizeof(PhysicsStepHook));
+        if (ahead && i + 1 < hooks_.size() && hooks_[i + 1]) {
             for (const PhysicsStepHook::Reads& r : hooks_[i + 1]->stepReads) {
                 if (r.at) Prefetch(r.at, r.bytes);
             }
