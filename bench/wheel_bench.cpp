@@ -134,6 +134,35 @@ BENCHMARK(BM_PhysicsStepPerRig)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
+// Cost per rig of taking N rigs out of a scene at once (each object destroyed in turn, as a
+// level unload or a fleet's teardown does): it should not grow with the fleet.
+void BM_TearDownRigs(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    double seconds = 0.0;
+    for (auto _ : state) {
+        wheel_rig::World world;
+        std::vector<platform::SceneObject*> objects;
+        for (int i = 0; i < count; ++i) {
+            const platform::Vector3 at = Slot(i, count);
+            objects.push_back(&world.MakeRig({at.x, 1.0f, at.z}).body->gameObject());
+        }
+        world.Step();
+        const auto t0 = Clock::now();
+        for (platform::SceneObject* o : objects) world.scene.DestroyImmediate(*o);
+        const auto t1 = Clock::now();
+        const double a = std::chrono::duration<double>(t1 - t0).count();
+        seconds += a;
+        state.SetIterationTime(a);
+    }
+    state.counters["us_per_rig"] = seconds / static_cast<double>(state.iterations()) / count * 1e6;
+}
+BENCHMARK(BM_TearDownRigs)
+    ->ArgName("rigs")
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

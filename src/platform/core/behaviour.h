@@ -83,7 +83,8 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
-    bool enabledNow_ = false;  ///< OnEnable ran and OnDisable has not
+    bool enabledNow_ = false;       ///< OnEnable ran and OnDisable has not
+    std::size_t enabledIndex_ = 0;  ///< its place in the scene's list of enabled behaviours, while enabled
 };
 
 }  // namespace platform

@@ -40,6 +40,7 @@ SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
     auto object = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
     SceneObject* raw = object.get();
     raw->inScene_ = true;
+    raw->sceneSlot_ = objects_.size();
     objects_.push_back(std::move(object));
     if (parent) {
         raw->transform().SetParent(parent, false);
@@ -53,6 +54,7 @@ void Scene::Adopt(std::vector<std::unique_ptr<SceneObject>> objects, const std::
     ++structureVersion_;
     for (auto& o : objects) {
         o->inScene_ = true;
+        o->sceneSlot_ = objects_.size();
         objects_.push_back(std::move(o));
     }
     for (SceneObject* root : roots) root->RefreshActivation();
@@ -62,7 +64,7 @@ SceneObject* Scene::Find(std::string_view path) const {
     const std::size_t slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
     for (const auto& o : objects_) {
-        if (o->transform().parent() || o->name != rootName) continue;
+        if (!o || o->transform().parent() || o->name != rootName) continue;
         if (slash == std::string_view::npos) return o.get();
         if (Transform* t = o->transform().Find(path.substr(slash + 1))) return &t->gameObject();
     }
@@ -72,7 +74,7 @@ SceneObject* Scene::Find(std::string_view path) const {
 std::vector<SceneObject*> Scene::roots() const {
     std::vector<SceneObject*> result;
     for (const auto& o : objects_) {
-        if (!o->transform().parent()) result.push_back(o.get());
+        if (o && !o->transform().parent()) result.push_back(o.get());
     }
     return result;
 }
@@ -115,6 +117,7 @@ void Scene::DeactivateComponents(SceneObject& object) {
 void Scene::EnableBehaviour(Behaviour& b) {
     ++structureVersion_;
     b.enabledNow_ = true;
+    b.enabledIndex_ = enabled_.size();
     enabled_.push_back(&b);
     enabledHooks_.push_back(b.frameHooks_);
     std::fill(std::begin(hookIndicesStale_), std::end(hookIndicesStale_), true);
@@ -128,18 +131,19 @@ void Scene::EnableBehaviour(Behaviour& b) {
 void Scene::DisableBehaviour(Behaviour& b) {
     ++structureVersion_;
     b.enabledNow_ = false;
-    auto it = std::find(enabled_.begin(), enabled_.end(), &b);
-    if (it != enabled_.end()) {
-        *it = nullptr;
-        enabledHoles_ = true;
+    if (b.enabledIndex_ < enabled_.size() && enabled_[b.enabledIndex_] == &b) {
+        enabled_[b.enabledIndex_] = nullptr;
+        ++enabledHoles_;
     }
-    CompactEnabled();
+    // Closing the holes once they are half the list keeps disabling many behaviours in a row
+    // (tearing down a fleet) linear; a phase closes them when it ends.
+    if (enabledHoles_ * 2 > enabled_.size()) CompactEnabled();
     b.OnDisable();
 }
 
 void Scene::CompactEnabled() {
-    if (iterating_ > 0 || !enabledHoles_) return;
-    enabledHoles_ = false;
+    if (iterating_ > 0 || enabledHoles_ == 0) return;
+    enabledHoles_ = 0;
     const auto hole = std::find(enabled_.begin(), enabled_.end(), nullptr);
     if (hole == enabled_.end()) return;
     std::fill(std::begin(hookIndicesStale_), std::end(hookIndicesStale_), true);
@@ -147,6 +151,7 @@ void Scene::CompactEnabled() {
     for (std::size_t i = kept + 1; i < enabled_.size(); ++i) {
         if (!enabled_[i]) continue;
         enabled_[kept] = enabled_[i];
+        enabled_[kept]->enabledIndex_ = kept;
         enabledHooks_[kept] = enabledHooks_[i];
         ++kept;
     }
@@ -289,7 +294,35 @@ void Scene::DestroyObjectNow(SceneObject& object) {
     std::erase_if(pendingStart_, [&](Behaviour* b) { return doomed.count(&b->gameObject()) > 0; });
     if (Transform* parent = object.transform().parent()) std::erase(parent->children_, &object.transform());
     object.transform().parent_ = nullptr;
-    std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& o) { return doomed.count(o.get()) > 0; });
+    // Each object knows its place in the list, so taking a tree out does not walk the whole
+    // list (tearing down a fleet object by object would be quadratic); the objects go in the
+    // list's order, and the holes are closed once they are half the list.
+    std::vector<std::size_t> slots;
+    for (const SceneObject* o : doomed) {
+        if (o->sceneSlot_ < objects_.size() && objects_[o->sceneSlot_].get() == o)
+            slots.push_back(o->sceneSlot_);
+    }
+    std::sort(slots.begin(), slots.end());
+    // Out of the list before any of them is freed, so that a destructor finds it whole.
+    std::vector<std::unique_ptr<SceneObject>> gone;
+    for (std::size_t slot : slots) {
+        gone.push_back(std::move(objects_[slot]));
+        ++objectHoles_;
+    }
+    if (objectHoles_ * 2 > objects_.size()) CloseObjectHoles();
+    gone.clear();
+}
+
+void Scene::CloseObjectHoles() {
+    std::size_t kept = 0;
+    for (std::unique_ptr<SceneObject>& o : objects_) {
+        if (!o) continue;
+        o->sceneSlot_ = kept;
+        if (&objects_[kept] != &o) objects_[kept] = std::move(o);
+        ++kept;
+    }
+    objects_.resize(kept);
+    objectHoles_ = 0;
 }
 
 void Scene::DestroyComponentNow(Component& component) {

@@ -50,7 +50,7 @@ public:
     template <typename T>
     T* FindObjectOfType(bool includeInactive = false) const {
         for (const auto& o : objects_) {
-            if (!includeInactive && !o->activeInHierarchy()) continue;
+            if (!o || (!includeInactive && !o->activeInHierarchy())) continue;
             if (T* c = o->GetComponent<T>()) return c;
         }
         return nullptr;
@@ -59,7 +59,7 @@ public:
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> found;
         for (const auto& o : objects_) {
-            if (!includeInactive && !o->activeInHierarchy()) continue;
+            if (!o || (!includeInactive && !o->activeInHierarchy())) continue;
             for (T* c : o->GetComponents<T>()) found.push_back(c);
         }
         return found;
@@ -67,7 +67,7 @@ public:
     // A root object by name, or a path below one ("Car/Body/Wheel_FL").
     SceneObject* Find(std::string_view path) const;
     std::vector<SceneObject*> roots() const;
-    int objectCount() const { return static_cast<int>(objects_.size()); }
+    int objectCount() const { return static_cast<int>(objects_.size() - objectHoles_); }
 
     template <typename T, typename... Args>
     T& AddSystem(Args&&... args) {
@@ -127,10 +127,12 @@ private:
     template <typename Hook>
     void ForEachStarted(FrameHook which, Hook hook);
 
-    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<std::unique_ptr<SceneObject>> objects_;  ///< may hold nullptr holes left by destroyed objects
+    std::size_t objectHoles_ = 0;                        ///< such holes, closed once they are half the list
+    void CloseObjectHoles();
     std::vector<Behaviour*> enabled_;         ///< may hold nullptr holes while a phase iterates
     std::vector<std::uint8_t> enabledHooks_;  ///< each enabled behaviour's frame hooks, side by side
-    bool enabledHoles_ = false;               ///< enabled_ has holes to close
+    std::size_t enabledHoles_ = 0;            ///< nullptr holes in enabled_ still to close
     // Per frame hook (by its bit), where in enabled_ the behaviours with it are, in order: a
     // phase walks these instead of every enabled behaviour. Stale once enabled_ grows or is
     // compacted; a hole left by a disabled behaviour is passed over as in enabled_ itself.

@@ -120,7 +120,8 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
-    bool inScene_ = false;  ///< false while a document is still being built
+    bool inScene_ = false;       ///< false while a document is still being built
+    std::size_t sceneSlot_ = 0;  ///< its place in the scene's list of objects, while in it
 };
 
 inline Transform& Component::transform() const { return owner_->transform(); }

@@ -1,6 +1,7 @@
 #include "platform/physics/physics_world.h"
 
 #include <chrono>
+#include <cstdint>
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
@@ -51,6 +52,18 @@ bool AdjustSeamContact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, 
         btAdjustInternalEdgeContacts(cp, w0, w1, partId0, index0);
     }
     return true;
+}
+
+// Step hooks from which the world fetches each one's data ahead (1,000 wheels: 250 cars).
+constexpr std::size_t kFetchAheadFrom = 1000;
+
+// Asks for the cache lines of [at, at + bytes) to be fetched, without waiting for them.
+void Prefetch(const void* at, std::size_t bytes) {
+    constexpr std::uintptr_t kLine = 64;
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(at) & ~(kLine - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(at) + bytes;
+    for (std::uintptr_t line = first; line < end; line += kLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
 
 double Elapsed(std::chrono::steady_clock::time_point since) {
@@ -120,13 +133,30 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
     return (layerMasks_[a] & (1u << b)) == 0;
 }
 
+// A hook knows its place in the list, so adding and removing one does not search it (a
+// fleet of cars has thousands of wheels).
 void PhysicsWorld::AddHook(PhysicsStepHook* hook) {
-    if (std::find(hooks_.begin(), hooks_.end(), hook) == hooks_.end()) hooks_.push_back(hook);
+    if (hook->hookSlot_ < hooks_.size() && hooks_[hook->hookSlot_] == hook) return;
+    hook->hookSlot_ = hooks_.size();
+    hooks_.push_back(hook);
 }
 
 void PhysicsWorld::RemoveHook(PhysicsStepHook* hook) {
-    auto it = std::find(hooks_.begin(), hooks_.end(), hook);
-    if (it != hooks_.end()) *it = nullptr;  // may run while the hooks are being walked
+    if (hook->hookSlot_ >= hooks_.size() || hooks_[hook->hookSlot_] != hook) return;
+    hooks_[hook->hookSlot_] = nullptr;  // may run while the hooks are being walked
+    hookHoles_ = true;
+}
+
+void PhysicsWorld::CloseHookHoles() {
+    if (!hookHoles_) return;
+    hookHoles_ = false;
+    std::size_t kept = 0;
+    for (PhysicsStepHook* hook : hooks_) {
+        if (!hook) continue;
+        hook->hookSlot_ = kept;
+        hooks_[kept++] = hook;
+    }
+    hooks_.resize(kept);
 }
 
 void PhysicsWorld::PhysicsStep(float dt) {
@@ -146,7 +176,16 @@ void PhysicsWorld::PhysicsStep(float dt) {
     stage(profile.syncUs);
 
     ++s.hookPass;
+    // Two hooks ahead the hook itself is fetched, one ahead what it said it reads; a few
+    // hundred cars' wheels stay in the caches from step to step, and are not fetched.
+    const bool ahead = hooks_.size() >= kFetchAheadFrom;
     for (std::size_t i = 0; i < hooks_.size(); ++i) {
+        if (ahead && i + 2 < hooks_.size() && hooks_[i + 2]) Prefetch(hooks_[i + 2], sizeof(PhysicsStepHook));
+        if (ahead && i + 1 < hooks_.size() && hooks_[i + 1]) {
+            for (const PhysicsStepHook::Reads& r : hooks_[i + 1]->stepReads) {
+                if (r.at) Prefetch(r.at, r.bytes);
+            }
+        }
         if (hooks_[i]) hooks_[i]->BeforeWorldStep(dt);
     }
     stage(profile.wheelsUs);
@@ -161,7 +200,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     for (std::size_t i = 0; i < hooks_.size(); ++i) {
         if (hooks_[i]) hooks_[i]->AfterWorldStep(dt);
     }
-    std::erase(hooks_, nullptr);
+    CloseHookHoles();
     stage(profile.posesUs);
 
     DispatchContacts(*this);

@@ -37,6 +37,19 @@ public:
     virtual ~PhysicsStepHook() = default;
     virtual void BeforeWorldStep(float /*dt*/) {}
     virtual void AfterWorldStep(float /*dt*/) {}
+
+    // Memory the hook's next BeforeWorldStep reads, which the world asks the processor to
+    // fetch while the hook before it runs: with a fleet of cars that is not in the caches
+    // any more from one step to the next. Unused entries are null.
+    struct Reads {
+        const void* at = nullptr;
+        std::size_t bytes = 0;
+    };
+    std::array<Reads, 8> stepReads{};
+
+private:
+    friend class PhysicsWorld;
+    std::size_t hookSlot_ = 0;  ///< its place in the world's list of hooks, while listed
 };
 
 struct PhysicsProfile {
@@ -95,6 +108,8 @@ private:
     std::unique_ptr<detail::WorldState> state_;
     std::array<LayerMask, 32> layerMasks_{};
     std::vector<PhysicsStepHook*> hooks_;
+    bool hookHoles_ = false;  ///< hooks_ holds nullptr left by RemoveHook
+    void CloseHookHoles();
 };
 
 // Queries on the active scene's world.

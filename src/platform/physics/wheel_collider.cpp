@@ -1,6 +1,7 @@
 #include "platform/physics/wheel_collider.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -99,6 +100,9 @@ struct detail::WheelGroup {
     // The world-to-body rotation, taken once per hook pass (the hooks do not turn the body).
     std::uint64_t toBodyPass = 0;
     Quaternion toBody{1, 0, 0, 0};
+    // Square roots of the body's inverse inertia, kept while it stays the same.
+    btVector3 rootOf{-1, -1, -1};
+    double root[3] = {};
 
     const Quaternion& ToBody(std::uint64_t pass, const btRigidBody& rb) {
         if (toBodyPass != pass) {
@@ -116,8 +120,10 @@ struct detail::WheelGroup {
         // wheels' pushes turn the body than they move it. 1 + that bounds the patch's answer
         // to a push relative to its share of the mass.
         const btVector3 inv = rb.getInvInertiaDiagLocal();
-        const double root[3] = {std::sqrt(double(inv.x())), std::sqrt(double(inv.y())),
-                                std::sqrt(double(inv.z()))};
+        if (!(inv.x() == rootOf.x() && inv.y() == rootOf.y() && inv.z() == rootOf.z())) {
+            rootOf = inv;  // the inertia changes only when the body is rebuilt
+            for (int i = 0; i < 3; ++i) root[i] = std::sqrt(double(inv[i]));
+        }
         double k[3][3];
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) k[i][j] = root[i] * lever[i][j] * root[j];
@@ -169,7 +175,15 @@ struct detail::WheelGroup {
                             det;
             }
         }
-        std::vector<double> share(wheels.size());
+        // A car's handful of wheels fit on the stack; this runs whenever a wheel's place on
+        // the body is read differently, which the rounding of a pose far out does often.
+        double few[8];
+        std::vector<double> many;
+        double* share = few;
+        if (wheels.size() > std::size(few)) {
+            many.resize(wheels.size());
+            share = many.data();
+        }
         double total = 0;
         for (std::size_t i = 0; i < wheels.size(); ++i) {
             const double x = wheels[i]->localTop_.x - centerOfMass.x,
@@ -185,9 +199,10 @@ struct detail::WheelGroup {
         // A wheel that still falls outside asks the broadphase again, so this only sets how
         // often that happens.
         float spread = 0.0f, size = 0.0f;
-        for (const WheelCollider* a : wheels) {
-            for (const WheelCollider* b : wheels)
-                spread = std::max(spread, glm::length(a->localTop_ - b->localTop_));
+        for (std::size_t i = 0; i < wheels.size(); ++i) {
+            const WheelCollider* a = wheels[i];
+            for (std::size_t j = i + 1; j < wheels.size(); ++j)  // |a − b| = |b − a|, and |a − a| = 0
+                spread = std::max(spread, glm::length(a->localTop_ - wheels[j]->localTop_));
             size = std::max(size, 2.0f * a->radius + a->suspensionDistance);
         }
         candidates.grow = spread + size + kSharedRegionMargin;
@@ -420,12 +435,26 @@ void WheelCollider::BeforeWorldStep(float dt) {
     Step(dt);
 }
 
+// AngleAxis(steerAngle, up), with the sine and cosine of the angle kept while it stays.
+Quaternion WheelCollider::SteerRotation(const Vector3& up) {
+    if (std::bit_cast<std::uint32_t>(steerAngle) != std::bit_cast<std::uint32_t>(steerCache_.degrees)) {
+        const double half = 0.5 * double(steerAngle) * (3.14159265358979323846 / 180.0);
+        steerCache_ = {steerAngle, std::sin(half), std::cos(half)};
+    }
+    const glm::dvec3 axis(up);
+    const double length = glm::length(axis);
+    if (length == 0.0) return kQuaternionIdentity;
+    const glm::dvec3 unit = axis / length;
+    const double s = steerCache_.sin;
+    return Quaternion(glm::dquat(steerCache_.cos, unit.x * s, unit.y * s, unit.z * s));
+}
+
 void WheelCollider::Step(float dt) {
     const Transform& t = transform();
     const Quaternion rotation = t.rotation();
     const Vector3 up = rotation * kVectorUp;
     const Vector3 down = -up;
-    const Quaternion steer = AngleAxis(steerAngle, up);
+    const Quaternion steer = SteerRotation(up);
     const Vector3 forward = steer * (rotation * kVectorForward);
     const Vector3 axle = steer * (rotation * kVectorRight);
     const Vector3 top = t.TransformPoint(center);
@@ -603,6 +632,22 @@ void WheelCollider::Step(float dt) {
         }
     }
     spinAngle_ = Repeat(spinAngle_ + omega_ * dt * kRad2Deg, 360.0f);
+    NoteStepReads();
+}
+
+void WheelCollider::NoteStepReads() {
+    const Transform& t = transform();
+    RigidBody* body = body_.get();
+    BodyState* bodyState = body ? body->state() : nullptr;
+    stepReads = {};
+    stepReads[0] = {this, sizeof(*this)};
+    stepReads[1] = {&gameObject(), 64};
+    stepReads[2] = {&t, sizeof(Transform)};
+    stepReads[3] = {good_.get(), sizeof(Settings)};
+    stepReads[4] = {castCache_.get(), sizeof(WheelCastCache)};
+    if (group_) stepReads[5] = {group_, 320};  // its split and the start of its candidates
+    if (body) stepReads[6] = {&body->transform(), sizeof(Transform)};
+    if (bodyState && bodyState->body) stepReads[7] = {bodyState->body.get(), sizeof(btRigidBody)};
 }
 
 KAVO_REGISTER_RECORD_NAMED(JointSpring, "JointSpring") {

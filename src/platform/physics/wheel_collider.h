@@ -43,6 +43,7 @@
 // the object and the field is logged and the last good value is kept (the field reads it
 // again). A negative brake torque counts as none.
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/behaviour.h"
@@ -131,6 +132,8 @@ private:
     void Attach();
     void Detach();
     void Step(float dt);
+    Quaternion SteerRotation(const Vector3& up);
+    void NoteStepReads();  ///< what the next step reads, for the world to fetch ahead
 
     Ref<RigidBody> body_;
     detail::WheelGroup* group_ = nullptr;
@@ -151,6 +154,11 @@ private:
     Vector3 roadNormal_{0.0f};  ///< last face rolled on (world); zero: none since landing
     float lastReach_ = 0.0f;    ///< last step's contact below the top of travel, as the spring took it (m)
     bool hasReach_ = false;     ///< lastReach_ is from the step before, on static ground
+    // Sine and cosine of half the steer angle, for the angle they were taken for.
+    struct SteerCache {
+        float degrees = 0.0f;         ///< degrees
+        double sin = 0.0, cos = 1.0;  ///< of half that angle
+    } steerCache_;
 };
 
 }  // namespace platform

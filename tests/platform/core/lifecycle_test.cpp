@@ -131,6 +131,76 @@ TEST_F(Lifecycle, EachPhaseCallsTheBehavioursWithItsHookInOrderAsTheyComeAndGo) 
     EXPECT_EQ(Take(), (Calls{"s2.FixedUpdate", "s1.FixedUpdate", "f1.Update", "f2.Update", "p.LateUpdate"}));
 }
 
+// Disabling finds a behaviour by its place in the enabled list, and the list closes its holes
+// only now and then: places must follow every close-up, or the wrong one is turned off.
+TEST_F(Lifecycle, BehavioursTurnedOffInAnyOrderAroundCloseUpsLeaveExactlyTheRestInOrder) {
+    SceneObject* o = scene.CreateObject("o");
+    std::vector<FrameOnly*> f;
+    for (int i = 0; i < 10; ++i) {
+        f.push_back(o->AddComponent<FrameOnly>());
+        f.back()->label = std::to_string(i);
+    }
+    auto updates = [&](std::initializer_list<int> labels) {
+        Calls want;
+        for (int i : labels) want.push_back(std::to_string(i) + ".Update");
+        return want;
+    };
+    struct Round {
+        std::vector<int> off, on;  // turned off, then on again, between frames
+        Calls expected;
+        int count;
+    };
+    const Round rounds[] = {
+        {{1, 3}, {}, updates({0, 2, 4, 5, 6, 7, 8, 9}), 8},  // holes left open until the frame
+        {{9, 0}, {3}, updates({2, 4, 5, 6, 7, 8, 3}), 7},    // places moved by the close-up
+        {{4, 5, 6, 7}, {}, updates({2, 8, 3}), 3},           // more than half: closed at once
+        {{8}, {0, 9, 1}, updates({2, 3, 0, 9, 1}), 5},       // the last one found after that
+        {{2, 3, 0, 9, 1}, {}, updates({}), 0},               // all of them
+        {{}, {5, 4}, updates({5, 4}), 2},
+    };
+    for (const Round& r : rounds) {
+        for (int i : r.off) f[static_cast<std::size_t>(i)]->enabled = false;
+        for (int i : r.on) f[static_cast<std::size_t>(i)]->enabled = true;
+        EXPECT_EQ(scene.enabledBehaviourCount(), r.count);
+        loop.Tick(0.01f);
+        EXPECT_EQ(Take(), r.expected);
+    }
+}
+
+// Destroyed objects leave the scene's list through their place in it, and the list closes
+// its holes now and then: what is left must be found, in its order, around every close-up.
+TEST_F(Lifecycle, ObjectsDestroyedInAnyOrderAroundCloseUpsLeaveTheRestFoundInOrder) {
+    std::vector<SceneObject*> roots;
+    for (int i = 0; i < 8; ++i) {
+        roots.push_back(scene.CreateObject("o" + std::to_string(i)));
+        scene.CreateObject("child", &roots.back()->transform())->AddComponent<FrameOnly>();
+    }
+    struct Round {
+        std::vector<int> destroy;
+        std::vector<std::string> left;  // root names, in order
+    };
+    const Round rounds[] = {
+        {{1, 6}, {"o0", "o2", "o3", "o4", "o5", "o7"}},  // holes left open
+        {{0, 7}, {"o2", "o3", "o4", "o5"}},              // half the list: still open
+        {{3}, {"o2", "o4", "o5"}},                       // more than half: closed up
+        {{5, 2}, {"o4"}},                                // found by their new places
+        {{4}, {}},
+    };
+    for (const Round& r : rounds) {
+        for (int i : r.destroy) scene.DestroyImmediate(*roots[static_cast<std::size_t>(i)]);
+        std::vector<std::string> names;
+        for (SceneObject* o : scene.roots()) names.push_back(o->name);
+        EXPECT_EQ(names, r.left);
+        EXPECT_EQ(scene.objectCount(), static_cast<int>(2 * r.left.size()));
+        EXPECT_EQ(scene.FindObjectsOfType<FrameOnly>().size(), r.left.size());
+        for (const std::string& name : r.left) EXPECT_NE(scene.Find(name + "/child"), nullptr) << name;
+    }
+    SceneObject* late = scene.CreateObject("late");
+    EXPECT_EQ(scene.roots(), std::vector<SceneObject*>{late});
+    scene.DestroyImmediate(*late);
+    EXPECT_EQ(scene.objectCount(), 0);
+}
+
 // Game code turns others on and off from inside a phase.
 class Switcher : public Behaviour {
 public:

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -75,6 +76,55 @@ protected:
     FrameLoop loop{scene};
     PhysicsWorld& world = PhysicsWorld::Of(scene);
 };
+
+// Step hooks find their place in the world's list without a search: the places must follow
+// every removal, including one made by a hook while the world walks them.
+struct CountingHook final : PhysicsStepHook {
+    PhysicsWorld* world = nullptr;
+    int before = 0;
+    int after = 0;
+    std::vector<PhysicsStepHook*> removeWhenRun;
+    void BeforeWorldStep(float) override {
+        ++before;
+        for (PhysicsStepHook* h : std::exchange(removeWhenRun, {})) world->RemoveHook(h);
+    }
+    void AfterWorldStep(float) override { ++after; }
+};
+
+TEST(PhysicsStepHooks, RunOnceEachStepWhileAddedWhateverTheOrderOfAddingAndRemoving) {
+    PhysicsWorld world;
+    std::vector<CountingHook> hooks(6);
+    for (CountingHook& h : hooks) {
+        h.world = &world;
+        world.AddHook(&h);
+    }
+    world.AddHook(&hooks[2]);  // twice: still once a step
+    struct Round {
+        std::vector<int> remove, add;
+        std::vector<int> removedByHook3;  // removed while the world walks the hooks
+        std::vector<int> runs;            // BeforeWorldStep calls of each hook so far
+        std::vector<int> afters;          // AfterWorldStep calls
+    };
+    const Round rounds[] = {
+        {{}, {}, {}, {1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1}},
+        {{1, 4}, {}, {}, {2, 1, 2, 2, 1, 2}, {2, 1, 2, 2, 1, 2}},
+        // 0 has run this step before 3 removes it; 5 has not and is skipped.
+        {{}, {1}, {0, 5}, {3, 2, 3, 3, 1, 2}, {2, 2, 3, 3, 1, 2}},
+        {{2}, {4, 5}, {}, {3, 3, 3, 4, 2, 3}, {2, 3, 3, 4, 2, 3}},
+        {{3, 4, 5, 1}, {0, 2}, {}, {4, 3, 4, 4, 2, 3}, {3, 3, 4, 4, 2, 3}},
+        {{0, 2, 0}, {}, {}, {4, 3, 4, 4, 2, 3}, {3, 3, 4, 4, 2, 3}},
+    };
+    for (const Round& r : rounds) {
+        for (int i : r.remove) world.RemoveHook(&hooks[static_cast<std::size_t>(i)]);
+        for (int i : r.add) world.AddHook(&hooks[static_cast<std::size_t>(i)]);
+        for (int i : r.removedByHook3) hooks[3].removeWhenRun.push_back(&hooks[static_cast<std::size_t>(i)]);
+        world.PhysicsStep(0.02f);
+        for (std::size_t i = 0; i < hooks.size(); ++i) {
+            EXPECT_EQ(hooks[i].before, r.runs[i]) << "hook " << i;
+            EXPECT_EQ(hooks[i].after, r.afters[i]) << "hook " << i;
+        }
+    }
+}
 
 TEST_F(PhysicsWorldTest, BoxDroppedOnAMeshPlaneSettlesAndStaysWithinAMillimetre) {
     FlatGround();

@@ -566,6 +566,31 @@ TEST_F(WheelColliderRig, ForwardSlipIsPositiveUnderWheelSpinAndNegativeForALocke
     EXPECT_GT(rig.forwardSpeed(), 5.0f);
 }
 
+// The tyre rolls where the steer angle of the step points it, however the angle moves from
+// step to step (and back to an angle it had before), on a body that is itself turned.
+TEST_F(WheelColliderRig, EachStepRollsTheTyreAlongTheSteerAngleItIsGiven) {
+    world.Terrain(200, 101);
+    Rig rig = world.MakeRigOnFlat(0.0f, {0, 0, 0}, 30.0f);
+    world.Run(0.3f);
+    for (const float degrees : {0.0f, 20.0f, 20.0f, -15.0f, 20.0f, 0.0f, -35.5f, -0.0f}) {
+        rig.Steer(degrees);
+        world.Step();
+        const Transform& t = rig.wheels[kFrontLeft]->transform();
+        const Vector3 want = AngleAxis(degrees, t.up()) * t.forward();
+        WheelHit hit;
+        ASSERT_TRUE(rig.wheels[kFrontLeft]->GetGroundHit(hit));
+        EXPECT_LT(
+            glm::length(hit.forwardDir - glm::normalize(want - hit.normal * glm::dot(want, hit.normal))),
+            1e-4f)
+            << degrees << " degrees";
+        EXPECT_NEAR(
+            std::asin(std::clamp(glm::dot(glm::cross(t.forward(), hit.forwardDir), t.up()), -1.0f, 1.0f)) *
+                kRad2Deg,
+            degrees, 0.05f)
+            << degrees << " degrees";
+    }
+}
+
 TEST_F(WheelColliderRig, SidewaysSlipIsPositiveWhenThePatchSlidesRightAndTheTyrePushesBack) {
     world.Terrain(200, 101);
     Rig rig = world.MakeRigOnFlat();
