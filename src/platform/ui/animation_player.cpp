@@ -21,15 +21,16 @@ void SetRotationZ(Transform& t, float degrees) {
     t.SetLocalRotation(glm::angleAxis(glm::radians(degrees), Vector3(0.0f, 0.0f, 1.0f)));
 }
 
+// The components a property needs are looked up for that property alone: a search of the
+// object's components for every track of every lamp, each frame, cost more than the animating.
 void ApplyTrack(SceneObject& o, AnimatedProperty property, float v) {
     Transform& t = o.transform();
-    RectTransform* rt = o.GetComponent<RectTransform>();
     switch (property) {
         case AnimatedProperty::PositionX:
-            if (rt) rt->anchoredPosition.x = v;
+            if (auto* rt = o.GetComponent<RectTransform>()) rt->anchoredPosition.x = v;
             break;
         case AnimatedProperty::PositionY:
-            if (rt) rt->anchoredPosition.y = v;
+            if (auto* rt = o.GetComponent<RectTransform>()) rt->anchoredPosition.y = v;
             break;
         case AnimatedProperty::RotationZ: SetRotationZ(t, v); break;
         case AnimatedProperty::ScaleX: t.SetLocalScale({v, t.localScale().y, t.localScale().z}); break;
