@@ -41,6 +41,7 @@ void RouteDriver::Start() {
 void RouteDriver::MeasureSegments() {
     if (segments_.size() == route.size()) return;
     const bool replaced = !segments_.empty();
+    ++measured_;
     segments_.resize(route.size());
     for (std::size_t i = 0; i < route.size(); ++i)
         segments_[i] = Flat(route[i], route[(i + 1) % route.size()]);
@@ -150,7 +151,12 @@ void RouteDriver::Update() {
     }
     pedals->steerInput = std::clamp(wheelAngle / maxSteerAngle / scale, -1.0f, 1.0f);
 
-    targetSpeed = SafeSpeedAhead(last_, 150.0f);
+    SafeSpeedMemo& m = safeMemo_;
+    if (!m.valid || m.from != last_ || m.cruiseSpeed != cruiseSpeed || m.lateralGrip != lateralGrip ||
+        m.measured != measured_) {
+        m = {last_, cruiseSpeed, lateralGrip, measured_, SafeSpeedAhead(last_, 150.0f), true};
+    }
+    targetSpeed = m.speed;
     const float error = targetSpeed - std::abs(car->speed);  // km/h
     pedals->throttleInput = std::clamp(error / 10.0f, 0.0f, 1.0f);
     pedals->brakeInput = std::clamp(-error / 15.0f, 0.0f, 1.0f);

@@ -42,6 +42,16 @@ private:
     void MeasureSegments();
 
     std::vector<float> segments_;  ///< m, flat length from each point to the next, measured once
+    // The safe speed depends only on the marker, the route and the two speed fields; the marker
+    // stays on one point for several frames, so the last answer is kept and reused.
+    struct SafeSpeedMemo {
+        std::size_t from = 0;
+        float cruiseSpeed = 0.0f, lateralGrip = 0.0f;  // km/h, m/s² it was found for
+        std::size_t measured = 0;                      // route measurement it was found on
+        float speed = 0.0f;                            // km/h
+        bool valid = false;
+    } safeMemo_;
+    std::size_t measured_ = 0;  ///< bumped each time the route is measured again
     std::size_t last_ = 0;
     float offsetIntegral_ = 0.0f;  ///< m·s of being off the line
     bool started_ = false;

@@ -1,6 +1,7 @@
 #include "game/cockpit_car.h"
 
 #include "input/vehicle_input.h"
+#include "platform/core/ref.h"
 #include "platform/core/scene.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/scene_manager.h"
@@ -14,6 +15,19 @@ Kavo_CarController* CockpitCar() {
     return registry ? registry->activePlayerVehicle.get() : nullptr;
 }
 
-Kavo_Input* CockpitInputs(Kavo_CarController& car) { return car.GetComponentInChildren<Kavo_Input>(true); }
+// Several cockpit parts ask for the same car's inputs every frame; a search of the car's parts
+// each time costs more than their own work. The one found is kept while it lives and still
+// sits on that car, and is searched for again otherwise.
+Kavo_Input* CockpitInputs(Kavo_CarController& car) {
+    static platform::Ref<Kavo_CarController> knownCar;
+    static platform::Ref<Kavo_Input> knownInputs;
+    if (Kavo_Input* known = knownInputs.get();
+        known && knownCar.get() == &car && known->transform().IsChildOf(car.transform()))
+        return known;
+    Kavo_Input* found = car.GetComponentInChildren<Kavo_Input>(true);
+    knownCar = &car;
+    knownInputs = found;
+    return found;
+}
 
 }  // namespace game

@@ -24,14 +24,16 @@ constexpr float kDamagePerImpulse = 20.0f;  // strength lost per unit of collisi
 
 // --- the manager --------------------------------------------------------------------------
 
-void Kavo_Lights::RegisterLight(Kavo_Light* newLight) {
-    if (!newLight) return;
-    for (const platform::Ref<Kavo_Light>& lamp : lights) {
-        if (lamp.get() == newLight) return;
+std::size_t Kavo_Lights::RegisterLight(Kavo_Light* newLight, std::size_t hint) {
+    if (!newLight) return lights.size();
+    if (hint < lights.size() && lights[hint].get() == newLight) return hint;
+    for (std::size_t i = 0; i < lights.size(); ++i) {
+        if (lights[i].get() == newLight) return i;
     }
     lights.emplace_back(newLight);
     if (newLight->lightType == LightType::Headlight_HighBeam) highBeamLightFound = true;
     if (newLight->lightType == LightType::Taillight) tailLightFound = true;
+    return lights.size() - 1;
 }
 
 void Kavo_Lights::OnCollision(float impulse) {
@@ -145,8 +147,9 @@ void Kavo_Light::OnRepair() {
 void Kavo_Light::Update() {
     Kavo_Lights* manager = Manager();
     if (!manager) return;
-    // A lamp enabled before its manager registers on the first frame the manager is there.
-    manager->RegisterLight(this);
+    // A lamp enabled before its manager registers on the first frame the manager is there;
+    // every frame after, the place it was listed at is checked first, not the whole list.
+    listedAt_ = manager->RegisterLight(this, listedAt_);
     const float target = broken ? 0.0f : TargetIntensity(*manager);
     current_ += (target - current_) * Clamp01(Time::deltaTime * smoothness * 100.0f);
     if (platform::Light* source = lightSource.get()) {

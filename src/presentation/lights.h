@@ -42,8 +42,10 @@ public:
     bool tailLightFound = false;                    ///< a Taillight lamp is registered
     bool highBeamLightFound = false;                ///< a Headlight_HighBeam lamp is registered
 
-    // Appends a lamp not yet listed and notes the tail and high-beam roles.
-    void RegisterLight(Kavo_Light* newLight);
+    // Appends a lamp not yet listed and notes the tail and high-beam roles; returns where it is
+    // listed (lights.size() for none). `hint` is where the caller last found it, looked at
+    // before the whole list.
+    std::size_t RegisterLight(Kavo_Light* newLight, std::size_t hint = static_cast<std::size_t>(-1));
     // Indicators are lit in the first half of each blink.
     bool IndicatorPhaseLit() const { return indicatorTimer < 0.5f * kBlinkPeriod; }
 
@@ -94,5 +96,6 @@ private:
 
     platform::Ref<Kavo_CarController> _carController;
     platform::Ref<Kavo_Lights> manager_;  ///< the car's light part as found last, see Manager()
+    std::size_t listedAt_ = static_cast<std::size_t>(-1);  ///< index in its manager's list, last seen
     float current_ = 0.0f;
 };

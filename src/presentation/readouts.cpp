@@ -14,6 +14,14 @@ std::string Fixed(float value, int decimals) {
     if (decimals < 0) decimals = 0;
     if (decimals > 9) decimals = 9;
     char buffer[64];
+    // Whole numbers (the speed, revs and gear shown every frame) are rounded as printf rounds,
+    // to the nearest with halves to even, and written as an integer: the same text for a
+    // fraction of the cost of the general conversion.
+    if (decimals == 0 && std::abs(value) < 1e9f) {
+        const long long whole = std::llrint(static_cast<double>(value));
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, whole);
+        return std::string(buffer, result.ptr);
+    }
 #if defined(__cpp_lib_to_chars)
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
                                       std::chars_format::fixed, decimals);

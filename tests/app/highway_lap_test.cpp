@@ -61,6 +61,28 @@ TEST(HighwayLap, TheRobotDriverGoesRoundTheLoopOnAsphalt) {
     EXPECT_LT(std::hypot(end.x - start.x, end.z - start.z), 40.0f);
 }
 
+// The speed it aims for follows its cruise speed from the very next frame, though the car is
+// still on the same stretch of the route.
+TEST(HighwayLap, TheTargetSpeedFollowsTheCruiseSpeedAtOnce) {
+    Kavo_Settings::Reset();
+    std::string error;
+    app::Options options;
+    options.zone = "highway";
+    auto world = app::BuildGameWorld(options, error);
+    ASSERT_NE(world, nullptr) << error;
+    auto* driver = world->car->gameObject().AddComponent<RouteDriver>();
+    driver->route = app::DriverRoute(*world);
+    for (int i = 0; i < 120; ++i) world->loop->Tick(SimulatedFrameDelta());
+    const float cruising = driver->targetSpeed;
+    ASSERT_GT(cruising, 40.0f);
+    driver->cruiseSpeed = 30.0f;
+    world->loop->Tick(SimulatedFrameDelta());
+    EXPECT_LE(driver->targetSpeed, 30.0f + 1e-3f) << "a lower cruise speed";
+    driver->cruiseSpeed = 120.0f;
+    world->loop->Tick(SimulatedFrameDelta());
+    EXPECT_GT(driver->targetSpeed, 40.0f) << "the cruise speed back";
+}
+
 }  // namespace
 
 // A route swapped mid-drive for one of another size (here every other point of the same loop)

@@ -4,8 +4,10 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,26 @@ TEST(Readouts, FixedPointTexts) {
     EXPECT_EQ(Fixed(std::numeric_limits<float>::quiet_NaN(), 0), "NaN");
     EXPECT_EQ(Fixed(std::numeric_limits<float>::infinity(), 2), "Infinity");
     EXPECT_EQ(Fixed(-std::numeric_limits<float>::infinity(), 2), "-Infinity");
+}
+
+// Whole-number texts round as printf's "%.0f" does (halves to even, from the float's exact
+// value) across the range the dashboard shows and beyond it, where another conversion takes
+// over; only its "-0" differs, read as "0".
+TEST(Readouts, WholeNumbersRoundAsPrintfDoes) {
+    std::vector<float> values = {0.5f,        1.5f,       2.5f,       -0.5f,       -1.5f,        -2.5f,
+                                 0.49999997f, 8388607.5f, 8388608.0f, 16777217.0f, 999999936.0f, 1e9f,
+                                 -1e9f,       3e9f,       -4.2e12f,   1e30f};
+    for (float v = -9000.0f; v <= 9000.0f; v += 0.25f) values.push_back(v);
+    for (float v = 0.1f; v < 1e12f; v *= 1.37f) {
+        values.push_back(v);
+        values.push_back(-v);
+    }
+    for (float v : values) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(v));
+        std::string expected = std::string(buffer) == "-0" ? "0" : buffer;
+        ASSERT_EQ(Fixed(v, 0), expected) << std::hexfloat << v;
+    }
 }
 
 // A library that switches the C library's numeric locale must not turn the dashboard's

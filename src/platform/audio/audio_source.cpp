@@ -79,7 +79,14 @@ void AudioSource::OnDisable() {
 void AudioSource::OnDestroy() { ReleaseVoice(); }
 
 void AudioSource::LateUpdate() {
-    motion_.Update(transform().position(), Time::deltaTime);
+    // The velocity feeds the voice's Doppler shift alone. With no device nothing is heard, and
+    // finding the object's place in the world every frame (for each of a car's many sources)
+    // would be work for no one: the tracking waits, at rest, until a device plays.
+    if (detail::AlReady()) {
+        motion_.Update(transform().position(), Time::deltaTime);
+    } else {
+        motion_.Reset();
+    }
     Advance(Time::deltaTime);
     SyncVoice();
     if (destroyIn_ >= 0.0f) {

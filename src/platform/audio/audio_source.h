@@ -47,7 +47,8 @@ public:
     bool hasVoice() const { return voice_ != 0; }
     // The volume the listener's mix gets before distance: volume × group × master.
     float EffectiveGain() const;
-    // The velocity the mixer is given, from the object's motion (m/s, world axes).
+    // The velocity the mixer is given, from the object's motion while a device plays, at rest
+    // without one (m/s, world axes).
     Vector3 velocity() const { return motion_.velocity(); }
     static int VoiceCount();
 

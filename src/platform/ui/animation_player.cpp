@@ -21,26 +21,42 @@ void SetRotationZ(Transform& t, float degrees) {
     t.SetLocalRotation(glm::angleAxis(glm::radians(degrees), Vector3(0.0f, 0.0f, 1.0f)));
 }
 
+}  // namespace
+
+// The faded component is searched for again once the object gains or loses one, or the one
+// found is gone: a search of its components every frame costs more than the fade.
+void AnimationPlayer::Fade(BoundTrack& b, SceneObject& o, float v) {
+    const std::size_t count = o.components().size();
+    if (count != b.componentsSeen || !(b.none || b.group || b.graphic)) {
+        b.componentsSeen = count;
+        b.group = o.GetComponent<CanvasGroup>();
+        b.graphic = b.group ? nullptr : o.GetComponent<Graphic>();
+        b.none = !b.group && !b.graphic;
+    }
+    if (CanvasGroup* group = b.group.get()) {
+        group->alpha = std::clamp(v, 0.0f, 1.0f);
+    } else if (Graphic* graphic = b.graphic.get()) {
+        graphic->color.w = std::clamp(v, 0.0f, 1.0f);
+    }
+}
+
+namespace {
+
+// The components a property needs are looked up for that property alone: a search of the
+// object's components for every track of every lamp, each frame, cost more than the animating.
 void ApplyTrack(SceneObject& o, AnimatedProperty property, float v) {
     Transform& t = o.transform();
-    RectTransform* rt = o.GetComponent<RectTransform>();
     switch (property) {
         case AnimatedProperty::PositionX:
-            if (rt) rt->anchoredPosition.x = v;
+            if (auto* rt = o.GetComponent<RectTransform>()) rt->anchoredPosition.x = v;
             break;
         case AnimatedProperty::PositionY:
-            if (rt) rt->anchoredPosition.y = v;
+            if (auto* rt = o.GetComponent<RectTransform>()) rt->anchoredPosition.y = v;
             break;
         case AnimatedProperty::RotationZ: SetRotationZ(t, v); break;
         case AnimatedProperty::ScaleX: t.SetLocalScale({v, t.localScale().y, t.localScale().z}); break;
         case AnimatedProperty::ScaleY: t.SetLocalScale({t.localScale().x, v, t.localScale().z}); break;
-        case AnimatedProperty::Opacity:
-            if (auto* group = o.GetComponent<CanvasGroup>()) {
-                group->alpha = std::clamp(v, 0.0f, 1.0f);
-            } else if (auto* graphic = o.GetComponent<Graphic>()) {
-                graphic->color.w = std::clamp(v, 0.0f, 1.0f);
-            }
-            break;
+        case AnimatedProperty::Opacity: break;  // AnimationPlayer::Fade
         case AnimatedProperty::Active:
             if (o.activeSelf() != (v >= kActiveFrom)) o.SetActive(v >= kActiveFrom);
             break;
@@ -84,7 +100,7 @@ void AnimationPlayer::Rebind() {
                                  "' animates '", track.path, "', which is not below it");
                 }
             }
-            bound_[s].emplace_back(target);
+            bound_[s].push_back({target, nullptr, nullptr, static_cast<std::size_t>(-1), false});
         }
     }
 }
@@ -134,9 +150,15 @@ void AnimationPlayer::Apply() {
     const std::size_t count = std::min(state.tracks.size(), bound_[s].size());
     for (std::size_t i = 0; i < count; ++i) {
         const AnimationTrack& track = state.tracks[i];
-        SceneObject* target = bound_[s][i].get();
+        BoundTrack& bound = bound_[s][i];
+        SceneObject* target = bound.target.get();
         if (!target || track.curve.keys.empty()) continue;
-        ApplyTrack(*target, track.property, track.curve.Evaluate(time_));
+        const float v = track.curve.Evaluate(time_);
+        if (track.property == AnimatedProperty::Opacity) {
+            Fade(bound, *target, v);
+        } else {
+            ApplyTrack(*target, track.property, v);
+        }
     }
 }
 

@@ -17,6 +17,9 @@
 
 namespace platform::ui {
 
+class CanvasGroup;
+class Graphic;
+
 enum class AnimatedProperty {
     PositionX,  ///< RectTransform anchoredPosition.x, reference units
     PositionY,
@@ -64,10 +67,21 @@ public:
 
 private:
     void Apply();
+    struct BoundTrack;
+    static void Fade(BoundTrack& b, SceneObject& o, float v);
     int current_ = -1;
     float time_ = 0.0f;
-    // Each state's tracks' objects; a Ref, so one destroyed since the last Rebind is skipped.
-    std::vector<std::vector<Ref<SceneObject>>> bound_;
+    // A track's object (a Ref, so one destroyed since the last Rebind is skipped) and, for an
+    // Opacity track, the component it fades as found last, kept while the object's number of
+    // components stays what it was then.
+    struct BoundTrack {
+        Ref<SceneObject> target;
+        Ref<CanvasGroup> group;
+        Ref<Graphic> graphic;
+        std::size_t componentsSeen = static_cast<std::size_t>(-1);
+        bool none = false;  ///< neither was there
+    };
+    std::vector<std::vector<BoundTrack>> bound_;
 };
 
 }  // namespace platform::ui

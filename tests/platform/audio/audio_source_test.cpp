@@ -266,6 +266,33 @@ TEST_F(AudioScene, AJumpIsNoVelocityAndABadPositionNoNaN) {
     EXPECT_LT(glm::length(s->velocity()), 1e-3f);
 }
 
+// With no device the motion is not followed; once one opens, a source that was carried far
+// meanwhile starts from rest instead of taking the whole way as one frame's move.
+TEST(AudioWithoutDevice, MotionIsFollowedOnlyWhileADevicePlays) {
+    AudioMixer::Reset();
+    AudioDevice::Open(AudioBackend::None);
+    Scene scene;
+    FrameLoop loop(scene);
+    auto* s = scene.CreateObject("P")->AddComponent<AudioSource>();
+    const float dt = 1.0f / 60.0f;
+    for (int i = 1; i <= 30; ++i) {
+        s->transform().SetPosition({0.0f, 0.0f, 20.0f * dt * static_cast<float>(i)});
+        loop.Tick(dt);
+    }
+    EXPECT_EQ(s->velocity(), Vector3(0.0f)) << "nothing hears it";
+    ASSERT_TRUE(AudioDevice::Open(AudioBackend::Loopback, 1));
+    s->transform().SetPosition({0.0f, 0.0f, 60.0f});
+    loop.Tick(dt);
+    EXPECT_EQ(s->velocity(), Vector3(0.0f)) << "the first frame heard places it";
+    for (int i = 1; i <= 30; ++i) {
+        s->transform().SetPosition({0.0f, 0.0f, 60.0f + 20.0f * dt * static_cast<float>(i)});
+        loop.Tick(dt);
+    }
+    EXPECT_NEAR(s->velocity().z, 20.0f, 1.0f);
+    AudioDevice::Close();
+    AudioMixer::Reset();
+}
+
 TEST(AudioWithoutDevice, PlayersKeepTimeSilently) {
     AudioDevice::Open(AudioBackend::None);
     Scene scene;

@@ -129,6 +129,24 @@ TEST_F(AnimationPlayerTest, RebindFindsObjectsMadeAfterwardsAndSkipsDestroyedOne
     EXPECT_EQ(r.roots.at(0)->GetComponent<AnimationPlayer>()->currentState(), "Pulse");
 }
 
+// A fade goes to the object's CanvasGroup when it has one, else to its graphic, as the object
+// stands in each frame: a group added later takes the fade over, and once it is gone the
+// graphic has it again.
+TEST_F(AnimationPlayerTest, AFadeFollowsAGroupAddedOrRemovedLater) {
+    AnimationState fade{"Fade", 10.0f, false, {{"Badge", AnimatedProperty::Opacity, Line(0, 0, 10, 1)}}};
+    AddPlayer({fade});
+    Frames(2);
+    EXPECT_NEAR(badge->color.w, 0.02f, 1e-4f);
+    auto* group = badge->gameObject().AddComponent<CanvasGroup>();
+    Frames(2);
+    EXPECT_NEAR(group->alpha, 0.04f, 1e-4f);
+    EXPECT_NEAR(badge->color.w, 0.02f, 1e-4f) << "the group has the fade, the graphic keeps its own";
+    scene.Destroy(*group);
+    Frames(1);  // gone at the frame's end
+    Frames(2);
+    EXPECT_NEAR(badge->color.w, 0.07f, 1e-4f);
+}
+
 TEST_F(AnimationPlayerTest, ResetToRestStopsAStateAndShowsTheRestPose) {
     AnimationState blink{"Blink", 1.0f, true, {{"", AnimatedProperty::Opacity, Line(0, 1, 1, 0)}}};
     AnimationState rest{"Rest", 1.0f, false, {{"", AnimatedProperty::Opacity, Line(0, 0.2f, 1, 0.2f)}}};
