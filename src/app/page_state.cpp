@@ -13,6 +13,8 @@
 #include "platform/core/host_page.h"
 #include "platform/core/log.h"
 #include "platform/core/storage.h"
+#include "platform/core/time.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/render/screen.h"
 #include "platform/ui/rect_transform.h"
 #include "vehicle/car_controller.h"
@@ -72,8 +74,22 @@ void ShowDrivingOnPage(const GameWorld& world) {
     if (world.car) {
         ShowOnHostPage("speed", world.car->speed);
         ShowOnHostPage("steerAngle", world.car->steerAngle);
+        ShowOnHostPage("throttle", world.car->throttleInput_V);
+        ShowOnHostPage("engineRunning", world.car->engineRunning ? 1.0 : 0.0);
+        ShowOnHostPage("gear", world.car->direction * (world.car->currentGear + 1));
+        ShowOnHostPage("engineRPM", world.car->engineRPM);
+        ShowOnHostPage("clutch", world.car->clutchInput_V);
+        ShowOnHostPage("brake", world.car->brakeInput_V);
+        ShowOnHostPage("handbrake", world.car->handbrakeInput_V);
+        ShowOnHostPage("shifting", world.car->shiftingNow ? 1.0 : 0.0);
+        ShowOnHostPage("simTime", Time::time);
+        ShowOnHostPage("fuel", world.car->fuelInput_V);
+        ShowOnHostPage("throttleP", world.car->throttleInput_P);
+        ShowOnHostPage("wheelRPM", world.car->tractionWheelRPM2EngineRPM);
+        if (RigidBody* body = world.car->Rigid()) ShowOnHostPage("sleeping", body->IsSleeping() ? 1.0 : 0.0);
     }
     const auto* inputs = world.scene ? world.scene->FindObjectOfType<Kavo_MobileInputs>() : nullptr;
+    if (inputs) ShowOnHostPage("mobileThrottle", inputs->throttleInput);
     ShowControl("pedal", inputs ? inputs->throttle.get() : nullptr);
     ShowControl("wheel", inputs ? inputs->steeringWheel.get() : nullptr);
 }

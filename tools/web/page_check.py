@@ -191,10 +191,14 @@ def drive_with_fingers(tools, width, height):
         time.sleep(0.03)
     time.sleep(2.5)
     speed, steer = page_state(tools, "speed"), page_state(tools, "steerAngle")
+    # What the car made of the pedal, for the failure's message.
+    held = {n: page_state(tools, n) for n in ("mobileThrottle", "throttleP", "throttle", "fuel", "engineRunning",
+                                             "engineRPM", "clutch", "gear", "shifting", "brake", "handbrake",
+                                             "wheelRPM", "sleeping", "simTime")}
     touch(tools, "touchEnd", [])
     failures = []
     if speed is None or speed < 3.0:
-        failures.append(f"with a finger on the pedal the car goes {speed} km/h, not 3 or more")
+        failures.append(f"with a finger on the pedal the car goes {speed} km/h, not 3 or more ({held})")
     if steer is None or abs(steer) < 1.0:
         failures.append(f"with a finger turning the wheel the steer angle is {steer} degrees, not 1 or more")
     return failures, speed, steer
