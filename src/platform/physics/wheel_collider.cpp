@@ -1,8 +1,9 @@
 #include "platform/physics/wheel_collider.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -435,9 +436,19 @@ void WheelCollider::BeforeWorldStep(float dt) {
     Step(dt);
 }
 
+namespace {
+// The float's bits: the kept angle is reused only for the very same value, bit for bit (-0
+// is not +0). The browser's standard library has no std::bit_cast.
+std::uint32_t Bits(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+}  // namespace
+
 // AngleAxis(steerAngle, up), with the sine and cosine of the angle kept while it stays.
 Quaternion WheelCollider::SteerRotation(const Vector3& up) {
-    if (std::bit_cast<std::uint32_t>(steerAngle) != std::bit_cast<std::uint32_t>(steerCache_.degrees)) {
+    if (Bits(steerAngle) != Bits(steerCache_.degrees)) {
         const double half = 0.5 * double(steerAngle) * (3.14159265358979323846 / 180.0);
         steerCache_ = {steerAngle, std::sin(half), std::cos(half)};
     }
