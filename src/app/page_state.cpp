@@ -83,6 +83,8 @@ void ShowDrivingOnPage(const GameWorld& world) {
         ShowOnHostPage("handbrake", world.car->handbrakeInput_V);
         ShowOnHostPage("shifting", world.car->shiftingNow ? 1.0 : 0.0);
         ShowOnHostPage("simTime", Time::time);
+        ShowOnHostPage("x", world.car->transform().position().x);
+        ShowOnHostPage("z", world.car->transform().position().z);
         ShowOnHostPage("fuel", world.car->fuelInput_V);
         ShowOnHostPage("throttleP", world.car->throttleInput_P);
         ShowOnHostPage("wheelRPM", world.car->tractionWheelRPM2EngineRPM);

@@ -12,11 +12,11 @@ struct GameWorld;
 // player's), "mobileThrottle" (the on-screen pedal's), "fuel" (the engine's, [0, 1]),
 // "engineRunning" (1 or 0), "engineRPM", "clutch" ([0, 1], 1 open), "gear" (1 first, -1
 // reverse), "shifting", "brake", "handbrake" ([0, 1]), "wheelRPM" (the driven wheels' speed
-// as engine RPM), "sleeping" (the body, 1 or 0), "simTime" (s), "touchControls" (1 when the on-screen controls are switched on),
-// and for the throttle pedal and the steering wheel while shown their centres as fractions
-// of the screen from its top left ("pedalX", "pedalY", "wheelX", "wheelY"; -1 when hidden).
-// On its first call it counts this start in the storage folder's "page_starts" and shows the
-// count ("starts").
+// as engine RPM), "sleeping" (the body, 1 or 0), "simTime" (s), "x" and "z" (m, the car's place on the map),
+// "touchControls" (1 when the on-screen controls are switched on), and for the throttle pedal and the
+// steering wheel while shown their centres as fractions of the screen from its top left ("pedalX", "pedalY",
+// "wheelX", "wheelY"; -1 when hidden). On its first call it counts this start in the storage folder's
+// "page_starts" and shows the count ("starts").
 void ShowDrivingOnPage(const GameWorld& world);
 
 }  // namespace app

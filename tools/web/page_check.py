@@ -5,8 +5,8 @@ Serves the page folder on 127.0.0.1, opens it in Debian's chromium (software GL)
 over the DevTools protocol: the page must log no console error nor throw, make a WebGL2
 context and draw frames; a screenshot of the page must hold many colours; on a touch screen
 the on-screen controls must be on. Loaded again with the steering wheel, two fingers (one on
-the throttle pedal, one turning the wheel) must give the car full throttle and turn its wheels,
-read back from the page with its speed (a car that stays put is reported, not failed); turned to portrait with another pixel ratio, the game must draw at the
+the throttle pedal, one turning the wheel) must give the car full throttle, drive it and turn its
+wheels, its speed and steer angle read back from the page; turned to portrait with another pixel ratio, the game must draw at the
 page's new size with its pedal and wheel still on screen, and after a finger was lifted the
 sound must run with sources playing. Loaded with tilt steering, the emulated device's
 accelerometer tilted right and left must turn the steer angle with it; the count of the game's
@@ -189,22 +189,25 @@ def drive_with_fingers(tools, width, height):
         point = {"x": wheel["x"] + radius * math.sin(angle), "y": wheel["y"] - radius * math.cos(angle)}
         touch(tools, "touchMove", fingers + [(2, point)])
         time.sleep(0.03)
-    time.sleep(2.5)
-    speed, steer = page_state(tools, "speed"), page_state(tools, "steerAngle")
+    # The car drives a circle, and where the page runs slowly a tight one can end against the
+    # highway's guard rail: the fastest speed it reaches while the fingers are down counts.
+    fastest, deadline = None, time.time() + 2.5
+    while time.time() < deadline:
+        time.sleep(0.1)
+        now = page_state(tools, "speed")
+        if now is not None and (fastest is None or now > fastest):
+            fastest = now
+    speed, steer = fastest, page_state(tools, "steerAngle")
     # What the car made of the pedal, for the failure's message.
     held = {n: page_state(tools, n) for n in ("mobileThrottle", "throttleP", "throttle", "fuel", "engineRunning",
                                              "engineRPM", "clutch", "gear", "shifting", "brake", "handbrake",
-                                             "wheelRPM", "sleeping", "simTime")}
+                                             "wheelRPM", "sleeping", "simTime", "x", "z")}
     touch(tools, "touchEnd", [])
     failures = []
-    # The finger on the pedal must reach the car as full throttle. Whether the car then pulls
-    # away is the car's own matter: at this page's low and uneven frame rate it sometimes
-    # stays put at launch (clutch at half, about 1,190 rpm, driven wheels barely turning), a
-    # fault still open, so a car that does not move is reported without failing the page.
     if held["throttleP"] is None or held["throttleP"] < 0.99 or held["throttle"] is None or held["throttle"] < 0.99:
         failures.append(f"with a finger on the pedal the car's throttle is not full ({held})")
-    elif speed is None or speed < 3.0:
-        print(f"page_check: WARNING: the car stalled at launch, {speed} km/h with full throttle ({held})", flush=True)
+    if speed is None or speed < 3.0:
+        failures.append(f"with a finger on the pedal the car goes at most {speed} km/h, not 3 or more ({held})")
     if steer is None or abs(steer) < 1.0:
         failures.append(f"with a finger turning the wheel the steer angle is {steer} degrees, not 1 or more")
     return failures, speed, steer
@@ -358,7 +361,7 @@ def report(failures, figures):
     for f in failures:
         print(f"page_check: FAILED: {f}")
     if not failures:
-        print("page_check: the page loads, makes a WebGL2 context and draws, and two fingers work the pedal and the wheel")
+        print("page_check: the page loads, makes a WebGL2 context and draws, and two fingers drive")
     return 1 if failures else 0
 
 
