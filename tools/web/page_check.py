@@ -178,9 +178,21 @@ def drive_with_fingers(tools, width, height):
     if pedal is None or wheel is None:
         return [f"the throttle pedal ({pedal}) or the steering wheel ({wheel}) is not on screen"], None, None
     radius = 0.09 * min(width, height)
+    # The car drives a circle, and where the page runs slowly a tight one can end against the
+    # highway's guard rail: the fastest speed it reaches from the pedal's press on counts.
+    fastest = None
+
+    def sample():
+        nonlocal fastest
+        now = page_state(tools, "speed")
+        if now is not None and (fastest is None or now > fastest):
+            fastest = now
+
     fingers = [(1, pedal)]
     touch(tools, "touchStart", fingers)
-    time.sleep(0.5)
+    for _ in range(5):
+        time.sleep(0.1)
+        sample()
     grip = {"x": wheel["x"], "y": wheel["y"] - radius}
     touch(tools, "touchStart", fingers + [(2, grip)])
     # A quarter turn clockwise, in small steps as a finger moves.
@@ -189,14 +201,11 @@ def drive_with_fingers(tools, width, height):
         point = {"x": wheel["x"] + radius * math.sin(angle), "y": wheel["y"] - radius * math.cos(angle)}
         touch(tools, "touchMove", fingers + [(2, point)])
         time.sleep(0.03)
-    # The car drives a circle, and where the page runs slowly a tight one can end against the
-    # highway's guard rail: the fastest speed it reaches while the fingers are down counts.
-    fastest, deadline = None, time.time() + 2.5
+        sample()
+    deadline = time.time() + 2.5
     while time.time() < deadline:
         time.sleep(0.1)
-        now = page_state(tools, "speed")
-        if now is not None and (fastest is None or now > fastest):
-            fastest = now
+        sample()
     speed, steer = fastest, page_state(tools, "steerAngle")
     # What the car made of the pedal, for the failure's message.
     held = {n: page_state(tools, n) for n in ("mobileThrottle", "throttleP", "throttle", "fuel", "engineRunning",
