@@ -129,6 +129,63 @@ void HeightFieldShape::ProcessTrianglesCrossing(btTriangleCallback* callback, co
     }
 }
 
+bool HeightFieldShape::SweepDisc(DiscSweep& disc, const btVector3& aabbMin, const btVector3& aabbMax) const {
+    if (!DefaultLayout()) return false;
+    // The cells of the crossing walk: those that overlap the box.
+    const float gx0 = aabbMin.x() / m_localScaling.x() + 0.5f * m_width;
+    const float gx1 = aabbMax.x() / m_localScaling.x() + 0.5f * m_width;
+    const float gz0 = aabbMin.z() / m_localScaling.z() + 0.5f * m_length;
+    const float gz1 = aabbMax.z() / m_localScaling.z() + 0.5f * m_length;
+    if (!(gx0 <= gx1 && gz0 <= gz1)) return true;  // empty or not a number
+    const float lastX = static_cast<float>(m_heightStickWidth - 1),
+                lastZ = static_cast<float>(m_heightStickLength - 1);
+    const int x0 = static_cast<int>(std::clamp(std::floor(gx0), 0.0f, lastX));
+    const int x1 = static_cast<int>(std::clamp(std::floor(gx1) + 1.0f, 0.0f, lastX));
+    const int z0 = static_cast<int>(std::clamp(std::floor(gz0), 0.0f, lastZ));
+    const int z1 = static_cast<int>(std::clamp(std::floor(gz1) + 1.0f, 0.0f, lastZ));
+    constexpr int kRow = 32;
+    if (x1 - x0 > kRow) return false;
+
+    // A point's measures split into a column's part, a row's and the height's, each summed in
+    // the order a dot product sums them, so d is the very value processTriangle finds.
+    const btVector3 &o = disc.origin, &a = disc.axle, &f = disc.forward, &g = disc.down;
+    struct Part {
+        float at, d, u, w;
+    };
+    Part columns[kRow + 1];
+    for (int x = x0; x <= x1; ++x) {
+        const float at = ((-m_width / btScalar(2.0)) + x) * m_localScaling.x(), dx = at - o.x();
+        columns[x - x0] = {at, a.x() * dx, f.x() * dx, g.x() * dx};
+    }
+    DiscCorner rows[2][kRow + 1];
+    auto build = [&](int z, DiscCorner* row) {
+        const float at = ((-m_length / btScalar(2.0)) + z) * m_localScaling.z(), dz = at - o.z();
+        const Part across{at, a.z() * dz, f.z() * dz, g.z() * dz};
+        const float* heights = m_heightfieldDataFloat + z * m_heightStickWidth;
+        for (int x = x0; x <= x1; ++x) {
+            const Part& c = columns[x - x0];
+            const float y = (heights[x] - m_localOrigin.getY()) * m_localScaling.y(), dy = y - o.y();
+            row[x - x0] = {btVector3(c.at, y, across.at), c.d + a.y() * dy + across.d,
+                           c.u + f.y() * dy + across.u, c.w + g.y() * dy + across.w};
+        }
+    };
+    auto side = [](const DiscCorner& c) { return c.d > kPlaneEpsilon ? 1 : (c.d < -kPlaneEpsilon ? -1 : 0); };
+    if (z0 < z1) build(z0, rows[0]);
+    for (int z = z0; z < z1; ++z) {
+        const DiscCorner* near = rows[(z - z0) & 1];
+        DiscCorner* far = rows[((z - z0) & 1) ^ 1];
+        build(z + 1, far);
+        for (int i = 0; i < x1 - x0; ++i) {
+            const int s = side(near[i]);
+            if (s != 0 && side(far[i]) == s && side(near[i + 1]) == s && side(far[i + 1]) == s) continue;
+            // Bullet's split: (x, z), (x, z + 1), (x + 1, z), then (x + 1, z), (x, z + 1), (x + 1, z + 1).
+            disc.Triangle(near[i], far[i], near[i + 1]);
+            disc.Triangle(near[i + 1], far[i], far[i + 1]);
+        }
+    }
+    return true;
+}
+
 }  // namespace platform::detail
 
 namespace platform::detail {
@@ -167,6 +224,32 @@ std::vector<FieldTriangle> WalkHeightField(const std::vector<float>& heights, in
             break;
     }
     return std::move(collect.seen);
+}
+
+FieldDiscHit SweepDiscOverField(const std::vector<float>& heights, int width, int length, float cellX,
+                                float cellZ, const FieldDiscQuery& q) {
+    if (width < 2 || length < 2 || heights.size() < static_cast<std::size_t>(width) * length) return {};
+    const auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());
+    HeightFieldShape shape(width, length, heights.data(), *lo, *hi);
+    shape.setLocalScaling(btVector3(cellX, 1.0f, cellZ));
+    DiscSweep disc;
+    disc.origin = ToBt(q.origin);
+    disc.forward = ToBt(q.forward);
+    disc.down = ToBt(q.down);
+    disc.axle = ToBt(q.axle);
+    disc.radius = q.radius;
+    disc.length = q.length;
+    btVector3 boxMin, boxMax;
+    disc.Bounds(boxMin, boxMax);
+    if (q.general || !shape.SweepDisc(disc, boxMin, boxMax)) shape.processAllTriangles(&disc, boxMin, boxMax);
+    FieldDiscHit hit;
+    hit.found = disc.found;
+    if (!disc.found) return hit;
+    hit.distance = disc.best;
+    hit.point = FromBt(disc.point);
+    hit.normal = FromBt(disc.normalSum.length2() > 1e-12f ? disc.normalSum.normalized() : -disc.down);
+    hit.edge = disc.edge;
+    return hit;
 }
 
 }  // namespace platform::detail

@@ -37,4 +37,27 @@ struct FieldWalkQuery {
 std::vector<FieldTriangle> WalkHeightField(const std::vector<float>& heights, int width, int length,
                                            float cellX, float cellZ, const FieldWalkQuery& query);
 
+struct FieldDiscQuery {
+    Vector3 origin{0.0f};   ///< disc centre where the sweep starts (the field's local frame, m)
+    Vector3 forward{0.0f};  ///< unit, in the disc's plane
+    Vector3 down{0.0f};     ///< unit sweep direction, in the disc's plane
+    Vector3 axle{0.0f};     ///< unit normal of the disc's plane
+    float radius = 0.5f;    ///< m
+    float length = 1.0f;    ///< sweep distance (m)
+    bool general = false;   ///< every triangle of Bullet's walk, each measured on its own
+};
+
+struct FieldDiscHit {
+    bool found = false;
+    float distance = 0.0f;  ///< m
+    Vector3 point{0.0f};    ///< local (m)
+    Vector3 normal{0.0f};   ///< unit, the average of the touches at the best distance
+    bool edge = false;
+};
+
+// The wheel's disc swept over a field as WalkHeightField builds it, in the box the wheel
+// collider gives the sweep.
+FieldDiscHit SweepDiscOverField(const std::vector<float>& heights, int width, int length, float cellX,
+                                float cellZ, const FieldDiscQuery& query);
+
 }  // namespace platform::detail

@@ -12,11 +12,6 @@ namespace platform::detail {
 
 namespace {
 
-// Contacts this close to the best one count as the same touch; their normals are averaged so
-// a wheel resting on a shared edge of two faces does not flicker between them (m).
-constexpr float kTieDistance = 1e-4f;
-// A vertex this close to the wheel's plane lies in it (m).
-constexpr float kPlaneEpsilon = 1e-6f;
 // Half the width of the cylinder swept against convex colliders, as a share of the radius.
 constexpr float kConvexHalfWidth = 0.15f;
 // A sweep normal this close to a box face's normal (cosine) is on that face.
@@ -30,6 +25,8 @@ constexpr float kBoxFaceCosine = 0.999f;
 // bump stop in a single step.
 constexpr float kGroundCosine = 0.5f;
 constexpr float kUprightCosine = 0.17f;
+// How far rounding may carry a cut segment past the bounds its corners give (m).
+constexpr float kBoundSlack = 1e-5f;
 
 // Whether a touch's normal (facing up the sweep) is ground by the limits above.
 bool GroundNormal(const btVector3& normal, const btVector3& down, const btVector3& axle) {
@@ -37,128 +34,6 @@ bool GroundNormal(const btVector3& normal, const btVector3& down, const btVector
     const btVector3 inPlane = normal - axle * axle.dot(normal);
     return inPlane.dot(-down) >= kGroundCosine * inPlane.length();
 }
-
-// The disc in one frame (world, or a static object's own frame), and the best touch so far.
-struct DiscSweep final : btTriangleCallback {
-    btVector3 origin, forward, down, axle;
-    float radius = 0, length = 0;
-    bool found = false;
-    float best = 0;
-    btVector3 point{0, 0, 0}, normalSum{0, 0, 0};
-    bool edge = false;  // every touch at the best distance is on an edge, none on a face
-
-    void processTriangle(btVector3* tri, int, int) override {
-        const float d0 = axle.dot(tri[0] - origin);
-        const float d1 = axle.dot(tri[1] - origin);
-        const float d2 = axle.dot(tri[2] - origin);
-        if ((d0 > kPlaneEpsilon && d1 > kPlaneEpsilon && d2 > kPlaneEpsilon) ||
-            (d0 < -kPlaneEpsilon && d1 < -kPlaneEpsilon && d2 < -kPlaneEpsilon)) {
-            return;
-        }
-        // Where the triangle crosses the wheel's plane: a segment (or a single point).
-        const float d[3] = {d0, d1, d2};
-        btVector3 cut[3];
-        int n = 0;
-        constexpr int kNext[3] = {1, 2, 0};
-        for (int i = 0; i < 3; ++i) {
-            const int j = kNext[i];
-            if (std::fabs(d[i]) <= kPlaneEpsilon) {
-                cut[n++] = tri[i];
-            } else if ((d[i] > kPlaneEpsilon && d[j] < -kPlaneEpsilon) ||
-                       (d[i] < -kPlaneEpsilon && d[j] > kPlaneEpsilon)) {
-                cut[n++] = tri[i] + (tri[j] - tri[i]) * (d[i] / (d[i] - d[j]));
-            }
-            if (n == 3) return;  // lies in the plane: its neighbours decide
-        }
-        if (n == 0) return;
-        const btVector3 a = cut[0], b = n == 2 ? cut[1] : cut[0];
-        Segment(a, b, tri);
-    }
-
-    // First touch of the circle (centre origin + down·s, radius r) moving down with segment ab:
-    // the least s = w − sqrt(r² − u²) over the segment's points (u across, w down), a convex
-    // function along the segment, so it is at a clipped end or where the circle is tangent.
-    void Segment(const btVector3& a, const btVector3& b, const btVector3* tri) {
-        const float ua = forward.dot(a - origin), wa = down.dot(a - origin);
-        const float du = forward.dot(b - a), dw = down.dot(b - a);
-        const float r = radius;
-        float lo = 0.0f, hi = 1.0f;
-        if (std::fabs(du) < 1e-9f) {
-            if (std::fabs(ua) > r) return;
-        } else {
-            const float t1 = (-r - ua) / du, t2 = (r - ua) / du;
-            lo = std::max(lo, std::min(t1, t2));
-            hi = std::min(hi, std::max(t1, t2));
-            if (lo > hi) return;
-        }
-        auto drop = [&](float t) {
-            const float u = ua + du * t;
-            return wa + dw * t - std::sqrt(std::max(0.0f, r * r - u * u));
-        };
-        float t = lo, s = drop(lo);
-        const float sHi = drop(hi);
-        if (sHi < s) {
-            t = hi;
-            s = sHi;
-        }
-        bool tangent = false;
-        if (std::fabs(du) >= 1e-9f) {
-            const float slope = -dw / du;
-            const float uStar = slope * r / std::sqrt(1.0f + slope * slope);
-            const float tStar = (uStar - ua) / du;
-            if (tStar > lo && tStar < hi) {
-                const float sStar = drop(tStar);
-                if (sStar <= s) {
-                    t = tStar;
-                    s = sStar;
-                    tangent = true;
-                }
-            }
-        }
-        const float wContact = wa + dw * t;
-        // Above the hub at full compression (the disc starts a radius higher): a rail or a
-        // ceiling the disc reaches into, not ground under it.
-        if (wContact < radius || s > length) return;
-        s = std::max(s, 0.0f);
-        if (found && s > best + kTieDistance) return;  // farther than a touch already found
-        const btVector3 contact = a + (b - a) * t;
-
-        btVector3 face = (tri[1] - tri[0]).cross(tri[2] - tri[0]);
-        if (face.length2() < 1e-20f) return;
-        face.normalize();
-        if (face.dot(down) > 0.0f) face = -face;
-        btVector3 normal = face;
-        bool onEdge = false;
-        if (!tangent) {
-            // On an edge: the push is toward the centre, unless that is the face's own
-            // direction (an edge between faces of one flat surface).
-            btVector3 radial = origin + down * s - contact;
-            const float len = radial.length();
-            radial = len > 1e-6f ? radial / len : -down;
-            btVector3 inPlane = face - axle * axle.dot(face);
-            const float inLen = inPlane.length();
-            if (!(inLen > 1e-6f && radial.dot(inPlane / inLen) > 0.9999f)) {
-                normal = radial;
-                onEdge = true;
-            }
-        }
-        if (!GroundNormal(normal, down, axle)) return;  // a wall, not ground
-        if (!found || s < best - kTieDistance) {
-            found = true;
-            best = s;
-            point = contact;
-            normalSum = normal;
-            edge = onEdge;
-        } else if (s <= best + kTieDistance) {
-            normalSum += normal;
-            edge = edge && onEdge;
-            if (s < best) {
-                best = s;
-                point = contact;
-            }
-        }
-    }
-};
 
 // Objects whose bounds reach the wheel's sweep; more than this many at one wheel are not
 // looked at (the ground and a few objects on it are the usual case).
@@ -308,21 +183,182 @@ bool Takes(const ObjectTag& tag, const WheelCastQuery& q) {
 
 }  // namespace
 
-bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) {
-    btCollisionWorld& bw = BulletWorld(world);
-    const btVector3 origin = ToBt(q.origin), forward = ToBt(q.forward), down = ToBt(q.down),
-                    axle = ToBt(q.axle);
-    const btVector3 end = origin + down * q.length;
-
-    // Bounds of the disc over the sweep: along each world axis a disc reaches r·√(f² + d²).
+void DiscSweep::Bounds(btVector3& boxMin, btVector3& boxMax) const {
+    // Along each axis a disc reaches r·√(f² + d²) from its centre.
     btVector3 reach;
     for (int i = 0; i < 3; ++i)
-        reach[i] = q.radius * std::sqrt(forward[i] * forward[i] + down[i] * down[i]) + 1e-3f;
-    btVector3 boxMin = origin, boxMax = origin;
+        reach[i] = radius * std::sqrt(forward[i] * forward[i] + down[i] * down[i]) + 1e-3f;
+    const btVector3 end = origin + down * length;
+    boxMin = origin;
+    boxMax = origin;
     boxMin.setMin(end);
     boxMax.setMax(end);
     boxMin -= reach;
     boxMax += reach;
+}
+
+void DiscSweep::processTriangle(btVector3* tri, int, int) {
+    const float d0 = axle.dot(tri[0] - origin);
+    const float d1 = axle.dot(tri[1] - origin);
+    const float d2 = axle.dot(tri[2] - origin);
+    if ((d0 > kPlaneEpsilon && d1 > kPlaneEpsilon && d2 > kPlaneEpsilon) ||
+        (d0 < -kPlaneEpsilon && d1 < -kPlaneEpsilon && d2 < -kPlaneEpsilon)) {
+        return;
+    }
+    // Where the triangle crosses the wheel's plane: a segment (or a single point).
+    const float d[3] = {d0, d1, d2};
+    btVector3 cut[3];
+    int n = 0;
+    constexpr int kNext[3] = {1, 2, 0};
+    for (int i = 0; i < 3; ++i) {
+        const int j = kNext[i];
+        if (std::fabs(d[i]) <= kPlaneEpsilon) {
+            cut[n++] = tri[i];
+        } else if ((d[i] > kPlaneEpsilon && d[j] < -kPlaneEpsilon) ||
+                   (d[i] < -kPlaneEpsilon && d[j] > kPlaneEpsilon)) {
+            cut[n++] = tri[i] + (tri[j] - tri[i]) * (d[i] / (d[i] - d[j]));
+        }
+        if (n == 3) return;  // lies in the plane: its neighbours decide
+    }
+    if (n == 0) return;
+    const btVector3 a = cut[0], b = n == 2 ? cut[1] : cut[0];
+    float t, s;
+    bool tangent;
+    if (!Solve(forward.dot(a - origin), down.dot(a - origin), forward.dot(b - a), down.dot(b - a), t, s,
+               tangent))
+        return;
+    Touch(s, a + (b - a) * t, tri[0], tri[1], tri[2], tangent);
+}
+
+void DiscSweep::Triangle(const DiscCorner& c0, const DiscCorner& c1, const DiscCorner& c2) {
+    // Nothing of it reaches down to where a touch could still count: the cut segment is no
+    // lower than its lowest corner, and the circle reaches at most a radius below its centre.
+    if (std::min({c0.w, c1.w, c2.w}) - radius > Reach() + kBoundSlack) return;
+    // As processTriangle, with the distances from the plane already known.
+    const DiscCorner* c[3] = {&c0, &c1, &c2};
+    btVector3 cut[3];
+    int n = 0;
+    constexpr int kNext[3] = {1, 2, 0};
+    for (int i = 0; i < 3; ++i) {
+        const DiscCorner& p = *c[i];
+        const DiscCorner& q = *c[kNext[i]];
+        if (std::fabs(p.d) <= kPlaneEpsilon) {
+            cut[n++] = p.p;
+        } else if ((p.d > kPlaneEpsilon && q.d < -kPlaneEpsilon) ||
+                   (p.d < -kPlaneEpsilon && q.d > kPlaneEpsilon)) {
+            cut[n++] = p.p + (q.p - p.p) * (p.d / (p.d - q.d));
+        }
+        if (n == 3) return;
+    }
+    if (n == 0) return;
+    const btVector3 a = cut[0], b = n == 2 ? cut[1] : cut[0];
+    float t, s;
+    bool tangent;
+    if (!Solve(forward.dot(a - origin), down.dot(a - origin), forward.dot(b - a), down.dot(b - a), t, s,
+               tangent))
+        return;
+    Touch(s, a + (b - a) * t, c0.p, c1.p, c2.p, tangent);
+}
+
+// First touch of the circle (centre origin + down·s, radius r) moving down with segment ab:
+// the least s = w − sqrt(r² − u²) over the segment's points (u across, w down), a convex
+// function along the segment, so it is at a clipped end or where the circle is tangent.
+bool DiscSweep::Solve(float ua, float wa, float du, float dw, float& t, float& s, bool& tangent) const {
+    const float r = radius;
+    float lo = 0.0f, hi = 1.0f;
+    if (std::fabs(du) < 1e-9f) {
+        if (std::fabs(ua) > r) return false;
+    } else {
+        const float t1 = (-r - ua) / du, t2 = (r - ua) / du;
+        lo = std::max(lo, std::min(t1, t2));
+        hi = std::min(hi, std::max(t1, t2));
+        if (lo > hi) return false;
+    }
+    auto drop = [&](float at) {
+        const float u = ua + du * at;
+        return wa + dw * at - std::sqrt(std::max(0.0f, r * r - u * u));
+    };
+    t = lo;
+    s = drop(lo);
+    const float sHi = drop(hi);
+    if (sHi < s) {
+        t = hi;
+        s = sHi;
+    }
+    tangent = false;
+    if (std::fabs(du) >= 1e-9f) {
+        const float slope = -dw / du;
+        const float uStar = slope * r / std::sqrt(1.0f + slope * slope);
+        const float tStar = (uStar - ua) / du;
+        if (tStar > lo && tStar < hi) {
+            const float sStar = drop(tStar);
+            if (sStar <= s) {
+                t = tStar;
+                s = sStar;
+                tangent = true;
+            }
+        }
+    }
+    const float wContact = wa + dw * t;
+    // Above the hub at full compression (the disc starts a radius higher): a rail or a
+    // ceiling the disc reaches into, not ground under it.
+    if (wContact < radius || s > length) return false;
+    s = std::max(s, 0.0f);
+    return !(found && s > best + kTieDistance);  // farther than a touch already found
+}
+
+void DiscSweep::Touch(float s, const btVector3& contact, const btVector3& p0, const btVector3& p1,
+                      const btVector3& p2, bool tangent) {
+    btVector3 face = (p1 - p0).cross(p2 - p0);
+    if (face.length2() < 1e-20f) return;
+    face.normalize();
+    if (face.dot(down) > 0.0f) face = -face;
+    btVector3 normal = face;
+    bool onEdge = false;
+    if (!tangent) {
+        // On an edge: the push is toward the centre, unless that is the face's own
+        // direction (an edge between faces of one flat surface).
+        btVector3 radial = origin + down * s - contact;
+        const float len = radial.length();
+        radial = len > 1e-6f ? radial / len : -down;
+        btVector3 inPlane = face - axle * axle.dot(face);
+        const float inLen = inPlane.length();
+        if (!(inLen > 1e-6f && radial.dot(inPlane / inLen) > 0.9999f)) {
+            normal = radial;
+            onEdge = true;
+        }
+    }
+    if (!GroundNormal(normal, down, axle)) return;  // a wall, not ground
+    if (!found || s < best - kTieDistance) {
+        found = true;
+        best = s;
+        point = contact;
+        normalSum = normal;
+        edge = onEdge;
+    } else if (s <= best + kTieDistance) {
+        normalSum += normal;
+        edge = edge && onEdge;
+        if (s < best) {
+            best = s;
+            point = contact;
+        }
+    }
+}
+
+bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) {
+    btCollisionWorld& bw = BulletWorld(world);
+    const btVector3 origin = ToBt(q.origin), forward = ToBt(q.forward), down = ToBt(q.down),
+                    axle = ToBt(q.axle);
+
+    DiscSweep disc;
+    disc.origin = origin;
+    disc.forward = forward;
+    disc.down = down;
+    disc.axle = axle;
+    disc.radius = q.radius;
+    disc.length = q.length;
+    btVector3 boxMin, boxMax;
+    disc.Bounds(boxMin, boxMax);
 
     Candidates candidates;
     WorldState& state = world.state();
@@ -435,8 +471,9 @@ bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) 
             // A height field hands over only the cells that reach the wheel's plane; the rest
             // would fail the sweep's first test.
             if (const HeightFieldShape* field = HeightFieldShape::Of(shape)) {
-                field->ProcessTrianglesCrossing(&sweep, centre - half, centre + half, sweep.origin,
-                                                sweep.axle, kPlaneEpsilon);
+                if (!field->SweepDisc(sweep, centre - half, centre + half))
+                    field->ProcessTrianglesCrossing(&sweep, centre - half, centre + half, sweep.origin,
+                                                    sweep.axle, kPlaneEpsilon);
             } else {
                 static_cast<const btConcaveShape*>(shape)->processAllTriangles(&sweep, centre - half,
                                                                                centre + half);

@@ -146,4 +146,81 @@ TEST_F(HeightFieldWalk, BoxesOffTheFieldOrNotANumberGiveNothing) {
     EXPECT_TRUE(detail::WalkHeightField({0.0f, 0.0f}, 1, 2, kCell, kCell, FieldWalkQuery{}).empty());
 }
 
+// The disc swept over the field on its own walk, held against the same disc handed every
+// triangle of Bullet's walk and measuring each on its own: the same touch (distance, point,
+// averaged normal, edge or face) within float rounding, on grounds with seams, kerbs, walls
+// and ridges, with the wheel upright, cambered or on two wheels, at the field's border, and
+// with its plane through a column of grid points.
+struct DiscGround {
+    const char* name;
+    float (*height)(int x, int z);
+};
+
+float Waves(int x, int z) { return 0.05f + 0.05f * std::sin(1.7f * x + 0.3f * z) * std::cos(1.3f * z); }
+float Flat(int, int) { return 0.1f; }
+float Kerbs(int x, int z) { return (x / 5) % 2 == 0 ? 0.0f : (z % 7 < 3 ? 0.15f : 0.8f); }
+float Ridges(int x, int z) { return 0.12f * static_cast<float>(std::abs(x % 6 - 3)) + 0.01f * (z % 3); }
+float Rough(int x, int z) {
+    const unsigned h = static_cast<unsigned>(x * 73856093) ^ static_cast<unsigned>(z * 19349663);
+    return 0.3f * static_cast<float>(h % 1000) / 1000.0f;
+}
+
+TEST(HeightFieldDisc, TheFieldsOwnWalkFindsTheTouchEveryTriangleGives) {
+    const DiscGround grounds[] = {
+        {"waves", Waves}, {"flat", Flat}, {"kerbs", Kerbs}, {"ridges", Ridges}, {"rough", Rough}};
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (const DiscGround& ground : grounds) {
+        std::vector<float> heights(kSide * kSide);
+        for (int z = 0; z < kSide; ++z)
+            for (int x = 0; x < kSide; ++x) heights[z * kSide + x] = ground.height(x, z);
+        int found = 0, edges = 0, missed = 0;
+        for (int i = 0; i < 400; ++i) {
+            detail::FieldDiscQuery q;
+            q.radius = 0.25f + 0.3f * unit(random);
+            q.length = q.radius + 0.3f;
+            float yaw = 6.2832f * unit(random);
+            // Upright, cambered, or a car on two wheels.
+            const float roll = i % 3 == 0 ? 0.0f : (i % 3 == 1 ? 0.15f : 1.1f) * (2.0f * unit(random) - 1.0f);
+            // Out to the field's border and past it (the field spans ±11.75 m).
+            float x = -12.5f + 25.0f * unit(random), z = -12.5f + 25.0f * unit(random);
+            if (i % 5 == 0) {
+                // The plane through a column of grid points.
+                yaw = 0.0f;
+                x = (-0.5f * (kSide - 1) + static_cast<float>(std::lround(x / kCell + 0.5f * (kSide - 1)))) *
+                    kCell;
+            }
+            const Vector3 forward(std::sin(yaw), 0.0f, std::cos(yaw)),
+                flatAxle(std::cos(yaw), 0.0f, -std::sin(yaw));
+            q.forward = forward;
+            q.axle = flatAxle * std::cos(roll) + Vector3(0, -1, 0) * std::sin(roll);
+            q.down = glm::cross(q.axle, q.forward);
+            if (q.down.y > 0.0f) q.down = -q.down;
+            q.origin = Vector3(x, 0.0f, z) - q.down * (q.radius + 0.5f * unit(random));
+            const detail::FieldDiscHit walk =
+                detail::SweepDiscOverField(heights, kSide, kSide, kCell, kCell, q);
+            q.general = true;
+            const detail::FieldDiscHit all =
+                detail::SweepDiscOverField(heights, kSide, kSide, kCell, kCell, q);
+            ASSERT_EQ(walk.found, all.found) << ground.name << " case " << i;
+            if (!all.found) {
+                ++missed;
+                continue;
+            }
+            ++found;
+            edges += all.edge;
+            EXPECT_NEAR(walk.distance, all.distance, 1e-5f) << ground.name << " case " << i;
+            EXPECT_LT(glm::length(walk.point - all.point), 1e-4f) << ground.name << " case " << i;
+            EXPECT_GT(glm::dot(walk.normal, all.normal), 0.99999f) << ground.name << " case " << i;
+            EXPECT_EQ(walk.edge, all.edge) << ground.name << " case " << i;
+        }
+        // Both kinds of touch, and misses, are among the cases.
+        EXPECT_GT(found, 150) << ground.name;
+        EXPECT_GT(missed, 10) << ground.name;
+        if (ground.height != Flat && ground.height != Waves) {
+            EXPECT_GT(edges, 10) << ground.name;
+        }
+    }
+}
+
 }  // namespace

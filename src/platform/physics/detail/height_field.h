@@ -14,6 +14,46 @@
 
 namespace platform::detail {
 
+// Contacts this close to the best one count as the same touch; their normals are averaged so
+// a wheel resting on a shared edge of two faces does not flicker between them (m).
+inline constexpr float kTieDistance = 1e-4f;
+// A vertex this close to the wheel's plane lies in it (m).
+inline constexpr float kPlaneEpsilon = 1e-6f;
+
+// A vertex as the disc sees it: the point (local frame) and, from the disc's origin, its
+// distance d along the axle (off the wheel's plane), u along forward and w down the sweep (m).
+struct DiscCorner {
+    btVector3 p;
+    float d, u, w;
+};
+
+// The wheel's disc in one frame (world, or a static object's own frame), and the best touch
+// so far. Solved in wheel_cast.cpp.
+struct DiscSweep final : btTriangleCallback {
+    btVector3 origin, forward, down, axle;  ///< unit, orthogonal, but origin (m)
+    float radius = 0, length = 0;           ///< m
+    bool found = false;
+    float best = 0;  ///< the nearest touch's distance, once found (m)
+    btVector3 point{0, 0, 0}, normalSum{0, 0, 0};
+    bool edge = false;  ///< every touch at the best distance is on an edge, none on a face
+
+    void processTriangle(btVector3* tri, int, int) override;
+    // The same for a triangle whose corners the caller has measured.
+    void Triangle(const DiscCorner& a, const DiscCorner& b, const DiscCorner& c);
+    // The world-axis bounds of the disc over its whole sweep.
+    void Bounds(btVector3& boxMin, btVector3& boxMax) const;
+    // The farthest a touch may lie and still count (m).
+    float Reach() const { return found ? best + kTieDistance : length; }
+
+private:
+    // The first touch of the circle with the cut segment from (ua, wa) by (du, dw): where
+    // along it (t in [0, 1]), how far down the sweep (s), and whether the circle is tangent
+    // to it there. False when it misses or cannot count.
+    bool Solve(float ua, float wa, float du, float dw, float& t, float& s, bool& tangent) const;
+    void Touch(float s, const btVector3& contact, const btVector3& p0, const btVector3& p1,
+               const btVector3& p2, bool tangent);
+};
+
 class HeightFieldShape final : public btHeightfieldTerrainShape {
 public:
     // Tells this class from other height fields (the shape's user index).
@@ -31,6 +71,12 @@ public:
     void ProcessTrianglesCrossing(btTriangleCallback* callback, const btVector3& aabbMin,
                                   const btVector3& aabbMax, const btVector3& point, const btVector3& normal,
                                   float epsilon) const;
+
+    // The disc swept over the cells under the local box [aabbMin, aabbMax]: every triangle the
+    // crossing walk would hand it that can still give a touch, in the same order, measured
+    // once per grid point. False, having done nothing, for a layout or a box it leaves to
+    // the crossing walk.
+    bool SweepDisc(DiscSweep& disc, const btVector3& aabbMin, const btVector3& aabbMax) const;
 
     // Bullet's processAllTriangles, the same triangles in the same order, that stops once
     // `*stop` is true (checked after each triangle): a caller that has its answer early need
