@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform::detail {
 
@@ -129,6 +130,31 @@ void HeightFieldShape::ProcessTrianglesCrossing(btTriangleCallback* callback, co
     }
 }
 
+namespace {
+
+// How far rounding may carry a cut segment past the bounds its corners give (m).
+constexpr float kBoundSlack = 1e-5f;
+
+// The least distance the disc can travel before touching anything in a cell with these
+// corners: the cell's cut by the wheel's plane lies within its corners' range of u and w,
+// and the circle reaches √(r² − u²) below its centre at u. Infinite when the cell lies
+// beyond the disc's reach or wholly above the hub, which no touch may be.
+float NearestTouch(const DiscCorner* const* c, float radius) {
+    float uLo = c[0]->u, uHi = uLo, wLo = c[0]->w, wHi = wLo;
+    for (int i = 1; i < 4; ++i) {
+        uLo = std::min(uLo, c[i]->u);
+        uHi = std::max(uHi, c[i]->u);
+        wLo = std::min(wLo, c[i]->w);
+        wHi = std::max(wHi, c[i]->w);
+    }
+    if (uLo > radius + kBoundSlack || uHi < -radius - kBoundSlack || wHi < radius - kBoundSlack)
+        return std::numeric_limits<float>::infinity();
+    const float nearest = uLo > 0.0f ? uLo : (uHi < 0.0f ? -uHi : 0.0f);
+    return wLo - std::sqrt(std::max(0.0f, radius * radius - nearest * nearest)) - kBoundSlack;
+}
+
+}  // namespace
+
 bool HeightFieldShape::SweepDisc(DiscSweep& disc, const btVector3& aabbMin, const btVector3& aabbMax) const {
     if (!DefaultLayout()) return false;
     // The cells of the crossing walk: those that overlap the box.
@@ -143,8 +169,11 @@ bool HeightFieldShape::SweepDisc(DiscSweep& disc, const btVector3& aabbMin, cons
     const int x1 = static_cast<int>(std::clamp(std::floor(gx1) + 1.0f, 0.0f, lastX));
     const int z0 = static_cast<int>(std::clamp(std::floor(gz0), 0.0f, lastZ));
     const int z1 = static_cast<int>(std::clamp(std::floor(gz1) + 1.0f, 0.0f, lastZ));
-    constexpr int kRow = 32;
-    if (x1 - x0 > kRow) return false;
+    // A wheel's box holds a few cells; a larger one (a wheel far off upright, a long sweep)
+    // is left to the crossing walk.
+    constexpr int kPoints = 64, kCells = kPoints;
+    const int across = x1 - x0 + 1;
+    if (across * (z1 - z0 + 1) > kPoints) return false;
 
     // A point's measures split into a column's part, a row's and the height's, each summed in
     // the order a dot product sums them, so d is the very value processTriangle finds.
@@ -152,36 +181,54 @@ bool HeightFieldShape::SweepDisc(DiscSweep& disc, const btVector3& aabbMin, cons
     struct Part {
         float at, d, u, w;
     };
-    Part columns[kRow + 1];
+    Part columns[kPoints];
     for (int x = x0; x <= x1; ++x) {
         const float at = ((-m_width / btScalar(2.0)) + x) * m_localScaling.x(), dx = at - o.x();
         columns[x - x0] = {at, a.x() * dx, f.x() * dx, g.x() * dx};
     }
-    DiscCorner rows[2][kRow + 1];
-    auto build = [&](int z, DiscCorner* row) {
+    DiscCorner points[kPoints];
+    for (int z = z0; z <= z1; ++z) {
         const float at = ((-m_length / btScalar(2.0)) + z) * m_localScaling.z(), dz = at - o.z();
-        const Part across{at, a.z() * dz, f.z() * dz, g.z() * dz};
+        const Part row{at, a.z() * dz, f.z() * dz, g.z() * dz};
         const float* heights = m_heightfieldDataFloat + z * m_heightStickWidth;
+        DiscCorner* out = points + (z - z0) * across;
         for (int x = x0; x <= x1; ++x) {
             const Part& c = columns[x - x0];
             const float y = (heights[x] - m_localOrigin.getY()) * m_localScaling.y(), dy = y - o.y();
-            row[x - x0] = {btVector3(c.at, y, across.at), c.d + a.y() * dy + across.d,
-                           c.u + f.y() * dy + across.u, c.w + g.y() * dy + across.w};
+            out[x - x0] = {btVector3(c.at, y, row.at), c.d + a.y() * dy + row.d, c.u + f.y() * dy + row.u,
+                           c.w + g.y() * dy + row.w};
         }
-    };
+    }
+
+    // The cells the plane crosses, nearest touch first: the first usually holds the touch,
+    // and the rest then lie too far to give one.
     auto side = [](const DiscCorner& c) { return c.d > kPlaneEpsilon ? 1 : (c.d < -kPlaneEpsilon ? -1 : 0); };
-    if (z0 < z1) build(z0, rows[0]);
-    for (int z = z0; z < z1; ++z) {
-        const DiscCorner* near = rows[(z - z0) & 1];
-        DiscCorner* far = rows[((z - z0) & 1) ^ 1];
-        build(z + 1, far);
-        for (int i = 0; i < x1 - x0; ++i) {
-            const int s = side(near[i]);
-            if (s != 0 && side(far[i]) == s && side(near[i + 1]) == s && side(far[i + 1]) == s) continue;
-            // Bullet's split: (x, z), (x, z + 1), (x + 1, z), then (x + 1, z), (x, z + 1), (x + 1, z + 1).
-            disc.Triangle(near[i], far[i], near[i + 1]);
-            disc.Triangle(near[i + 1], far[i], far[i + 1]);
+    struct Cell {
+        float nearest;
+        int at;
+    };
+    Cell cells[kCells];
+    int count = 0;
+    for (int z = 0; z < z1 - z0; ++z) {
+        for (int x = 0; x + 1 < across; ++x) {
+            const int at = z * across + x;
+            const DiscCorner* c[4] = {&points[at], &points[at + across], &points[at + 1],
+                                      &points[at + across + 1]};
+            const int s = side(*c[0]);
+            if (s != 0 && side(*c[1]) == s && side(*c[2]) == s && side(*c[3]) == s) continue;
+            const float nearest = NearestTouch(c, disc.radius);
+            if (!(nearest <= disc.length)) continue;
+            int i = count++;
+            for (; i > 0 && cells[i - 1].nearest > nearest; --i) cells[i] = cells[i - 1];
+            cells[i] = {nearest, at};
         }
+    }
+    for (int i = 0; i < count && cells[i].nearest <= disc.Reach(); ++i) {
+        // Bullet's split: (x, z), (x, z + 1), (x + 1, z), then (x + 1, z), (x, z + 1), (x + 1, z + 1).
+        const DiscCorner* near = points + cells[i].at;
+        const DiscCorner* far = near + across;
+        disc.Triangle(near[0], far[0], near[1]);
+        disc.Triangle(near[1], far[0], far[1]);
     }
     return true;
 }
