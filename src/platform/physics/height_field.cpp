@@ -132,25 +132,25 @@ void HeightFieldShape::ProcessTrianglesCrossing(btTriangleCallback* callback, co
 
 namespace {
 
-// How far rounding may carry a cut segment past the bounds its corners give (m).
-constexpr float kBoundSlack = 1e-5f;
+// Touches no farther apart than this form one chain (m). Twice the tie distance: a touch that
+// can change the answer lies within the tie distance of one that does, so a chain this loose
+// holds every such touch with room to spare for rounding.
+constexpr float kChainGap = 2.0f * kTieDistance;
 
-// The least distance the disc can travel before touching anything in a cell with these
-// corners: the cell's cut by the wheel's plane lies within its corners' range of u and w,
-// and the circle reaches √(r² − u²) below its centre at u. Infinite when the cell lies
-// beyond the disc's reach or wholly above the hub, which no touch may be.
-float NearestTouch(const DiscCorner* const* c, float radius) {
-    float uLo = c[0]->u, uHi = uLo, wLo = c[0]->w, wHi = wLo;
-    for (int i = 1; i < 4; ++i) {
-        uLo = std::min(uLo, c[i]->u);
-        uHi = std::max(uHi, c[i]->u);
-        wLo = std::min(wLo, c[i]->w);
-        wHi = std::max(wHi, c[i]->w);
+// The farthest of the touches linked to the nearest by steps of at most kChainGap (m).
+float ChainEnd(const DiscSweep::Contact* touches, int count) {
+    float end = touches[0].s;
+    for (int i = 1; i < count; ++i) end = std::min(end, touches[i].s);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (int i = 0; i < count; ++i) {
+            if (touches[i].s > end && touches[i].s <= end + kChainGap) {
+                end = touches[i].s;
+                grew = true;
+            }
+        }
     }
-    if (uLo > radius + kBoundSlack || uHi < -radius - kBoundSlack || wHi < radius - kBoundSlack)
-        return std::numeric_limits<float>::infinity();
-    const float nearest = uLo > 0.0f ? uLo : (uHi < 0.0f ? -uHi : 0.0f);
-    return wLo - std::sqrt(std::max(0.0f, radius * radius - nearest * nearest)) - kBoundSlack;
+    return end;
 }
 
 }  // namespace
@@ -171,7 +171,7 @@ bool HeightFieldShape::SweepDisc(DiscSweep& disc, const btVector3& aabbMin, cons
     const int z1 = static_cast<int>(std::clamp(std::floor(gz1) + 1.0f, 0.0f, lastZ));
     // A wheel's box holds a few cells; a larger one (a wheel far off upright, a long sweep)
     // is left to the crossing walk.
-    constexpr int kPoints = 64, kCells = kPoints;
+    constexpr int kPoints = 64, kCuts = 2 * kPoints;
     const int across = x1 - x0 + 1;
     if (across * (z1 - z0 + 1) > kPoints) return false;
 
@@ -187,49 +187,79 @@ bool HeightFieldShape::SweepDisc(DiscSweep& disc, const btVector3& aabbMin, cons
         columns[x - x0] = {at, a.x() * dx, f.x() * dx, g.x() * dx};
     }
     DiscCorner points[kPoints];
+    signed char sides[kPoints];
     for (int z = z0; z <= z1; ++z) {
         const float at = ((-m_length / btScalar(2.0)) + z) * m_localScaling.z(), dz = at - o.z();
         const Part row{at, a.z() * dz, f.z() * dz, g.z() * dz};
         const float* heights = m_heightfieldDataFloat + z * m_heightStickWidth;
-        DiscCorner* out = points + (z - z0) * across;
+        const int first = (z - z0) * across;
         for (int x = x0; x <= x1; ++x) {
             const Part& c = columns[x - x0];
             const float y = (heights[x] - m_localOrigin.getY()) * m_localScaling.y(), dy = y - o.y();
-            out[x - x0] = {btVector3(c.at, y, row.at), c.d + a.y() * dy + row.d, c.u + f.y() * dy + row.u,
-                           c.w + g.y() * dy + row.w};
+            DiscCorner& out = points[first + x - x0];
+            out = {btVector3(c.at, y, row.at), c.d + a.y() * dy + row.d, c.u + f.y() * dy + row.u,
+                   c.w + g.y() * dy + row.w};
+            sides[first + x - x0] = out.d > kPlaneEpsilon ? 1 : (out.d < -kPlaneEpsilon ? -1 : 0);
         }
     }
 
-    // The cells the plane crosses, nearest touch first: the first usually holds the touch,
-    // and the rest then lie too far to give one.
-    auto side = [](const DiscCorner& c) { return c.d > kPlaneEpsilon ? 1 : (c.d < -kPlaneEpsilon ? -1 : 0); };
-    struct Cell {
-        float nearest;
-        int at;
-    };
-    Cell cells[kCells];
+    // The measures above are summed from differences no larger than the box, but Measure
+    // builds a cut's ends at the field's own coordinates, which round to their size: a cut's
+    // bound gives way by that much.
+    const float size = std::max({std::fabs(o.x()), std::fabs(o.y()), std::fabs(o.z())}) +
+                       2.0f * (disc.radius + disc.length);
+    const float slack = 1e-5f + 8.0f * std::numeric_limits<float>::epsilon() * size;
+
+    // The triangles of the cells the plane crosses, in the walk's order, each with a bound on
+    // how near it can let the disc come; `order` holds them nearest bound first.
+    DiscSweep::Cut cuts[kCuts];
+    int order[kCuts];
     int count = 0;
+    auto add = [&](const DiscCorner& p, const DiscCorner& q, const DiscCorner& r) {
+        DiscSweep::Cut& cut = cuts[count];
+        if (!disc.CutTriangle(p, q, r, slack, cut)) return;
+        int i = count++;
+        for (; i > 0 && cuts[order[i - 1]].nearest > cut.nearest; --i) order[i] = order[i - 1];
+        order[i] = count - 1;
+    };
     for (int z = 0; z < z1 - z0; ++z) {
         for (int x = 0; x + 1 < across; ++x) {
             const int at = z * across + x;
-            const DiscCorner* c[4] = {&points[at], &points[at + across], &points[at + 1],
-                                      &points[at + across + 1]};
-            const int s = side(*c[0]);
-            if (s != 0 && side(*c[1]) == s && side(*c[2]) == s && side(*c[3]) == s) continue;
-            const float nearest = NearestTouch(c, disc.radius);
-            if (!(nearest <= disc.length)) continue;
-            int i = count++;
-            for (; i > 0 && cells[i - 1].nearest > nearest; --i) cells[i] = cells[i - 1];
-            cells[i] = {nearest, at};
+            const int s = sides[at];
+            if (s != 0 && sides[at + across] == s && sides[at + 1] == s && sides[at + across + 1] == s) continue;
+            const DiscCorner* near = points + at;
+            const DiscCorner* far = near + across;
+            // Bullet's split: (x, z), (x, z + 1), (x + 1, z), then (x + 1, z), (x, z + 1), (x + 1, z + 1).
+            add(near[0], far[0], near[1]);
+            add(near[1], far[0], far[1]);
         }
     }
-    for (int i = 0; i < count && cells[i].nearest <= disc.Reach(); ++i) {
-        // Bullet's split: (x, z), (x, z + 1), (x + 1, z), then (x + 1, z), (x, z + 1), (x + 1, z + 1).
-        const DiscCorner* near = points + cells[i].at;
-        const DiscCorner* far = near + across;
-        disc.Triangle(near[0], far[0], near[1]);
-        disc.Triangle(near[1], far[0], far[1]);
+
+    // Every touch, nearest bound first, until the next bound lies past the chain of touches
+    // that starts at the nearest: a touch beyond that chain by more than the tie distance
+    // never outlives the walk's weighing (the chain's first touch in the walk's order replaces
+    // it, and once one is taken it is too far to join). The chain's touches, weighed in the
+    // walk's order, then give the walk's answer.
+    DiscSweep::Contact touches[kCuts];
+    int from[kCuts];
+    int found = 0;
+    float end = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        const DiscSweep::Cut& cut = cuts[order[i]];
+        if (found > 0 && cut.nearest > end + kChainGap) break;
+        if (!disc.Measure(cut, touches[found])) continue;
+        from[found++] = order[i];
+        end = ChainEnd(touches, found);
     }
+    int kept[kCuts];
+    int taken = 0;
+    for (int i = 0; i < found; ++i) {
+        if (touches[i].s > end) continue;
+        int k = taken++;
+        for (; k > 0 && from[kept[k - 1]] > from[i]; --k) kept[k] = kept[k - 1];
+        kept[k] = i;
+    }
+    for (int k = 0; k < taken; ++k) disc.Take(touches[kept[k]]);
     return true;
 }
 
@@ -288,8 +318,9 @@ FieldDiscHit SweepDiscOverField(const std::vector<float>& heights, int width, in
     disc.length = q.length;
     btVector3 boxMin, boxMax;
     disc.Bounds(boxMin, boxMax);
-    if (q.general || !shape.SweepDisc(disc, boxMin, boxMax)) shape.processAllTriangles(&disc, boxMin, boxMax);
     FieldDiscHit hit;
+    hit.ownWalk = !q.general && shape.SweepDisc(disc, boxMin, boxMax);
+    if (!hit.ownWalk) shape.processAllTriangles(&disc, boxMin, boxMax);
     hit.found = disc.found;
     if (!disc.found) return hit;
     hit.distance = disc.best;

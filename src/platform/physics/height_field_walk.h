@@ -53,6 +53,7 @@ struct FieldDiscHit {
     Vector3 point{0.0f};    ///< local (m)
     Vector3 normal{0.0f};   ///< unit, the average of the touches at the best distance
     bool edge = false;
+    bool ownWalk = false;   ///< the field's own walk answered, not Bullet's
 };
 
 // The wheel's disc swept over a field as WalkHeightField builds it, in the box the wheel

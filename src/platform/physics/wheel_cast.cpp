@@ -25,9 +25,6 @@ constexpr float kBoxFaceCosine = 0.999f;
 // bump stop in a single step.
 constexpr float kGroundCosine = 0.5f;
 constexpr float kUprightCosine = 0.17f;
-// How far rounding may carry a cut segment past the bounds its corners give (m).
-constexpr float kBoundSlack = 1e-5f;
-
 // Whether a touch's normal (facing up the sweep) is ground by the limits above.
 bool GroundNormal(const btVector3& normal, const btVector3& down, const btVector3& axle) {
     if (normal.dot(-down) < kUprightCosine * normal.length()) return false;
@@ -221,43 +218,119 @@ void DiscSweep::processTriangle(btVector3* tri, int, int) {
         if (n == 3) return;  // lies in the plane: its neighbours decide
     }
     if (n == 0) return;
-    const btVector3 a = cut[0], b = n == 2 ? cut[1] : cut[0];
-    float t, s;
-    bool tangent;
-    if (!Solve(forward.dot(a - origin), down.dot(a - origin), forward.dot(b - a), down.dot(b - a), t, s,
-               tangent))
-        return;
-    Touch(s, a + (b - a) * t, tri[0], tri[1], tri[2], tangent);
+    Contact contact;
+    if (Measure(cut[0], n == 2 ? cut[1] : cut[0], tri[0], tri[1], tri[2], contact)) Take(contact);
 }
 
-void DiscSweep::Triangle(const DiscCorner& c0, const DiscCorner& c1, const DiscCorner& c2) {
-    // Nothing of it reaches down to where a touch could still count: the cut segment is no
-    // lower than its lowest corner, and the circle reaches at most a radius below its centre.
-    if (std::min({c0.w, c1.w, c2.w}) - radius > Reach() + kBoundSlack) return;
-    // As processTriangle, with the distances from the plane already known.
-    const DiscCorner* c[3] = {&c0, &c1, &c2};
-    btVector3 cut[3];
+bool DiscSweep::CutTriangle(const DiscCorner& c0, const DiscCorner& c1, const DiscCorner& c2, float slack,
+                            Cut& cut) const {
+    cut.corner[0] = &c0;
+    cut.corner[1] = &c1;
+    cut.corner[2] = &c2;
+    // The ends as processTriangle finds them, each also placed along (u) and down (w) the
+    // disc from its corners' measures.
+    float cu[2], cw[2];
     int n = 0;
     constexpr int kNext[3] = {1, 2, 0};
     for (int i = 0; i < 3; ++i) {
-        const DiscCorner& p = *c[i];
-        const DiscCorner& q = *c[kNext[i]];
+        const DiscCorner& p = *cut.corner[i];
+        const DiscCorner& q = *cut.corner[kNext[i]];
         if (std::fabs(p.d) <= kPlaneEpsilon) {
-            cut[n++] = p.p;
+            if (n == 2) return false;  // lies in the plane: its neighbours decide
+            cut.from[n] = cut.to[n] = &p;
+            cut.share[n] = 0.0f;
+            cu[n] = p.u;
+            cw[n++] = p.w;
         } else if ((p.d > kPlaneEpsilon && q.d < -kPlaneEpsilon) ||
                    (p.d < -kPlaneEpsilon && q.d > kPlaneEpsilon)) {
-            cut[n++] = p.p + (q.p - p.p) * (p.d / (p.d - q.d));
+            if (n == 2) return false;
+            const float k = p.d / (p.d - q.d);
+            cut.from[n] = &p;
+            cut.to[n] = &q;
+            cut.share[n] = k;
+            cu[n] = p.u + (q.u - p.u) * k;
+            cw[n++] = p.w + (q.w - p.w) * k;
         }
-        if (n == 3) return;
     }
-    if (n == 0) return;
-    const btVector3 a = cut[0], b = n == 2 ? cut[1] : cut[0];
+    if (n == 0) return false;
+    cut.ends = n;
+    if (n == 1) {
+        cu[1] = cu[0];
+        cw[1] = cw[0];
+    }
+    // The segment is convex in u and w, so it lies within its ends' ranges: no touch when
+    // those lie beyond the disc's reach across, or wholly above the hub (Solve refuses a
+    // touch there); none nearer than its lowest end lifted by the circle's depth at its point
+    // nearest the centre's line.
+    const float uLo = std::min(cu[0], cu[1]) - slack, uHi = std::max(cu[0], cu[1]) + slack;
+    if (uLo > radius || uHi < -radius) return false;
+    if (std::max(cw[0], cw[1]) + slack < radius) return false;
+    const float nearest = uLo > 0.0f ? uLo : (uHi < 0.0f ? -uHi : 0.0f);
+    const float lift = std::sqrt(std::max(0.0f, radius * radius - nearest * nearest));
+    cut.nearest = std::min(cw[0], cw[1]) - lift - 2.0f * slack;
+    return cut.nearest <= length;
+}
+
+bool DiscSweep::Measure(const Cut& cut, Contact& contact) const {
+    // The ends built as processTriangle builds them.
+    auto end = [&](int i) {
+        return cut.from[i] == cut.to[i] ? cut.from[i]->p
+                                        : cut.from[i]->p + (cut.to[i]->p - cut.from[i]->p) * cut.share[i];
+    };
+    const btVector3 a = end(0), b = cut.ends == 2 ? end(1) : a;
+    return Measure(a, b, cut.corner[0]->p, cut.corner[1]->p, cut.corner[2]->p, contact);
+}
+
+bool DiscSweep::Measure(const btVector3& a, const btVector3& b, const btVector3& p0, const btVector3& p1,
+                        const btVector3& p2, Contact& contact) const {
     float t, s;
     bool tangent;
-    if (!Solve(forward.dot(a - origin), down.dot(a - origin), forward.dot(b - a), down.dot(b - a), t, s,
-               tangent))
-        return;
-    Touch(s, a + (b - a) * t, c0.p, c1.p, c2.p, tangent);
+    if (!Solve(forward.dot(a - origin), down.dot(a - origin), forward.dot(b - a), down.dot(b - a), t, s, tangent))
+        return false;
+    const btVector3 at = a + (b - a) * t;
+    btVector3 face = (p1 - p0).cross(p2 - p0);
+    if (face.length2() < 1e-20f) return false;
+    face.normalize();
+    if (face.dot(down) > 0.0f) face = -face;
+    btVector3 normal = face;
+    bool onEdge = false;
+    if (!tangent) {
+        // On an edge: the push is toward the centre, unless that is the face's own
+        // direction (an edge between faces of one flat surface).
+        btVector3 radial = origin + down * s - at;
+        const float len = radial.length();
+        radial = len > 1e-6f ? radial / len : -down;
+        btVector3 inPlane = face - axle * axle.dot(face);
+        const float inLen = inPlane.length();
+        if (!(inLen > 1e-6f && radial.dot(inPlane / inLen) > 0.9999f)) {
+            normal = radial;
+            onEdge = true;
+        }
+    }
+    if (!GroundNormal(normal, down, axle)) return false;  // a wall, not ground
+    contact.s = s;
+    contact.point = at;
+    contact.normal = normal;
+    contact.edge = onEdge;
+    return true;
+}
+
+void DiscSweep::Take(const Contact& c) {
+    if (found && c.s > best + kTieDistance) return;  // farther than a touch already found
+    if (!found || c.s < best - kTieDistance) {
+        found = true;
+        best = c.s;
+        point = c.point;
+        normalSum = c.normal;
+        edge = c.edge;
+    } else {
+        normalSum += c.normal;
+        edge = edge && c.edge;
+        if (c.s < best) {
+            best = c.s;
+            point = c.point;
+        }
+    }
 }
 
 // First touch of the circle (centre origin + down·s, radius r) moving down with segment ab:
@@ -305,44 +378,6 @@ bool DiscSweep::Solve(float ua, float wa, float du, float dw, float& t, float& s
     if (wContact < radius || s > length) return false;
     s = std::max(s, 0.0f);
     return !(found && s > best + kTieDistance);  // farther than a touch already found
-}
-
-void DiscSweep::Touch(float s, const btVector3& contact, const btVector3& p0, const btVector3& p1,
-                      const btVector3& p2, bool tangent) {
-    btVector3 face = (p1 - p0).cross(p2 - p0);
-    if (face.length2() < 1e-20f) return;
-    face.normalize();
-    if (face.dot(down) > 0.0f) face = -face;
-    btVector3 normal = face;
-    bool onEdge = false;
-    if (!tangent) {
-        // On an edge: the push is toward the centre, unless that is the face's own
-        // direction (an edge between faces of one flat surface).
-        btVector3 radial = origin + down * s - contact;
-        const float len = radial.length();
-        radial = len > 1e-6f ? radial / len : -down;
-        btVector3 inPlane = face - axle * axle.dot(face);
-        const float inLen = inPlane.length();
-        if (!(inLen > 1e-6f && radial.dot(inPlane / inLen) > 0.9999f)) {
-            normal = radial;
-            onEdge = true;
-        }
-    }
-    if (!GroundNormal(normal, down, axle)) return;  // a wall, not ground
-    if (!found || s < best - kTieDistance) {
-        found = true;
-        best = s;
-        point = contact;
-        normalSum = normal;
-        edge = onEdge;
-    } else if (s <= best + kTieDistance) {
-        normalSum += normal;
-        edge = edge && onEdge;
-        if (s < best) {
-            best = s;
-            point = contact;
-        }
-    }
 }
 
 bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) {

@@ -147,10 +147,12 @@ TEST_F(HeightFieldWalk, BoxesOffTheFieldOrNotANumberGiveNothing) {
 }
 
 // The disc swept over the field on its own walk, held against the same disc handed every
-// triangle of Bullet's walk and measuring each on its own: the same touch (distance, point,
-// averaged normal, edge or face) within float rounding, on grounds with seams, kerbs, walls
-// and ridges, with the wheel upright, cambered or on two wheels, at the field's border, and
-// with its plane through a column of grid points.
+// triangle of Bullet's walk and weighing each as it comes: the same touch, bit for bit
+// (distance, point, averaged normal, edge or face), on grounds with seams, kerbs, walls,
+// ridges and shelves finer than the tie distance, with the wheel upright, cambered or on two
+// wheels, at the field's border and past it, with its plane through a column of grid points,
+// and far out on a large field, where the field's coordinates round coarser than the wheel's
+// measures.
 struct DiscGround {
     const char* name;
     float (*height)(int x, int z);
@@ -160,67 +162,138 @@ float Waves(int x, int z) { return 0.05f + 0.05f * std::sin(1.7f * x + 0.3f * z)
 float Flat(int, int) { return 0.1f; }
 float Kerbs(int x, int z) { return (x / 5) % 2 == 0 ? 0.0f : (z % 7 < 3 ? 0.15f : 0.8f); }
 float Ridges(int x, int z) { return 0.12f * static_cast<float>(std::abs(x % 6 - 3)) + 0.01f * (z % 3); }
+// Nearly flat, in shelves 0.04 mm apart: touches on neighbouring shelves tie.
+float Shelves(int x, int z) { return 0.1f + 4e-5f * static_cast<float>((x + 2 * z) % 5); }
 float Rough(int x, int z) {
     const unsigned h = static_cast<unsigned>(x * 73856093) ^ static_cast<unsigned>(z * 19349663);
     return 0.3f * static_cast<float>(h % 1000) / 1000.0f;
 }
 
-TEST(HeightFieldDisc, TheFieldsOwnWalkFindsTheTouchEveryTriangleGives) {
-    const DiscGround grounds[] = {
-        {"waves", Waves}, {"flat", Flat}, {"kerbs", Kerbs}, {"ridges", Ridges}, {"rough", Rough}};
-    std::mt19937 random(5);
+struct DiscCounts {
+    int found = 0, edges = 0, missed = 0, own = 0;
+};
+
+// `cases` random discs over a square field of side × side heights kCell apart, centred on
+// (x, z) = (centre, centre) and `spread` either way; each disc's two answers must agree.
+DiscCounts CompareDiscs(const DiscGround& ground, int side, float centre, float spread, int cases,
+                        unsigned seed) {
+    std::vector<float> heights(static_cast<std::size_t>(side) * side);
+    for (int z = 0; z < side; ++z)
+        for (int x = 0; x < side; ++x) heights[static_cast<std::size_t>(z) * side + x] = ground.height(x, z);
+    std::mt19937 random(seed);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    for (const DiscGround& ground : grounds) {
-        std::vector<float> heights(kSide * kSide);
-        for (int z = 0; z < kSide; ++z)
-            for (int x = 0; x < kSide; ++x) heights[z * kSide + x] = ground.height(x, z);
-        int found = 0, edges = 0, missed = 0;
-        for (int i = 0; i < 400; ++i) {
-            detail::FieldDiscQuery q;
-            q.radius = 0.25f + 0.3f * unit(random);
-            q.length = q.radius + 0.3f;
-            float yaw = 6.2832f * unit(random);
-            // Upright, cambered, or a car on two wheels.
-            const float roll = i % 3 == 0 ? 0.0f : (i % 3 == 1 ? 0.15f : 1.1f) * (2.0f * unit(random) - 1.0f);
-            // Out to the field's border and past it (the field spans ±11.75 m).
-            float x = -12.5f + 25.0f * unit(random), z = -12.5f + 25.0f * unit(random);
-            if (i % 5 == 0) {
-                // The plane through a column of grid points.
-                yaw = 0.0f;
-                x = (-0.5f * (kSide - 1) + static_cast<float>(std::lround(x / kCell + 0.5f * (kSide - 1)))) *
-                    kCell;
-            }
-            const Vector3 forward(std::sin(yaw), 0.0f, std::cos(yaw)),
-                flatAxle(std::cos(yaw), 0.0f, -std::sin(yaw));
-            q.forward = forward;
-            q.axle = flatAxle * std::cos(roll) + Vector3(0, -1, 0) * std::sin(roll);
-            q.down = glm::cross(q.axle, q.forward);
-            if (q.down.y > 0.0f) q.down = -q.down;
-            q.origin = Vector3(x, 0.0f, z) - q.down * (q.radius + 0.5f * unit(random));
-            const detail::FieldDiscHit walk =
-                detail::SweepDiscOverField(heights, kSide, kSide, kCell, kCell, q);
-            q.general = true;
-            const detail::FieldDiscHit all =
-                detail::SweepDiscOverField(heights, kSide, kSide, kCell, kCell, q);
-            ASSERT_EQ(walk.found, all.found) << ground.name << " case " << i;
-            if (!all.found) {
-                ++missed;
-                continue;
-            }
-            ++found;
-            edges += all.edge;
-            EXPECT_NEAR(walk.distance, all.distance, 1e-5f) << ground.name << " case " << i;
-            EXPECT_LT(glm::length(walk.point - all.point), 1e-4f) << ground.name << " case " << i;
-            EXPECT_GT(glm::dot(walk.normal, all.normal), 0.99999f) << ground.name << " case " << i;
-            EXPECT_EQ(walk.edge, all.edge) << ground.name << " case " << i;
+    DiscCounts n;
+    for (int i = 0; i < cases; ++i) {
+        detail::FieldDiscQuery q;
+        q.radius = 0.25f + 0.3f * unit(random);
+        q.length = q.radius + 0.3f;
+        float yaw = 6.2832f * unit(random);
+        // Upright, cambered, or a car on two wheels.
+        const float roll = i % 3 == 0 ? 0.0f : (i % 3 == 1 ? 0.15f : 1.1f) * (2.0f * unit(random) - 1.0f);
+        float x = centre + spread * (2.0f * unit(random) - 1.0f), z = centre + spread * (2.0f * unit(random) - 1.0f);
+        if (i % 5 == 0) {
+            // The plane through a column of grid points.
+            yaw = 0.0f;
+            x = (-0.5f * (side - 1) + static_cast<float>(std::lround(x / kCell + 0.5f * (side - 1)))) * kCell;
         }
-        // Both kinds of touch, and misses, are among the cases.
-        EXPECT_GT(found, 150) << ground.name;
-        EXPECT_GT(missed, 10) << ground.name;
-        if (ground.height != Flat && ground.height != Waves) {
-            EXPECT_GT(edges, 10) << ground.name;
+        const Vector3 forward(std::sin(yaw), 0.0f, std::cos(yaw)), flatAxle(std::cos(yaw), 0.0f, -std::sin(yaw));
+        q.forward = forward;
+        q.axle = flatAxle * std::cos(roll) + Vector3(0, -1, 0) * std::sin(roll);
+        q.down = glm::cross(q.axle, q.forward);
+        if (q.down.y > 0.0f) q.down = -q.down;
+        q.origin = Vector3(x, 0.0f, z) - q.down * (q.radius + 0.5f * unit(random));
+        const detail::FieldDiscHit walk = detail::SweepDiscOverField(heights, side, side, kCell, kCell, q);
+        q.general = true;
+        const detail::FieldDiscHit all = detail::SweepDiscOverField(heights, side, side, kCell, kCell, q);
+        n.own += walk.ownWalk;
+        EXPECT_EQ(walk.found, all.found) << ground.name << " case " << i;
+        if (!all.found) {
+            ++n.missed;
+            continue;
+        }
+        ++n.found;
+        n.edges += all.edge;
+        EXPECT_EQ(walk.distance, all.distance) << ground.name << " case " << i;
+        EXPECT_EQ(walk.point, all.point) << ground.name << " case " << i;
+        EXPECT_EQ(walk.normal, all.normal) << ground.name << " case " << i;
+        EXPECT_EQ(walk.edge, all.edge) << ground.name << " case " << i;
+    }
+    return n;
+}
+
+TEST(HeightFieldDisc, TheFieldsOwnWalkFindsTheTouchEveryTriangleGives) {
+    const DiscGround grounds[] = {{"waves", Waves},   {"flat", Flat},   {"kerbs", Kerbs},
+                                  {"ridges", Ridges}, {"rough", Rough}, {"shelves", Shelves}};
+    unsigned seed = 5;
+    for (const DiscGround& ground : grounds) {
+        // Out to the field's border and past it (the field spans ±11.75 m).
+        const DiscCounts n = CompareDiscs(ground, kSide, 0.0f, 12.5f, 400, seed++);
+        // Both kinds of touch, and misses, are among the cases, and the field's own walk
+        // answered most of them (the rest lie off the field or are too wide for it).
+        EXPECT_GT(n.found, 150) << ground.name;
+        EXPECT_GT(n.missed, 10) << ground.name;
+        EXPECT_GT(n.own, 300) << ground.name;
+        if (ground.height == Kerbs || ground.height == Ridges || ground.height == Rough) {
+            EXPECT_GT(n.edges, 10) << ground.name;
         }
     }
+}
+
+TEST(HeightFieldDisc, FarOutOnALargeFieldTheOwnWalkStillAgrees) {
+    // 1024 points a side at 0.5 m: the corner lies 255.75 m out, where a coordinate rounds
+    // to 15 µm.
+    constexpr int kLarge = 1024;
+    const DiscGround grounds[] = {{"waves", Waves}, {"kerbs", Kerbs}, {"shelves", Shelves}};
+    for (const DiscGround& ground : grounds) {
+        const DiscCounts n = CompareDiscs(ground, kLarge, 245.0f, 10.0f, 100, 17);
+        EXPECT_GT(n.found, 50) << ground.name;
+        EXPECT_GT(n.own, 70) << ground.name;
+    }
+}
+
+// A wheel in a hollow 1.5 mm wider than itself, the hollow's points scattered by a hundredth of
+// a millimetre: the triangles up its sides touch the disc a little farther each, in chains of
+// ties that reach past the tie distance, where which touches join the answer depends on the
+// order they are weighed in.
+TEST(HeightFieldDisc, AWheelInAHollowWeighsItsChainsOfTiesAsBulletsWalkDoes) {
+    constexpr int kColumns = 31, kRows = 5;
+    constexpr float kFine = 0.015f, kRadius = 0.2f, kHollow = kRadius + 1.5e-3f;  // m
+    std::mt19937 random(23);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int chained = 0, own = 0;
+    for (int i = 0; i < 200; ++i) {
+        const float centre = 3e-4f * (2.0f * unit(random) - 1.0f);  // the hollow's x (m)
+        std::vector<float> heights(kColumns * kRows);
+        for (int z = 0; z < kRows; ++z) {
+            for (int x = 0; x < kColumns; ++x) {
+                const float across = (static_cast<float>(x) - 0.5f * (kColumns - 1)) * kFine - centre;
+                const float depth = std::sqrt(std::max(0.0f, kHollow * kHollow - across * across));
+                heights[z * kColumns + x] = 0.3f - depth + 1e-5f * (2.0f * unit(random) - 1.0f);
+            }
+        }
+        detail::FieldDiscQuery q;
+        q.radius = kRadius;
+        q.length = kRadius + 0.3f;
+        q.forward = {1, 0, 0};
+        q.axle = {0, 0, -1};
+        q.down = {0, -1, 0};
+        // Between two rows of points, so the box holds one row of cells.
+        q.origin = {0.0f, 0.5f, 0.25f + 0.2f * (2.0f * unit(random) - 1.0f)};
+        const detail::FieldDiscHit walk = detail::SweepDiscOverField(heights, kColumns, kRows, kFine, 0.5f, q);
+        q.general = true;
+        const detail::FieldDiscHit all = detail::SweepDiscOverField(heights, kColumns, kRows, kFine, 0.5f, q);
+        own += walk.ownWalk;
+        ASSERT_TRUE(all.found) << "case " << i;
+        ASSERT_TRUE(walk.found) << "case " << i;
+        EXPECT_EQ(walk.distance, all.distance) << "case " << i;
+        EXPECT_EQ(walk.point, all.point) << "case " << i;
+        EXPECT_EQ(walk.normal, all.normal) << "case " << i;
+        EXPECT_EQ(walk.edge, all.edge) << "case " << i;
+        // More than one touch joined: the normal is off every face's own.
+        chained += std::fabs(glm::length(all.normal) - 1.0f) < 1e-6f && all.normal.y < 0.99999f;
+    }
+    EXPECT_EQ(own, 200);
+    EXPECT_GT(chained, 20);
 }
 
 }  // namespace

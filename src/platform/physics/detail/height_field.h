@@ -29,6 +29,12 @@ struct DiscCorner {
 
 // The wheel's disc in one frame (world, or a static object's own frame), and the best touch
 // so far. Solved in wheel_cast.cpp.
+//
+// Triangles handed over one by one (processTriangle) are weighed in the order they come: a
+// touch nearer by more than kTieDistance replaces the best, one within it joins it. A caller
+// that has measured the corners itself may instead cut and measure triangles in any order
+// (CutTriangle, Measure) and then Take the touches that can still decide, in the order the
+// triangles would have come, for the same answer.
 struct DiscSweep final : btTriangleCallback {
     btVector3 origin, forward, down, axle;  ///< unit, orthogonal, but origin (m)
     float radius = 0, length = 0;           ///< m
@@ -37,21 +43,45 @@ struct DiscSweep final : btTriangleCallback {
     btVector3 point{0, 0, 0}, normalSum{0, 0, 0};
     bool edge = false;  ///< every touch at the best distance is on an edge, none on a face
 
+    // Where the wheel's plane cuts a triangle whose corners the caller has measured.
+    struct Cut {
+        const DiscCorner* corner[3];
+        const DiscCorner* from[2];  ///< each end: a corner, or the point `share` along from → to
+        const DiscCorner* to[2];
+        float share[2];
+        int ends = 0;       ///< 1: the plane touches a single point
+        float nearest = 0;  ///< no touch in it lies nearer than this (m)
+    };
+    // One triangle's touch, before it is weighed against the others.
+    struct Contact {
+        float s = 0;  ///< how far the disc travels to it, ≥ 0 (m)
+        btVector3 point{0, 0, 0};
+        btVector3 normal{0, 0, 0};  ///< facing up the sweep: the face's, or toward the centre on an edge
+        bool edge = false;
+    };
+
     void processTriangle(btVector3* tri, int, int) override;
-    // The same for a triangle whose corners the caller has measured.
-    void Triangle(const DiscCorner& a, const DiscCorner& b, const DiscCorner& c);
+    // The cut of the triangle a, b, c as processTriangle finds it; false when it can give no
+    // touch at all (it misses the plane, lies in it, lies beyond the disc's reach or wholly
+    // above the hub). `slack` (m) covers how far rounding may carry the cut's ends as Measure
+    // builds them from the measures the corners carry.
+    bool CutTriangle(const DiscCorner& a, const DiscCorner& b, const DiscCorner& c, float slack, Cut& cut) const;
+    // The touch a cut gives, as processTriangle finds it; false when it gives none (or none
+    // nearer than the best already taken).
+    bool Measure(const Cut& cut, Contact& contact) const;
+    // Weighs a touch against the best so far, as processTriangle does.
+    void Take(const Contact& contact);
     // The world-axis bounds of the disc over its whole sweep.
     void Bounds(btVector3& boxMin, btVector3& boxMax) const;
-    // The farthest a touch may lie and still count (m).
-    float Reach() const { return found ? best + kTieDistance : length; }
 
 private:
     // The first touch of the circle with the cut segment from (ua, wa) by (du, dw): where
     // along it (t in [0, 1]), how far down the sweep (s), and whether the circle is tangent
     // to it there. False when it misses or cannot count.
     bool Solve(float ua, float wa, float du, float dw, float& t, float& s, bool& tangent) const;
-    void Touch(float s, const btVector3& contact, const btVector3& p0, const btVector3& p1,
-               const btVector3& p2, bool tangent);
+    // The touch of the cut segment a → b of the triangle p0, p1, p2.
+    bool Measure(const btVector3& a, const btVector3& b, const btVector3& p0, const btVector3& p1,
+                 const btVector3& p2, Contact& contact) const;
 };
 
 class HeightFieldShape final : public btHeightfieldTerrainShape {
@@ -72,10 +102,11 @@ public:
                                   const btVector3& aabbMax, const btVector3& point, const btVector3& normal,
                                   float epsilon) const;
 
-    // The disc swept over the cells under the local box [aabbMin, aabbMax]: every triangle the
-    // crossing walk would hand it that can still give a touch, in the same order, measured
-    // once per grid point. False, having done nothing, for a layout or a box it leaves to
-    // the crossing walk.
+    // The disc swept over the cells under the local box [aabbMin, aabbMax], with the answer
+    // the crossing walk would give it, bit for bit: each grid point is measured once, the
+    // triangles are solved nearest bound first until no other can matter, and the touches
+    // that decide are weighed in the walk's order. False, having done nothing, for a layout
+    // or a box it leaves to the crossing walk.
     bool SweepDisc(DiscSweep& disc, const btVector3& aabbMin, const btVector3& aabbMax) const;
 
     // Bullet's processAllTriangles, the same triangles in the same order, that stops once
