@@ -187,7 +187,6 @@ bool HeightFieldShape::SweepDisc(DiscSweep& disc, const btVector3& aabbMin, cons
         columns[x - x0] = {at, a.x() * dx, f.x() * dx, g.x() * dx};
     }
     DiscCorner points[kPoints];
-    signed char sides[kPoints];
     for (int z = z0; z <= z1; ++z) {
         const float at = ((-m_length / btScalar(2.0)) + z) * m_localScaling.z(), dz = at - o.z();
         const Part row{at, a.z() * dz, f.z() * dz, g.z() * dz};
@@ -197,9 +196,11 @@ bool HeightFieldShape::SweepDisc(DiscSweep& disc, const btVector3& aabbMin, cons
             const Part& c = columns[x - x0];
             const float y = (heights[x] - m_localOrigin.getY()) * m_localScaling.y(), dy = y - o.y();
             DiscCorner& out = points[first + x - x0];
-            out = {btVector3(c.at, y, row.at), c.d + a.y() * dy + row.d, c.u + f.y() * dy + row.u,
-                   c.w + g.y() * dy + row.w};
-            sides[first + x - x0] = out.d > kPlaneEpsilon ? 1 : (out.d < -kPlaneEpsilon ? -1 : 0);
+            out.p = btVector3(c.at, y, row.at);
+            out.d = c.d + a.y() * dy + row.d;
+            out.u = c.u + f.y() * dy + row.u;
+            out.w = c.w + g.y() * dy + row.w;
+            out.side = out.d > kPlaneEpsilon ? 1 : (out.d < -kPlaneEpsilon ? -1 : 0);
         }
     }
 
@@ -224,11 +225,10 @@ bool HeightFieldShape::SweepDisc(DiscSweep& disc, const btVector3& aabbMin, cons
     };
     for (int z = 0; z < z1 - z0; ++z) {
         for (int x = 0; x + 1 < across; ++x) {
-            const int at = z * across + x;
-            const int s = sides[at];
-            if (s != 0 && sides[at + across] == s && sides[at + 1] == s && sides[at + across + 1] == s) continue;
-            const DiscCorner* near = points + at;
+            const DiscCorner* near = points + z * across + x;
             const DiscCorner* far = near + across;
+            const int s = near[0].side;
+            if (s != 0 && far[0].side == s && near[1].side == s && far[1].side == s) continue;
             // Bullet's split: (x, z), (x, z + 1), (x + 1, z), then (x + 1, z), (x, z + 1), (x + 1, z + 1).
             add(near[0], far[0], near[1]);
             add(near[1], far[0], far[1]);

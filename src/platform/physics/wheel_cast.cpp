@@ -224,6 +224,10 @@ void DiscSweep::processTriangle(btVector3* tri, int, int) {
 
 bool DiscSweep::CutTriangle(const DiscCorner& c0, const DiscCorner& c1, const DiscCorner& c2, float slack,
                             Cut& cut) const {
+    // The cut lies within its corners' ranges along and down the disc (up to rounding).
+    if (std::min({c0.u, c1.u, c2.u}) - slack > radius || std::max({c0.u, c1.u, c2.u}) + slack < -radius ||
+        std::max({c0.w, c1.w, c2.w}) + slack < radius)
+        return false;
     cut.corner[0] = &c0;
     cut.corner[1] = &c1;
     cut.corner[2] = &c2;
@@ -235,14 +239,13 @@ bool DiscSweep::CutTriangle(const DiscCorner& c0, const DiscCorner& c1, const Di
     for (int i = 0; i < 3; ++i) {
         const DiscCorner& p = *cut.corner[i];
         const DiscCorner& q = *cut.corner[kNext[i]];
-        if (std::fabs(p.d) <= kPlaneEpsilon) {
+        if (p.side == 0) {
             if (n == 2) return false;  // lies in the plane: its neighbours decide
             cut.from[n] = cut.to[n] = &p;
             cut.share[n] = 0.0f;
             cu[n] = p.u;
             cw[n++] = p.w;
-        } else if ((p.d > kPlaneEpsilon && q.d < -kPlaneEpsilon) ||
-                   (p.d < -kPlaneEpsilon && q.d > kPlaneEpsilon)) {
+        } else if (p.side * q.side < 0) {
             if (n == 2) return false;
             const float k = p.d / (p.d - q.d);
             cut.from[n] = &p;
@@ -491,18 +494,30 @@ bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) 
         const btTransform& pose = object->getWorldTransform();
 
         if (shape->isConcave()) {
-            // Solve in the object's frame: move the disc there, not every triangle here.
-            const btTransform inverse = pose.inverse();
-            const btMatrix3x3 toLocal = pose.getBasis().transpose();
+            // Solve in the object's frame: move the disc there, not every triangle here. An
+            // object that is not turned (the usual terrain) only shifts it; the rotation by
+            // the identity would give the same values.
+            const bool turned = !(pose.getBasis() == btMatrix3x3::getIdentity());
             DiscSweep sweep;
-            sweep.origin = inverse * origin;
-            sweep.forward = toLocal * forward;
-            sweep.down = toLocal * down;
-            sweep.axle = toLocal * axle;
             sweep.radius = q.radius;
             sweep.length = best;
-            const btVector3 centre = inverse * ((boxMin + boxMax) * 0.5f);
-            const btVector3 half = toLocal.absolute() * ((boxMax - boxMin) * 0.5f);
+            btVector3 centre = (boxMin + boxMax) * 0.5f, half = (boxMax - boxMin) * 0.5f;
+            if (turned) {
+                const btTransform inverse = pose.inverse();
+                const btMatrix3x3 toLocal = pose.getBasis().transpose();
+                sweep.origin = inverse * origin;
+                sweep.forward = toLocal * forward;
+                sweep.down = toLocal * down;
+                sweep.axle = toLocal * axle;
+                centre = inverse * centre;
+                half = toLocal.absolute() * half;
+            } else {
+                sweep.origin = origin - pose.getOrigin();
+                sweep.forward = forward;
+                sweep.down = down;
+                sweep.axle = axle;
+                centre -= pose.getOrigin();
+            }
             // A height field hands over only the cells that reach the wheel's plane; the rest
             // would fail the sweep's first test.
             if (const HeightFieldShape* field = HeightFieldShape::Of(shape)) {
@@ -514,12 +529,12 @@ bool CastWheel(PhysicsWorld& world, const WheelCastQuery& q, WheelCastHit& hit) 
                                                                                centre + half);
             }
             if (!sweep.found || (found && sweep.best >= best)) continue;
-            btVector3 normal = pose.getBasis() * sweep.normalSum;
+            btVector3 normal = turned ? pose.getBasis() * sweep.normalSum : sweep.normalSum;
             normal = normal.length2() > 1e-12f ? normal.normalized() : -down;
             found = true;
             best = sweep.best;
             hit.distance = best;
-            hit.point = FromBt(pose * sweep.point);
+            hit.point = FromBt(turned ? pose * sweep.point : sweep.point + pose.getOrigin());
             hit.normal = FromBt(normal);
             hit.collider = ColliderOf(object, -1);
             hit.body = tag->body;

@@ -21,10 +21,12 @@ inline constexpr float kTieDistance = 1e-4f;
 inline constexpr float kPlaneEpsilon = 1e-6f;
 
 // A vertex as the disc sees it: the point (local frame) and, from the disc's origin, its
-// distance d along the axle (off the wheel's plane), u along forward and w down the sweep (m).
+// distance d along the axle (off the wheel's plane), u along forward and w down the sweep (m);
+// `side` is d's sign, 0 within kPlaneEpsilon of the plane.
 struct DiscCorner {
     btVector3 p;
     float d, u, w;
+    int side;
 };
 
 // The wheel's disc in one frame (world, or a static object's own frame), and the best touch
@@ -43,21 +45,22 @@ struct DiscSweep final : btTriangleCallback {
     btVector3 point{0, 0, 0}, normalSum{0, 0, 0};
     bool edge = false;  ///< every touch at the best distance is on an edge, none on a face
 
-    // Where the wheel's plane cuts a triangle whose corners the caller has measured.
+    // Where the wheel's plane cuts a triangle whose corners the caller has measured. Left
+    // uninitialised until CutTriangle fills it: a walk keeps arrays of them.
     struct Cut {
         const DiscCorner* corner[3];
         const DiscCorner* from[2];  ///< each end: a corner, or the point `share` along from → to
         const DiscCorner* to[2];
         float share[2];
-        int ends = 0;       ///< 1: the plane touches a single point
-        float nearest = 0;  ///< no touch in it lies nearer than this (m)
+        int ends;       ///< 1: the plane touches a single point
+        float nearest;  ///< no touch in it lies nearer than this (m)
     };
-    // One triangle's touch, before it is weighed against the others.
+    // One triangle's touch, before it is weighed against the others; filled by Measure.
     struct Contact {
-        float s = 0;  ///< how far the disc travels to it, ≥ 0 (m)
-        btVector3 point{0, 0, 0};
-        btVector3 normal{0, 0, 0};  ///< facing up the sweep: the face's, or toward the centre on an edge
-        bool edge = false;
+        float s;  ///< how far the disc travels to it, ≥ 0 (m)
+        btVector3 point;
+        btVector3 normal;  ///< facing up the sweep: the face's, or toward the centre on an edge
+        bool edge;
     };
 
     void processTriangle(btVector3* tri, int, int) override;
