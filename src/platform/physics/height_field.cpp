@@ -200,7 +200,7 @@ bool HeightFieldShape::SweepDisc(DiscSweep& disc, const btVector3& aabbMin, cons
             out.d = c.d + a.y() * dy + row.d;
             out.u = c.u + f.y() * dy + row.u;
             out.w = c.w + g.y() * dy + row.w;
-            out.side = out.d > kPlaneEpsilon ? 1 : (out.d < -kPlaneEpsilon ? -1 : 0);
+            out.side = static_cast<int>(out.d > kPlaneEpsilon) - static_cast<int>(out.d < -kPlaneEpsilon);
         }
     }
 

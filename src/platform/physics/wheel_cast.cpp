@@ -224,7 +224,9 @@ void DiscSweep::processTriangle(btVector3* tri, int, int) {
 
 bool DiscSweep::CutTriangle(const DiscCorner& c0, const DiscCorner& c1, const DiscCorner& c2, float slack,
                             Cut& cut) const {
-    // The cut lies within its corners' ranges along and down the disc (up to rounding).
+    // Wholly to one side of the plane: no cut. Else the cut lies within its corners' ranges
+    // along and down the disc (up to rounding).
+    if (c0.side != 0 && c0.side == c1.side && c1.side == c2.side) return false;
     if (std::min({c0.u, c1.u, c2.u}) - slack > radius || std::max({c0.u, c1.u, c2.u}) + slack < -radius ||
         std::max({c0.w, c1.w, c2.w}) + slack < radius)
         return false;
