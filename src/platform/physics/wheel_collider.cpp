@@ -43,6 +43,22 @@ constexpr float kMinMassShare = 0.05f;
 // Extra reach of the region the wheels of one body share a broadphase answer for (m): what
 // a body moves in a step at road speeds.
 constexpr float kSharedRegionMargin = 0.5f;
+// How far a wheel's place in its body's frame may move before the body's mass is split
+// again: kSplitTolerance (m) plus kSplitToleranceFar times the wheel's largest coordinate in
+// the world. A wheel read back through its body's float pose far from the origin seems to
+// wander by a few units in the last place of that coordinate (about 1e-7 of it per unit),
+// which the second term covers several times over; the split is not recomputed on that noise.
+constexpr float kSplitTolerance = 1e-5f;     // m
+constexpr float kSplitToleranceFar = 2e-6f;  // m per m of distance from the origin
+
+// Whether a wheel at `local` in its body's frame (and `world` in the world) has left the
+// place `kept` its body's mass split was worked out for.
+bool MovedOnBody(const Vector3& local, const Vector3& kept, const Vector3& world) {
+    const float far = std::max({std::fabs(world.x), std::fabs(world.y), std::fabs(world.z)});
+    const float tolerance = kSplitTolerance + kSplitToleranceFar * far;
+    const Vector3 d = local - kept;
+    return glm::dot(d, d) > tolerance * tolerance;
+}
 
 // The contact's reach below the top of travel (m), kept from rising into the travel faster
 // than the hub's velocity `v` (m/s) explains since the last step's `lastReach`.
@@ -485,7 +501,7 @@ void WheelCollider::Step(float dt) {
     if (group_) {
         const Transform& bt = body->transform();
         const Vector3 local = glm::inverse(bt.rotation()) * (top - bt.position());
-        if (glm::dot(local - localTop_, local - localTop_) > 1e-10f) {
+        if (MovedOnBody(local, localTop_, top)) {
             localTop_ = local;
             group_->dirty = true;
         }
