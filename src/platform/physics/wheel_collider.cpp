@@ -521,10 +521,10 @@ void WheelCollider::Step(float dt) {
     // compression is still found, with its depth. It is placed where the body will have
     // carried it by the end of this step (sideways to the suspension only), so the forces
     // meet a kerb when the wheel does, and the pose drawn after the step matches the cast.
-    Vector3 ahead(0.0f);
+    Vector3 ahead(0.0f), topVelocity(0.0f);  // the body's velocity at the top of travel (m/s)
     if (driven) {
-        const Vector3 v = FromBt(rb->getVelocityInLocalPoint(ToBt(top) - rb->getCenterOfMassPosition()));
-        ahead = (v - up * glm::dot(v, up)) * dt;
+        topVelocity = FromBt(rb->getVelocityInLocalPoint(ToBt(top) - rb->getCenterOfMassPosition()));
+        ahead = (topVelocity - up * glm::dot(topVelocity, up)) * dt;
     }
     WheelCastQuery query;
     query.origin = top + ahead + up * r;
@@ -551,10 +551,7 @@ void WheelCollider::Step(float dt) {
     } else {
         float reach = contact.distance - r;  // below the top of travel; < 0 past full compression
         if (driven && !contact.body) {
-            if (hasReach_) {
-                const btVector3 at = ToBt(top) - rb->getCenterOfMassPosition();
-                reach = RiseLimited(reach, lastReach_, FromBt(rb->getVelocityInLocalPoint(at)), up, dt);
-            }
+            if (hasReach_) reach = RiseLimited(reach, lastReach_, topVelocity, up, dt);
             lastReach_ = reach;
             hasReach_ = true;
         } else {
