@@ -131,7 +131,11 @@ struct detail::WheelGroup {
 
     // A new round starts when the first wheel of the body comes back for its next step.
     void BeginStep(long long stepId, const btRigidBody& rb) {
-        if (stepId <= step) return;
+        if (stepId > step) StartRound(stepId, rb);
+    }
+    // Once per body and step: kept out of line, so the code every wheel runs stays small
+    // enough for the instruction cache with a fleet of cars.
+    [[gnu::noinline]] void StartRound(long long stepId, const btRigidBody& rb) {
         step = stepId;
         // Largest eigenvalue of I^-1/2 · lever · I^-1/2, a symmetric 3×3: how much more the
         // wheels' pushes turn the body than they move it. 1 + that bounds the patch's answer
@@ -284,6 +288,7 @@ void WheelCollider::OnDisable() {
 }
 
 void WheelCollider::Attach() {
+    readsNoted_ = false;
     RigidBody* body = GetComponentInParent<RigidBody>();
     if (!body) return;
     body_ = body;
@@ -309,6 +314,7 @@ void WheelCollider::Detach() {
     group_ = nullptr;
     body_ = nullptr;
     sprungMass_ = 0.0f;
+    readsNoted_ = false;
 }
 
 namespace {
@@ -346,10 +352,17 @@ void WheelCollider::Validate() {
          finite(wheelDampingRate) & finite(forceAppPointDistance) & finite(suspensionSpring.spring) &
          finite(suspensionSpring.damper) & finite(suspensionSpring.targetPosition) & curve(forwardFriction) &
          curve(sidewaysFriction) & finite(motorTorque) & finite(brakeTorque) & finite(steerAngle)) != 0u;
-    if (allGood) {
+    if (allGood) [[likely]] {
         g = CurrentSettings();
         return;
     }
+    RestoreBadFields();
+}
+
+// Out of line and cold: the field-by-field pass with its messages would otherwise sit in the
+// middle of the code every wheel runs every step.
+[[gnu::cold, gnu::noinline]] void WheelCollider::RestoreBadFields() {
+    Settings& g = *good_;
     if (Finite(center)) {
         g.center = center;
     } else {
@@ -489,7 +502,7 @@ void WheelCollider::Step(float dt) {
     const float travel = suspensionDistance;
 
     RigidBody* body = body_.get();
-    if (!body) {
+    if (!body) [[unlikely]] {
         if (group_) Detach();
         Attach();
         body = body_.get();
@@ -501,7 +514,7 @@ void WheelCollider::Step(float dt) {
     if (group_) {
         const Transform& bt = body->transform();
         const Vector3 local = glm::inverse(bt.rotation()) * (top - bt.position());
-        if (MovedOnBody(local, localTop_, top)) {
+        if (MovedOnBody(local, localTop_, top)) [[unlikely]] {
             localTop_ = local;
             group_->dirty = true;
         }
@@ -541,7 +554,7 @@ void WheelCollider::Step(float dt) {
     WheelCastHit contact;
     hasStepped_ = true;
     grounded_ = CastWheel(*world_, query, contact);
-    if (!grounded_) {
+    if (!grounded_) [[unlikely]] {
         omega_ = FreeSpin(in);
         extension_ = travel;
         hit_ = WheelHit{};
@@ -567,8 +580,10 @@ void WheelCollider::Step(float dt) {
         }
         const Vector3 road = roadNormal_;
         Vector3 alongGround = glm::cross(axle, n);
-        if (glm::dot(alongGround, alongGround) < 1e-8f) alongGround = forward - n * glm::dot(n, forward);
-        if (glm::dot(alongGround, alongGround) < 1e-8f) alongGround = glm::cross(n, kVectorRight);
+        if (glm::dot(alongGround, alongGround) < 1e-8f) [[unlikely]] {
+            alongGround = forward - n * glm::dot(n, forward);
+            if (glm::dot(alongGround, alongGround) < 1e-8f) alongGround = glm::cross(n, kVectorRight);
+        }
         const Vector3 ft = glm::normalize(alongGround);
         const Vector3 st = glm::cross(n, ft);
 
@@ -579,7 +594,7 @@ void WheelCollider::Step(float dt) {
         hit_.sidewaysDir = st;
         hit_.collider = contact.collider;
 
-        if (!driven) {
+        if (!driven) [[unlikely]] {
             omega_ = FreeSpin(in);
             stick_ = TyreStickState{};
         } else {
@@ -589,7 +604,7 @@ void WheelCollider::Step(float dt) {
             Vector3 velocity = FromBt(rb->getVelocityInLocalPoint(ToBt(hub - com)));
             btRigidBody* groundBody = nullptr;
             if (contact.body && contact.body != body && !contact.body->isKinematic() &&
-                contact.body->state()->inWorld) {
+                contact.body->state()->inWorld) [[unlikely]] {
                 groundBody = contact.body->state()->body.get();
                 velocity -= FromBt(groundBody->getVelocityInLocalPoint(
                     ToBt(contact.point) - groundBody->getCenterOfMassPosition()));
@@ -645,9 +660,11 @@ void WheelCollider::Step(float dt) {
 
             const Vector3 force = n * suspension + ft * tyre.fx + st * tyre.fy;
             rb->applyForce(ToBt(force), ToBt(application - com));
-            if (bumpImpulse > 0.0f) rb->applyImpulse(ToBt(road * bumpImpulse), ToBt(application - com));
+            if (bumpImpulse > 0.0f) [[unlikely]] {
+                rb->applyImpulse(ToBt(road * bumpImpulse), ToBt(application - com));
+            }
             rb->activate(true);
-            if (groundBody) {
+            if (groundBody) [[unlikely]] {
                 const btVector3 at = ToBt(contact.point) - groundBody->getCenterOfMassPosition();
                 groundBody->applyForce(ToBt(-force), at);
                 if (bumpImpulse > 0.0f) groundBody->applyImpulse(ToBt(-road * bumpImpulse), at);
@@ -656,7 +673,7 @@ void WheelCollider::Step(float dt) {
         }
     }
     spinAngle_ = Repeat(spinAngle_ + omega_ * dt * kRad2Deg, 360.0f);
-    NoteStepReads();
+    if (!readsNoted_) [[unlikely]] NoteStepReads();
 }
 
 void WheelCollider::NoteStepReads() {
@@ -672,6 +689,9 @@ void WheelCollider::NoteStepReads() {
     if (group_) stepReads[5] = {group_, 320};  // its split and the start of its candidates
     if (body) stepReads[6] = {&body->transform(), sizeof(Transform)};
     if (bodyState && bodyState->body) stepReads[7] = {bodyState->body.get(), sizeof(btRigidBody)};
+    // All of it stays where it is while the wheel stays on its body, but for the Bullet body,
+    // which the world makes at the body's first step.
+    readsNoted_ = !body || (bodyState && bodyState->body);
 }
 
 KAVO_REGISTER_RECORD_NAMED(JointSpring, "JointSpring") {

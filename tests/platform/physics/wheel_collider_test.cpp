@@ -669,6 +669,32 @@ TEST_P(WheelColliderSplitAt, StandsWhileTheWheelsStayAndFollowsAWheelMovedOnTheB
 
 INSTANTIATE_TEST_SUITE_P(Places, WheelColliderSplitAt, ::testing::Values(0.0f, 700.0f, 4000.0f));
 
+// What a wheel tells the world to fetch ahead of its step is noted once on its body, and
+// noted again for the new body when the wheel is moved onto another one.
+TEST_F(WheelColliderRig, WhatAWheelListsForTheWorldToFetchFollowsItToANewBody) {
+    world.Terrain(200, 101);
+    Rig a = world.MakeRigOnFlat(0.0f, {-5, 0, 0});
+    Rig b = world.MakeRigOnFlat(0.0f, {5, 0, 0});
+    WheelCollider* wheel = a.wheels[kFrontLeft];
+    auto lists = [wheel](const void* at) {
+        return std::any_of(wheel->stepReads.begin(), wheel->stepReads.end(),
+                           [at](const PhysicsStepHook::Reads& r) { return r.at == at && r.bytes > 0; });
+    };
+    world.Step(2);
+    EXPECT_TRUE(lists(wheel));
+    EXPECT_TRUE(lists(&wheel->transform()));
+    EXPECT_TRUE(lists(&a.body->transform()));
+
+    wheel->transform().SetParent(&b.body->transform());
+    wheel->enabled = false;
+    wheel->enabled = true;
+    world.Step();
+    ASSERT_EQ(wheel->attachedRigidbody(), b.body);
+    EXPECT_TRUE(lists(&b.body->transform()));
+    EXPECT_FALSE(lists(&a.body->transform()));
+    EXPECT_TRUE(lists(wheel));
+}
+
 // ---------------------------------------------------------------------------------------
 // Bad input.
 
