@@ -336,24 +336,21 @@ bool Check(const WheelCollider& w, const char* field, float& value, float& good,
 }  // namespace
 
 void WheelCollider::Validate() {
-    Settings& g = *good_;
     // Almost every step every field is good: test them all at once and take them in one
     // copy; only a step with a bad value goes field by field to name it and restore it.
-    // The tests are 0/1 numbers joined by a bitwise and, so that none is a branch.
-    auto finite = [](float v) -> unsigned { return std::isfinite(v) ? 1u : 0u; };
-    auto positive = [](float v) -> unsigned { return std::isfinite(v) && v > 0.0f ? 1u : 0u; };
-    auto curve = [&finite](const WheelFrictionCurve& c) {
-        return finite(c.extremumSlip) & finite(c.extremumValue) & finite(c.asymptoteSlip) &
-               finite(c.asymptoteValue) & finite(c.stiffness);
-    };
-    const unsigned centerGood = Finite(center) ? 1u : 0u;
+    // The settings are floats alone, and a float is finite unless its exponent bits are all
+    // set, so one pass over their bits finds any infinity or NaN without a branch per field.
+    const Settings now = CurrentSettings();
+    static_assert(sizeof(Settings) == 24 * sizeof(float), "Settings holds the 24 checked floats");
+    std::uint32_t bits[sizeof(Settings) / sizeof(std::uint32_t)];
+    std::memcpy(bits, &now, sizeof bits);
+    constexpr std::uint32_t kExponent = 0x7f800000u;
+    std::uint32_t notFinite = 0;
+    for (const std::uint32_t b : bits) notFinite |= static_cast<std::uint32_t>((b & kExponent) == kExponent);
     const bool allGood =
-        (centerGood & positive(radius) & positive(mass) & positive(suspensionDistance) &
-         finite(wheelDampingRate) & finite(forceAppPointDistance) & finite(suspensionSpring.spring) &
-         finite(suspensionSpring.damper) & finite(suspensionSpring.targetPosition) & curve(forwardFriction) &
-         curve(sidewaysFriction) & finite(motorTorque) & finite(brakeTorque) & finite(steerAngle)) != 0u;
+        notFinite == 0 && now.radius > 0.0f && now.mass > 0.0f && now.suspensionDistance > 0.0f;
     if (allGood) [[likely]] {
-        g = CurrentSettings();
+        *good_ = now;
         return;
     }
     RestoreBadFields();
@@ -673,7 +670,8 @@ void WheelCollider::Step(float dt) {
         }
     }
     spinAngle_ = Repeat(spinAngle_ + omega_ * dt * kRad2Deg, 360.0f);
-    if (!readsNoted_) [[unlikely]] NoteStepReads();
+    if (!readsNoted_) [[unlikely]]
+        NoteStepReads();
 }
 
 void WheelCollider::NoteStepReads() {

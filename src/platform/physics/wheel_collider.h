@@ -134,7 +134,7 @@ private:
     void Detach();
     void Step(float dt);
     Quaternion SteerRotation(const Vector3& up);
-    void NoteStepReads();  ///< what the next step reads, for the world to fetch ahead
+    void NoteStepReads();      ///< what the next step reads, for the world to fetch ahead
     bool readsNoted_ = false;  ///< stepReads holds what the step reads on the present body
 
     Ref<RigidBody> body_;
