@@ -309,7 +309,11 @@ void WheelCollider::Detach() {
     if (group_) {
         std::erase(group_->wheels, this);
         group_->dirty = true;
-        if (group_->wheels.empty()) Groups().erase(group_->body);
+        if (group_->wheels.empty()) {
+            Groups().erase(group_->body);
+        } else {
+            group_->wheels.front()->readsNoted_ = false;  // it may lead the body's wheels now
+        }
     }
     group_ = nullptr;
     body_ = nullptr;
@@ -684,9 +688,14 @@ void WheelCollider::NoteStepReads() {
     stepReads[2] = {&t, sizeof(Transform)};
     stepReads[3] = {good_.get(), sizeof(Settings)};
     stepReads[4] = {castCache_.get(), sizeof(WheelCastCache)};
-    if (group_) stepReads[5] = {group_, 320};  // its split and the start of its candidates
-    if (body) stepReads[6] = {&body->transform(), sizeof(Transform)};
-    if (bodyState && bodyState->body) stepReads[7] = {bodyState->body.get(), sizeof(btRigidBody)};
+    // What the body's wheels share is listed by the first of them alone: the wheels of a body
+    // step one after another, so for the others it is in the caches already.
+    const bool leads = !group_ || group_->wheels.front() == this;
+    if (leads) {
+        if (group_) stepReads[5] = {group_, 320};  // its split and the start of its candidates
+        if (body) stepReads[6] = {&body->transform(), sizeof(Transform)};
+        if (bodyState && bodyState->body) stepReads[7] = {bodyState->body.get(), sizeof(btRigidBody)};
+    }
     // All of it stays where it is while the wheel stays on its body, but for the Bullet body,
     // which the world makes at the body's first step.
     readsNoted_ = !body || (bodyState && bodyState->body);

@@ -669,30 +669,35 @@ TEST_P(WheelColliderSplitAt, StandsWhileTheWheelsStayAndFollowsAWheelMovedOnTheB
 
 INSTANTIATE_TEST_SUITE_P(Places, WheelColliderSplitAt, ::testing::Values(0.0f, 700.0f, 4000.0f));
 
-// What a wheel tells the world to fetch ahead of its step is noted once on its body, and
-// noted again for the new body when the wheel is moved onto another one.
+// What a wheel tells the world to fetch ahead of its step is noted once on its body: its own
+// data, and the body's by the first wheel of the body alone. A wheel moved onto another body
+// lists nothing of the old one, and the next wheel of the old body takes over its body's part.
 TEST_F(WheelColliderRig, WhatAWheelListsForTheWorldToFetchFollowsItToANewBody) {
     world.Terrain(200, 101);
     Rig a = world.MakeRigOnFlat(0.0f, {-5, 0, 0});
     Rig b = world.MakeRigOnFlat(0.0f, {5, 0, 0});
-    WheelCollider* wheel = a.wheels[kFrontLeft];
-    auto lists = [wheel](const void* at) {
+    auto lists = [](const WheelCollider* wheel, const void* at) {
         return std::any_of(wheel->stepReads.begin(), wheel->stepReads.end(),
                            [at](const PhysicsStepHook::Reads& r) { return r.at == at && r.bytes > 0; });
     };
+    WheelCollider* moved = a.wheels[kFrontLeft];
     world.Step(2);
-    EXPECT_TRUE(lists(wheel));
-    EXPECT_TRUE(lists(&wheel->transform()));
-    EXPECT_TRUE(lists(&a.body->transform()));
+    for (const WheelCollider* w : a.wheels) {
+        EXPECT_TRUE(lists(w, w));
+        EXPECT_TRUE(lists(w, &w->transform()));
+        EXPECT_EQ(lists(w, &a.body->transform()), w == moved);
+    }
 
-    wheel->transform().SetParent(&b.body->transform());
-    wheel->enabled = false;
-    wheel->enabled = true;
+    moved->transform().SetParent(&b.body->transform());
+    moved->enabled = false;
+    moved->enabled = true;
     world.Step();
-    ASSERT_EQ(wheel->attachedRigidbody(), b.body);
-    EXPECT_TRUE(lists(&b.body->transform()));
-    EXPECT_FALSE(lists(&a.body->transform()));
-    EXPECT_TRUE(lists(wheel));
+    ASSERT_EQ(moved->attachedRigidbody(), b.body);
+    EXPECT_TRUE(lists(moved, moved));
+    EXPECT_FALSE(lists(moved, &a.body->transform()));
+    EXPECT_FALSE(lists(moved, &b.body->transform()));
+    EXPECT_TRUE(lists(a.wheels[kFrontRight], &a.body->transform()));
+    EXPECT_TRUE(lists(b.wheels[kFrontLeft], &b.body->transform()));
 }
 
 // ---------------------------------------------------------------------------------------
