@@ -14,9 +14,14 @@ namespace platform {
 
 namespace {
 
+// translate(p) · rotate(q) · scale(s), written out: the product of the translation with the
+// rotation only copies the rotation's columns and puts p beside them (every other term is a
+// product with 0 or 1), and the scale multiplies the columns, so the numbers are those of the
+// three matrices multiplied through, without their 4×4 products.
 Matrix4 Trs(const Vector3& p, const Quaternion& q, const Vector3& s) {
-    Matrix4 m = glm::translate(Matrix4(1.0f), p) * glm::toMat4(q);
-    return glm::scale(m, s);
+    const glm::mat3 r = glm::mat3_cast(q);
+    return Matrix4(Vector4(r[0] * s.x, 0.0f), Vector4(r[1] * s.y, 0.0f), Vector4(r[2] * s.z, 0.0f),
+                   Vector4(p, 1.0f));
 }
 
 Vector3 SafeDivide(const Vector3& a, const Vector3& b) {

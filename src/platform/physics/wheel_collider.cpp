@@ -43,6 +43,22 @@ constexpr float kMinMassShare = 0.05f;
 // Extra reach of the region the wheels of one body share a broadphase answer for (m): what
 // a body moves in a step at road speeds.
 constexpr float kSharedRegionMargin = 0.5f;
+// How far a wheel's place in its body's frame may move before the body's mass is split
+// again: kSplitTolerance (m) plus kSplitToleranceFar times the wheel's largest coordinate in
+// the world. A wheel read back through its body's float pose far from the origin seems to
+// wander by a few units in the last place of that coordinate (about 1e-7 of it per unit),
+// which the second term covers several times over; the split is not recomputed on that noise.
+constexpr float kSplitTolerance = 1e-5f;     // m
+constexpr float kSplitToleranceFar = 2e-6f;  // m per m of distance from the origin
+
+// Whether a wheel at `local` in its body's frame (and `world` in the world) has left the
+// place `kept` its body's mass split was worked out for.
+bool MovedOnBody(const Vector3& local, const Vector3& kept, const Vector3& world) {
+    const float far = std::max({std::fabs(world.x), std::fabs(world.y), std::fabs(world.z)});
+    const float tolerance = kSplitTolerance + kSplitToleranceFar * far;
+    const Vector3 d = local - kept;
+    return glm::dot(d, d) > tolerance * tolerance;
+}
 
 // The contact's reach below the top of travel (m), kept from rising into the travel faster
 // than the hub's velocity `v` (m/s) explains since the last step's `lastReach`.
@@ -115,7 +131,11 @@ struct detail::WheelGroup {
 
     // A new round starts when the first wheel of the body comes back for its next step.
     void BeginStep(long long stepId, const btRigidBody& rb) {
-        if (stepId <= step) return;
+        if (stepId > step) StartRound(stepId, rb);
+    }
+    // Once per body and step: kept out of line, so the code every wheel runs stays small
+    // enough for the instruction cache with a fleet of cars.
+    [[gnu::noinline]] void StartRound(long long stepId, const btRigidBody& rb) {
         step = stepId;
         // Largest eigenvalue of I^-1/2 · lever · I^-1/2, a symmetric 3×3: how much more the
         // wheels' pushes turn the body than they move it. 1 + that bounds the patch's answer
@@ -268,6 +288,7 @@ void WheelCollider::OnDisable() {
 }
 
 void WheelCollider::Attach() {
+    readsNoted_ = false;
     RigidBody* body = GetComponentInParent<RigidBody>();
     if (!body) return;
     body_ = body;
@@ -288,11 +309,16 @@ void WheelCollider::Detach() {
     if (group_) {
         std::erase(group_->wheels, this);
         group_->dirty = true;
-        if (group_->wheels.empty()) Groups().erase(group_->body);
+        if (group_->wheels.empty()) {
+            Groups().erase(group_->body);
+        } else {
+            group_->wheels.front()->readsNoted_ = false;  // it may lead the body's wheels now
+        }
     }
     group_ = nullptr;
     body_ = nullptr;
     sprungMass_ = 0.0f;
+    readsNoted_ = false;
 }
 
 namespace {
@@ -314,26 +340,30 @@ bool Check(const WheelCollider& w, const char* field, float& value, float& good,
 }  // namespace
 
 void WheelCollider::Validate() {
-    Settings& g = *good_;
     // Almost every step every field is good: test them all at once and take them in one
     // copy; only a step with a bad value goes field by field to name it and restore it.
-    // The tests are 0/1 numbers joined by a bitwise and, so that none is a branch.
-    auto finite = [](float v) -> unsigned { return std::isfinite(v) ? 1u : 0u; };
-    auto positive = [](float v) -> unsigned { return std::isfinite(v) && v > 0.0f ? 1u : 0u; };
-    auto curve = [&finite](const WheelFrictionCurve& c) {
-        return finite(c.extremumSlip) & finite(c.extremumValue) & finite(c.asymptoteSlip) &
-               finite(c.asymptoteValue) & finite(c.stiffness);
-    };
-    const unsigned centerGood = Finite(center) ? 1u : 0u;
+    // The settings are floats alone, and a float is finite unless its exponent bits are all
+    // set, so one pass over their bits finds any infinity or NaN without a branch per field.
+    const Settings now = CurrentSettings();
+    static_assert(sizeof(Settings) == 24 * sizeof(float), "Settings holds the 24 checked floats");
+    std::uint32_t bits[sizeof(Settings) / sizeof(std::uint32_t)];
+    std::memcpy(bits, &now, sizeof bits);
+    constexpr std::uint32_t kExponent = 0x7f800000u;
+    std::uint32_t notFinite = 0;
+    for (const std::uint32_t b : bits) notFinite |= static_cast<std::uint32_t>((b & kExponent) == kExponent);
     const bool allGood =
-        (centerGood & positive(radius) & positive(mass) & positive(suspensionDistance) &
-         finite(wheelDampingRate) & finite(forceAppPointDistance) & finite(suspensionSpring.spring) &
-         finite(suspensionSpring.damper) & finite(suspensionSpring.targetPosition) & curve(forwardFriction) &
-         curve(sidewaysFriction) & finite(motorTorque) & finite(brakeTorque) & finite(steerAngle)) != 0u;
-    if (allGood) {
-        g = CurrentSettings();
+        notFinite == 0 && now.radius > 0.0f && now.mass > 0.0f && now.suspensionDistance > 0.0f;
+    if (allGood) [[likely]] {
+        *good_ = now;
         return;
     }
+    RestoreBadFields();
+}
+
+// Out of line and cold: the field-by-field pass with its messages would otherwise sit in the
+// middle of the code every wheel runs every step.
+[[gnu::cold, gnu::noinline]] void WheelCollider::RestoreBadFields() {
+    Settings& g = *good_;
     if (Finite(center)) {
         g.center = center;
     } else {
@@ -473,7 +503,7 @@ void WheelCollider::Step(float dt) {
     const float travel = suspensionDistance;
 
     RigidBody* body = body_.get();
-    if (!body) {
+    if (!body) [[unlikely]] {
         if (group_) Detach();
         Attach();
         body = body_.get();
@@ -485,7 +515,7 @@ void WheelCollider::Step(float dt) {
     if (group_) {
         const Transform& bt = body->transform();
         const Vector3 local = glm::inverse(bt.rotation()) * (top - bt.position());
-        if (glm::dot(local - localTop_, local - localTop_) > 1e-10f) {
+        if (MovedOnBody(local, localTop_, top)) [[unlikely]] {
             localTop_ = local;
             group_->dirty = true;
         }
@@ -505,10 +535,10 @@ void WheelCollider::Step(float dt) {
     // compression is still found, with its depth. It is placed where the body will have
     // carried it by the end of this step (sideways to the suspension only), so the forces
     // meet a kerb when the wheel does, and the pose drawn after the step matches the cast.
-    Vector3 ahead(0.0f);
+    Vector3 ahead(0.0f), topVelocity(0.0f);  // the body's velocity at the top of travel (m/s)
     if (driven) {
-        const Vector3 v = FromBt(rb->getVelocityInLocalPoint(ToBt(top) - rb->getCenterOfMassPosition()));
-        ahead = (v - up * glm::dot(v, up)) * dt;
+        topVelocity = FromBt(rb->getVelocityInLocalPoint(ToBt(top) - rb->getCenterOfMassPosition()));
+        ahead = (topVelocity - up * glm::dot(topVelocity, up)) * dt;
     }
     WheelCastQuery query;
     query.origin = top + ahead + up * r;
@@ -525,7 +555,7 @@ void WheelCollider::Step(float dt) {
     WheelCastHit contact;
     hasStepped_ = true;
     grounded_ = CastWheel(*world_, query, contact);
-    if (!grounded_) {
+    if (!grounded_) [[unlikely]] {
         omega_ = FreeSpin(in);
         extension_ = travel;
         hit_ = WheelHit{};
@@ -535,10 +565,7 @@ void WheelCollider::Step(float dt) {
     } else {
         float reach = contact.distance - r;  // below the top of travel; < 0 past full compression
         if (driven && !contact.body) {
-            if (hasReach_) {
-                const btVector3 at = ToBt(top) - rb->getCenterOfMassPosition();
-                reach = RiseLimited(reach, lastReach_, FromBt(rb->getVelocityInLocalPoint(at)), up, dt);
-            }
+            if (hasReach_) reach = RiseLimited(reach, lastReach_, topVelocity, up, dt);
             lastReach_ = reach;
             hasReach_ = true;
         } else {
@@ -554,8 +581,10 @@ void WheelCollider::Step(float dt) {
         }
         const Vector3 road = roadNormal_;
         Vector3 alongGround = glm::cross(axle, n);
-        if (glm::dot(alongGround, alongGround) < 1e-8f) alongGround = forward - n * glm::dot(n, forward);
-        if (glm::dot(alongGround, alongGround) < 1e-8f) alongGround = glm::cross(n, kVectorRight);
+        if (glm::dot(alongGround, alongGround) < 1e-8f) [[unlikely]] {
+            alongGround = forward - n * glm::dot(n, forward);
+            if (glm::dot(alongGround, alongGround) < 1e-8f) alongGround = glm::cross(n, kVectorRight);
+        }
         const Vector3 ft = glm::normalize(alongGround);
         const Vector3 st = glm::cross(n, ft);
 
@@ -566,7 +595,7 @@ void WheelCollider::Step(float dt) {
         hit_.sidewaysDir = st;
         hit_.collider = contact.collider;
 
-        if (!driven) {
+        if (!driven) [[unlikely]] {
             omega_ = FreeSpin(in);
             stick_ = TyreStickState{};
         } else {
@@ -576,7 +605,7 @@ void WheelCollider::Step(float dt) {
             Vector3 velocity = FromBt(rb->getVelocityInLocalPoint(ToBt(hub - com)));
             btRigidBody* groundBody = nullptr;
             if (contact.body && contact.body != body && !contact.body->isKinematic() &&
-                contact.body->state()->inWorld) {
+                contact.body->state()->inWorld) [[unlikely]] {
                 groundBody = contact.body->state()->body.get();
                 velocity -= FromBt(groundBody->getVelocityInLocalPoint(
                     ToBt(contact.point) - groundBody->getCenterOfMassPosition()));
@@ -632,9 +661,11 @@ void WheelCollider::Step(float dt) {
 
             const Vector3 force = n * suspension + ft * tyre.fx + st * tyre.fy;
             rb->applyForce(ToBt(force), ToBt(application - com));
-            if (bumpImpulse > 0.0f) rb->applyImpulse(ToBt(road * bumpImpulse), ToBt(application - com));
+            if (bumpImpulse > 0.0f) [[unlikely]] {
+                rb->applyImpulse(ToBt(road * bumpImpulse), ToBt(application - com));
+            }
             rb->activate(true);
-            if (groundBody) {
+            if (groundBody) [[unlikely]] {
                 const btVector3 at = ToBt(contact.point) - groundBody->getCenterOfMassPosition();
                 groundBody->applyForce(ToBt(-force), at);
                 if (bumpImpulse > 0.0f) groundBody->applyImpulse(ToBt(-road * bumpImpulse), at);
@@ -643,7 +674,8 @@ void WheelCollider::Step(float dt) {
         }
     }
     spinAngle_ = Repeat(spinAngle_ + omega_ * dt * kRad2Deg, 360.0f);
-    NoteStepReads();
+    if (!readsNoted_) [[unlikely]]
+        NoteStepReads();
 }
 
 void WheelCollider::NoteStepReads() {
@@ -656,9 +688,17 @@ void WheelCollider::NoteStepReads() {
     stepReads[2] = {&t, sizeof(Transform)};
     stepReads[3] = {good_.get(), sizeof(Settings)};
     stepReads[4] = {castCache_.get(), sizeof(WheelCastCache)};
-    if (group_) stepReads[5] = {group_, 320};  // its split and the start of its candidates
-    if (body) stepReads[6] = {&body->transform(), sizeof(Transform)};
-    if (bodyState && bodyState->body) stepReads[7] = {bodyState->body.get(), sizeof(btRigidBody)};
+    // What the body's wheels share is listed by the first of them alone: the wheels of a body
+    // step one after another, so for the others it is in the caches already.
+    const bool leads = !group_ || group_->wheels.front() == this;
+    if (leads) {
+        if (group_) stepReads[5] = {group_, 320};  // its split and the start of its candidates
+        if (body) stepReads[6] = {&body->transform(), sizeof(Transform)};
+        if (bodyState && bodyState->body) stepReads[7] = {bodyState->body.get(), sizeof(btRigidBody)};
+    }
+    // All of it stays where it is while the wheel stays on its body, but for the Bullet body,
+    // which the world makes at the body's first step.
+    readsNoted_ = !body || (bodyState && bodyState->body);
 }
 
 KAVO_REGISTER_RECORD_NAMED(JointSpring, "JointSpring") {

@@ -129,11 +129,13 @@ private:
     struct Settings;
     Settings CurrentSettings() const;  ///< the public fields as they are now
     void Validate();
+    void RestoreBadFields();  ///< Validate's pass for a step with a bad value
     void Attach();
     void Detach();
     void Step(float dt);
     Quaternion SteerRotation(const Vector3& up);
-    void NoteStepReads();  ///< what the next step reads, for the world to fetch ahead
+    void NoteStepReads();      ///< what the next step reads, for the world to fetch ahead
+    bool readsNoted_ = false;  ///< stepReads holds what the step reads on the present body
 
     Ref<RigidBody> body_;
     detail::WheelGroup* group_ = nullptr;

@@ -1,6 +1,8 @@
 // Transform hierarchy and poses in the engine's frame (x right, y up, z forward).
 
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
 
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -150,6 +152,31 @@ TEST_F(TransformTest, InverseTransformsFollowAnAncestorsNewRotationAndScale) {
     ExpectNear(grandchild.InverseTransformDirection(grandchild.TransformDirection(point)), point);
     parent.SetLocalRotation(Euler(0, -30, 0));
     ExpectNear(grandchild.InverseTransformPoint(grandchild.TransformPoint(point)), point);
+}
+
+// The world matrix is the parents' matrices times translate · rotate · scale, number for
+// number: drives replayed from recorded input depend on these bits.
+TEST_F(TransformTest, WorldMatrixHasTheBitsOfTheTranslateRotateScaleProduct) {
+    auto trs = [](const Transform& t) {
+        return glm::scale(glm::translate(Matrix4(1.0f), t.localPosition()) * glm::toMat4(t.localRotation()),
+                          t.localScale());
+    };
+    Transform& grandchild = scene.CreateObject("grandchild", &child)->transform();
+    const struct {
+        Vector3 position, euler, scale;
+    } poses[] = {{{812.3f, -3.7f, 0.1f}, {12, 250, -7}, {1, 1, 1}},
+                 {{0.45f, 1.3f, -2.2f}, {-33, 0.5f, 71}, {0.5f, 2, 1.25f}},
+                 {{-1.5f, 0.0f, 3.3f}, {179, -91, 4}, {1, 3, 0.2f}}};
+    Transform* chain[] = {&parent, &child, &grandchild};
+    for (int i = 0; i < 3; ++i) {
+        chain[i]->SetLocalPosition(poses[i].position);
+        chain[i]->SetLocalRotation(Euler(poses[i].euler));
+        chain[i]->SetLocalScale(poses[i].scale);
+    }
+    const Matrix4 expected = trs(parent) * trs(child) * trs(grandchild);
+    const Matrix4& actual = grandchild.localToWorldMatrix();
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) EXPECT_EQ(actual[c][r], expected[c][r]) << "column " << c << " row " << r;
 }
 
 TEST_F(TransformTest, LookAtRotateAndTranslate) {

@@ -2,6 +2,7 @@
 // kerbs and gaps, a long random drive, slip signs, the friction curve and bad input.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 
@@ -625,6 +626,78 @@ TEST_F(WheelColliderRig, SprungMassSplitsTheBodyAboutItsCentreOfMass) {
     EXPECT_NEAR(momentX, 0.0f, 0.5f);
     EXPECT_NEAR(momentZ, 0.0f, 0.5f);
     EXPECT_GT(rig.wheels[kFrontRight]->sprungMass(), rig.wheels[kRearLeft]->sprungMass() * 2);
+}
+
+// The split stands while the wheels stay where they are on the body, however far from the
+// origin the rig drives (where its float pose rounds the wheels' places differently from step
+// to step), and is worked out again once a wheel is moved on the body.
+class WheelColliderSplitAt : public WheelColliderRig, public ::testing::WithParamInterface<float> {};
+
+TEST_P(WheelColliderSplitAt, StandsWhileTheWheelsStayAndFollowsAWheelMovedOnTheBody) {
+    const float at = GetParam();
+    world.Mesh("ground", {{Vector3(at - 60, 0, at - 60), Vector3(at - 60, 0, at + 60),
+                           Vector3(at + 60, 0, at + 60), Vector3(at + 60, 0, at - 60)}});
+    Rig rig = world.MakeRig({at, Rig::RestHeight(), at});
+    rig.body->SetVelocity({0.0f, 0.0f, 8.0f});
+    rig.Steer(10.0f);
+    rig.Drive(150.0f);
+    world.Step();
+    std::array<float, 4> split{};
+    for (int i = 0; i < 4; ++i) split[i] = rig.wheels[i]->sprungMass();
+    for (int s = 0; s < 250; ++s) {
+        world.Step();
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ(rig.wheels[i]->sprungMass(), split[i]) << "step " << s << " wheel " << i;
+    }
+    ASSERT_TRUE(rig.wheels[kFrontLeft]->isGrounded());
+
+    // Both front wheels 0.3 m further forward: the rear ones carry more, balanced about the centre of mass.
+    for (Corner c : {kFrontLeft, kFrontRight}) {
+        Transform& t = rig.wheels[c]->transform();
+        t.SetLocalPosition(t.localPosition() + Vector3(0.0f, 0.0f, 0.3f));
+    }
+    world.Step();
+    float total = 0.0f, momentZ = 0.0f;
+    for (WheelCollider* w : rig.wheels) {
+        total += w->sprungMass();
+        momentZ += w->sprungMass() * (w->transform().localPosition().z - rig.body->centerOfMass().z);
+    }
+    EXPECT_NEAR(total, kMass, 0.01f);
+    EXPECT_NEAR(momentZ, 0.0f, 0.5f);
+    EXPECT_GT(rig.wheels[kRearLeft]->sprungMass(), split[kRearLeft] + 10.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, WheelColliderSplitAt, ::testing::Values(0.0f, 700.0f, 4000.0f));
+
+// What a wheel tells the world to fetch ahead of its step is noted once on its body: its own
+// data, and the body's by the first wheel of the body alone. A wheel moved onto another body
+// lists nothing of the old one, and the next wheel of the old body takes over its body's part.
+TEST_F(WheelColliderRig, WhatAWheelListsForTheWorldToFetchFollowsItToANewBody) {
+    world.Terrain(200, 101);
+    Rig a = world.MakeRigOnFlat(0.0f, {-5, 0, 0});
+    Rig b = world.MakeRigOnFlat(0.0f, {5, 0, 0});
+    auto lists = [](const WheelCollider* wheel, const void* at) {
+        return std::any_of(wheel->stepReads.begin(), wheel->stepReads.end(),
+                           [at](const PhysicsStepHook::Reads& r) { return r.at == at && r.bytes > 0; });
+    };
+    WheelCollider* moved = a.wheels[kFrontLeft];
+    world.Step(2);
+    for (const WheelCollider* w : a.wheels) {
+        EXPECT_TRUE(lists(w, w));
+        EXPECT_TRUE(lists(w, &w->transform()));
+        EXPECT_EQ(lists(w, &a.body->transform()), w == moved);
+    }
+
+    moved->transform().SetParent(&b.body->transform());
+    moved->enabled = false;
+    moved->enabled = true;
+    world.Step();
+    ASSERT_EQ(moved->attachedRigidbody(), b.body);
+    EXPECT_TRUE(lists(moved, moved));
+    EXPECT_FALSE(lists(moved, &a.body->transform()));
+    EXPECT_FALSE(lists(moved, &b.body->transform()));
+    EXPECT_TRUE(lists(a.wheels[kFrontRight], &a.body->transform()));
+    EXPECT_TRUE(lists(b.wheels[kFrontLeft], &b.body->transform()));
 }
 
 // ---------------------------------------------------------------------------------------
