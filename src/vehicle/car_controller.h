@@ -22,6 +22,7 @@
 #include "platform/core/event.h"
 #include "platform/core/ref.h"
 #include "platform/physics/rigid_body.h"
+#include "vehicle/kept_ref.h"
 #include "vehicle/player_inputs.h"
 
 class Kavo_Engine;
@@ -183,7 +184,7 @@ private:
     void MirrorDrivetrain();
     void ResetRunTimeValues();
 
-    platform::Ref<platform::RigidBody> _rigid;
+    Kavo_KeptRef<platform::RigidBody> _rigid;
     platform::Ref<Kavo_Engine> _engine;
     platform::Ref<Kavo_Clutch> _clutch;
     platform::Ref<Kavo_Gearbox> _gearbox;

@@ -22,6 +22,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "platform/physics/wheel_collider.h"
+#include "vehicle/kept_ref.h"
 #include "vehicle/vehicle_part.h"
 
 class Kavo_Axle;
@@ -141,14 +142,17 @@ private:
     void WheelAlign();
     void MakeModelPivot();
 
-    platform::Ref<platform::WheelCollider> _wheelCollider;
+    Kavo_KeptRef<platform::WheelCollider> _wheelCollider;
     // The scene registry as its Instance() last gave it: asked again only once that one is
     // gone, so a step on a terrain takes no lock to find it.
     platform::Ref<Kavo_SceneManager> registry_;
 
     // PositionInVehicle's last answer and what it was worked out from.
     platform::Vector3 positionInVehicle_{0.0f};
-    const platform::Transform* positionFrame_ = nullptr;  ///< the vehicle's transform
+    const platform::Transform* positionFrame_ = nullptr;  ///< the vehicle's transform; none: not kept
+    const platform::Transform* positionSelf_ = nullptr;   ///< this wheel's transform
+    const platform::Scene* positionScene_ = nullptr;      ///< this wheel's scene
+    bool positionRooted_ = false;                         ///< the vehicle had no parent
     std::uint64_t positionStructure_ = ~0ull;             ///< the scene's structure version
     std::uint64_t positionPoses_ = 0;                     ///< sum of the local pose versions in between
 };
