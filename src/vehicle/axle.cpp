@@ -62,6 +62,9 @@ Kavo_Axles* Kavo_Axle::AxleManager() {
     return manager;
 }
 
+Kavo_WheelCollider* Kavo_Axle::LeftWheel() const { return leftView_.get(leftWheelCollider); }
+Kavo_WheelCollider* Kavo_Axle::RightWheel() const { return rightView_.get(rightWheelCollider); }
+
 void Kavo_Axle::ReceiveOutput(float left, float right) {
     receivedMotorTorqueLeft_ = left;
     receivedMotorTorqueRight_ = right;
@@ -90,18 +93,20 @@ void Kavo_Axle::OnDisable() {
 // The four inputs are not read here: the controller writes them into the axle when the
 // vehicle input hands them over, before the frame's physics steps.
 void Kavo_Axle::Update() {
-    Kavo_WheelCollider* left = leftWheelCollider.get();
-    Kavo_WheelCollider* right = rightWheelCollider.get();
+    Kavo_WheelCollider* left = LeftWheel();
+    Kavo_WheelCollider* right = RightWheel();
     if (left && right) isGrounded = TouchesGround(left) || TouchesGround(right);
 }
 
 // --- per physics step ---------------------------------------------------------------------
 
 void Kavo_Axle::FixedUpdate() {
-    Kavo_WheelCollider* left = leftWheelCollider.get();
-    Kavo_WheelCollider* right = rightWheelCollider.get();
-    if (left) left->connectedAxle = this;
-    if (right) right->connectedAxle = this;
+    Kavo_WheelCollider* left = LeftWheel();
+    Kavo_WheelCollider* right = RightWheel();
+    // Written only when it names another axle: a Ref assignment counts its target's cell up
+    // and down.
+    if (left && left->connectedAxle.get() != this) left->connectedAxle = this;
+    if (right && right->connectedAxle.get() != this) right->connectedAxle = this;
 
     steerAngle =
         MoveTowards(steerAngle, steerInput * maxSteerAngle, Time::fixedDeltaTime * steerSpeed * kSteerRate);
@@ -140,8 +145,8 @@ void Kavo_Axle::FixedUpdate() {
 // The side whose suspension hangs further out is pulled down and the other side pushed up,
 // in proportion to the difference, at each wheel that is on the ground.
 void Kavo_Axle::AntiRollBar() {
-    Kavo_WheelCollider* left = leftWheelCollider.get();
-    Kavo_WheelCollider* right = rightWheelCollider.get();
+    Kavo_WheelCollider* left = LeftWheel();
+    Kavo_WheelCollider* right = RightWheel();
     WheelCollider* leftPhysics = EnabledPhysicsWheel(left);
     WheelCollider* rightPhysics = EnabledPhysicsWheel(right);
     if (!leftPhysics || !rightPhysics) return;

@@ -23,6 +23,14 @@
 #include "platform/core/ref.h"
 #include "platform/core/scene.h"
 
+namespace kavo_detail {
+// True when `target` may be kept: alive and not on its way out.
+template <typename T>
+bool Keepable(const T* target) {
+    return target && !target->destroyRequested() && target->gameObject().activeInHierarchy();
+}
+}  // namespace kavo_detail
+
 template <typename T>
 class Kavo_KeptRef {
 public:
@@ -41,7 +49,7 @@ private:
     T* Look() const {
         T* target = ref_.get();
         scene_ = nullptr;
-        if (target && !target->destroyRequested() && target->gameObject().activeInHierarchy()) {
+        if (kavo_detail::Keepable(target)) {
             scene_ = &target->scene();
             version_ = scene_->structureVersion();
             kept_ = target;
@@ -51,6 +59,34 @@ private:
 
     platform::Ref<T> ref_;
     mutable T* kept_ = nullptr;
+    mutable const platform::Scene* scene_ = nullptr;  ///< none while nothing is kept
+    mutable std::uint64_t version_ = 0;               ///< structure version the target was seen alive at
+};
+
+// Kavo_KeptView<T>: the same for a Ref that is not the holder's own, such as a configured field
+// that anyone may point elsewhere at any time: the kept pointer is given while the structure
+// stands still and the Ref still names it.
+template <typename T>
+class Kavo_KeptView {
+public:
+    T* get(const platform::Ref<T>& ref) const {
+        if (scene_ && ref.assigned() == kept_ && ref.assignedCell() == keptCell_ &&
+            scene_->structureVersion() == version_)
+            return kept_;
+        T* target = ref.get();
+        scene_ = nullptr;
+        if (kavo_detail::Keepable(target)) {
+            scene_ = &target->scene();
+            version_ = scene_->structureVersion();
+            kept_ = target;
+            keptCell_ = ref.assignedCell();
+        }
+        return target;
+    }
+
+private:
+    mutable T* kept_ = nullptr;
+    mutable const platform::AliveCell* keptCell_ = nullptr;
     mutable const platform::Scene* scene_ = nullptr;  ///< none while nothing is kept
     mutable std::uint64_t version_ = 0;               ///< structure version the target was seen alive at
 };

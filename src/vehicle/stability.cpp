@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/type_registry.h"
 #include "platform/math/mathf.h"
@@ -69,6 +71,11 @@ float YawDegrees(const Quaternion& q) {
     return result >= 360.0f ? 0.0f : result;
 }
 
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 }  // namespace
 
 void Kavo_Stability::OnEnableOnVehicle(Kavo_CarController& /*car*/) {
@@ -117,10 +124,10 @@ void Kavo_Stability::UpdateESP(StepView& view) {
     Kavo_Axle* front = view.Front();
     Kavo_Axle* rear = view.Rear();
     if (!car->AxleManager() || !front || !rear) return;
-    Kavo_WheelCollider* fl = front->leftWheelCollider.get();
-    Kavo_WheelCollider* fr = front->rightWheelCollider.get();
-    Kavo_WheelCollider* rl = rear->leftWheelCollider.get();
-    Kavo_WheelCollider* rr = rear->rightWheelCollider.get();
+    Kavo_WheelCollider* fl = front->LeftWheel();
+    Kavo_WheelCollider* fr = front->RightWheel();
+    Kavo_WheelCollider* rl = rear->LeftWheel();
+    Kavo_WheelCollider* rr = rear->RightWheel();
     if (!fl || !fr || !rl || !rr) return;  // an axle short of a wheel cannot be balanced
 
     const float F = fl->wheelSlipAmountSideways + fr->wheelSlipAmountSideways;
@@ -185,7 +192,7 @@ void Kavo_Stability::UpdateTCS() {
         // an axle destroyed since is still listed here, and reads as empty.
         Kavo_Axle* axle = listed.get();
         if (!axle) continue;
-        for (Kavo_WheelCollider* wheel : {axle->leftWheelCollider.get(), axle->rightWheelCollider.get()}) {
+        for (Kavo_WheelCollider* wheel : {axle->LeftWheel(), axle->RightWheel()}) {
             if (!wheel) continue;
             const float slip = wheel->wheelSlipAmountForward;
             const bool spinning = (car->direction == 1 && slip >= engageTCSThreshold) ||
@@ -206,7 +213,7 @@ void Kavo_Stability::UpdateABS() {
     for (const Ref<Kavo_Axle>& listed : car->brakedAxles) {
         Kavo_Axle* axle = listed.get();  // empty when destroyed since the last frame
         if (!axle) continue;
-        for (Kavo_WheelCollider* wheel : {axle->leftWheelCollider.get(), axle->rightWheelCollider.get()}) {
+        for (Kavo_WheelCollider* wheel : {axle->LeftWheel(), axle->RightWheel()}) {
             if (!wheel) continue;
             // Any pedal counts in full: scaling the slip by the pedal let a lightly loaded
             // wheel lock under part braking (at 0.6 pedal only past a slip of 0.5), which spun
@@ -301,7 +308,7 @@ void Kavo_Stability::TurnHelper(StepView& view) {
     velocityDirection->SetLocalRotation(glm::normalize(current * (1.0f - blend) + travel * blend));
 
     Kavo_Axle* front = view.Front();
-    steeringDirection->SetLocalRotation(AngleAxis(front ? front->steerAngle : 0.0f, kVectorUp));
+    TurnSteeringMarker(front ? front->steerAngle : 0.0f);
 
     const Quaternion s = steeringDirection->localRotation();
     const Quaternion t = velocityDirection->localRotation();
@@ -310,6 +317,23 @@ void Kavo_Stability::TurnHelper(StepView& view) {
     if (!(s.y > t.y)) a = -a;
     body->AddRelativeTorque({0.0f, turnHelperStrength * a * std::clamp(lv.z, -10.0f, 10.0f) / 5000.0f, 0.0f},
                             ForceMode::VelocityChange);
+}
+
+// Setting the same steer angle again gives the marker the same rotation to the last bit, so the
+// marker is turned only when the angle moved, or when anything else may have changed the
+// marker since (the scene's structure, or its own rotation).
+void Kavo_Stability::TurnSteeringMarker(float steer) {
+    Transform* marker = steeringDirection.get();
+    const std::uint64_t structure = scene().structureVersion();
+    const Quaternion held = marker->localRotation();
+    if (marker == markedMarker_ && structure == markedStructure_ && SameBits(steer, markedSteer_) &&
+        SameBits(held, markedRotation_))
+        return;
+    marker->SetLocalRotation(AngleAxis(steer, kVectorUp));
+    markedMarker_ = marker;
+    markedStructure_ = structure;
+    markedSteer_ = steer;
+    markedRotation_ = marker->localRotation();
 }
 
 KAVO_REGISTER_COMPONENT(Kavo_Stability) {

@@ -1,6 +1,6 @@
-// Kavo_KeptRef: read as a plain pointer while the scene's structure stands still, and asked
-// again through its Ref whenever the target may be gone: destroyed (alone or with its object),
-// reassigned, or read from inside its own destruction.
+// Kavo_KeptRef and Kavo_KeptView: read as a plain pointer while the scene's structure stands
+// still, and asked again through the Ref whenever the target may be gone or another: destroyed
+// (alone or with its object), reassigned, or read from inside its own destruction.
 
 #include <gtest/gtest.h>
 
@@ -93,6 +93,27 @@ TEST_F(KeptRefTest, ATargetReadDuringItsOwnDestructionIsNotKept) {
         EXPECT_EQ(found, 2) << "both hooks still find the target";
         EXPECT_EQ(link.get(), nullptr) << wholeObject;
     }
+}
+
+// A view of a Ref it does not own follows the Ref wherever it is pointed, at once.
+TEST_F(KeptRefTest, AViewFollowsItsRefWhenPointedElsewhereOrWhenTheTargetGoes) {
+    SceneObject* o = scene.CreateObject("targets");
+    Target* first = o->AddComponent<Target>();
+    Target* second = o->AddComponent<Target>();
+    Ref<Target> field = first;
+    Kavo_KeptView<Target> view;
+    EXPECT_EQ(view.get(field), first);
+    Frame();
+    EXPECT_EQ(view.get(field), first);
+    field = second;
+    EXPECT_EQ(view.get(field), second);
+    field = nullptr;
+    EXPECT_EQ(view.get(field), nullptr);
+    field = first;
+    EXPECT_EQ(view.get(field), first);
+    scene.Destroy(*first);
+    Frame();
+    EXPECT_EQ(view.get(field), nullptr);
 }
 
 TEST_F(KeptRefTest, AnInactiveTargetIsReadThroughItsRef) {
