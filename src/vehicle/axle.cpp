@@ -62,9 +62,6 @@ Kavo_Axles* Kavo_Axle::AxleManager() {
     return manager;
 }
 
-Kavo_WheelCollider* Kavo_Axle::LeftWheel() const { return leftView_.get(leftWheelCollider); }
-Kavo_WheelCollider* Kavo_Axle::RightWheel() const { return rightView_.get(rightWheelCollider); }
-
 void Kavo_Axle::ReceiveOutput(float left, float right) {
     receivedMotorTorqueLeft_ = left;
     receivedMotorTorqueRight_ = right;
@@ -93,16 +90,16 @@ void Kavo_Axle::OnDisable() {
 // The four inputs are not read here: the controller writes them into the axle when the
 // vehicle input hands them over, before the frame's physics steps.
 void Kavo_Axle::Update() {
-    Kavo_WheelCollider* left = LeftWheel();
-    Kavo_WheelCollider* right = RightWheel();
+    Kavo_WheelCollider* left = leftWheelCollider.get();
+    Kavo_WheelCollider* right = rightWheelCollider.get();
     if (left && right) isGrounded = TouchesGround(left) || TouchesGround(right);
 }
 
 // --- per physics step ---------------------------------------------------------------------
 
 void Kavo_Axle::FixedUpdate() {
-    Kavo_WheelCollider* left = LeftWheel();
-    Kavo_WheelCollider* right = RightWheel();
+    Kavo_WheelCollider* left = leftWheelCollider.get();
+    Kavo_WheelCollider* right = rightWheelCollider.get();
     // Written only when it names another axle: a Ref assignment counts its target's cell up
     // and down.
     if (left && left->connectedAxle.get() != this) left->connectedAxle = this;
@@ -145,8 +142,8 @@ void Kavo_Axle::FixedUpdate() {
 // The side whose suspension hangs further out is pulled down and the other side pushed up,
 // in proportion to the difference, at each wheel that is on the ground.
 void Kavo_Axle::AntiRollBar() {
-    Kavo_WheelCollider* left = LeftWheel();
-    Kavo_WheelCollider* right = RightWheel();
+    Kavo_WheelCollider* left = leftWheelCollider.get();
+    Kavo_WheelCollider* right = rightWheelCollider.get();
     WheelCollider* leftPhysics = EnabledPhysicsWheel(left);
     WheelCollider* rightPhysics = EnabledPhysicsWheel(right);
     if (!leftPhysics || !rightPhysics) return;

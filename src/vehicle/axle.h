@@ -12,7 +12,6 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
-#include "vehicle/kept_ref.h"
 #include "vehicle/vehicle_part.h"
 
 class Kavo_Axles;
@@ -53,11 +52,6 @@ public:
     float producedBrakeTorqueNM = 0.0f;            ///< brake torque of the whole axle this step (N·m)
     float producedHandbrakeTorqueNM = 0.0f;        ///< handbrake torque of the whole axle this step (N·m)
 
-    // leftWheelCollider and rightWheelCollider as the physics step reads them: the same
-    // wheels, kept while the scene's structure stands still and the fields name them.
-    Kavo_WheelCollider* LeftWheel() const;
-    Kavo_WheelCollider* RightWheel() const;
-
     // The differential's torques for the left and the right wheel (N·m); they are handed on,
     // times powerMultiplier, every physics step until the next call.
     void ReceiveOutput(float left, float right);
@@ -75,7 +69,6 @@ private:
     void AntiRollBar();
 
     platform::Ref<Kavo_Axles> _axleManager;
-    Kavo_KeptView<Kavo_WheelCollider> leftView_, rightView_;
     // What the differential last wrote, before powerMultiplier.
     float receivedMotorTorqueLeft_ = 0.0f;   // N·m
     float receivedMotorTorqueRight_ = 0.0f;  // N·m

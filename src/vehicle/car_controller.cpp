@@ -114,7 +114,7 @@ Kavo_Axle* Kavo_CarController::EndAxle(float sign) {
     Kavo_Axle* found = nullptr;
     float best = -kInfinity;
     for (Kavo_Axle* axle : axles) {
-        Kavo_WheelCollider* left = axle->LeftWheel();
+        Kavo_WheelCollider* left = axle->leftWheelCollider.get();
         if (!left) continue;
         const float along = sign * left->PositionInVehicle().z;
         if (along >= best) {
@@ -134,7 +134,7 @@ void Kavo_CarController::EndAxles(Kavo_Axle*& front, Kavo_Axle*& rear) {
     if (axles && axles->size() >= 2) {
         float ahead = -kInfinity, behind = -kInfinity;
         for (Kavo_Axle* axle : *axles) {
-            Kavo_WheelCollider* left = axle->LeftWheel();
+            Kavo_WheelCollider* left = axle->leftWheelCollider.get();
             if (!left) continue;
             const float z = left->PositionInVehicle().z;
             if (1.0f * z >= ahead) {
@@ -362,8 +362,8 @@ void Kavo_CarController::MirrorDrivetrain() {
     };
     for (const Ref<Kavo_Axle>& axle : poweredAxles) {
         if (const Kavo_Axle* a = axle.get()) {
-            add(a->LeftWheel());
-            add(a->RightWheel());
+            add(a->leftWheelCollider.get());
+            add(a->rightWheelCollider.get());
         }
     }
     const float count = Clamp(2.0f * static_cast<float>(poweredAxles.size()), kMinWheelCount, kMaxWheelCount);

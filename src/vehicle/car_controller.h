@@ -22,7 +22,6 @@
 #include "platform/core/event.h"
 #include "platform/core/ref.h"
 #include "platform/physics/rigid_body.h"
-#include "vehicle/kept_ref.h"
 #include "vehicle/player_inputs.h"
 
 class Kavo_Engine;
@@ -184,7 +183,7 @@ private:
     void MirrorDrivetrain();
     void ResetRunTimeValues();
 
-    Kavo_KeptRef<platform::RigidBody> _rigid;
+    platform::Ref<platform::RigidBody> _rigid;
     platform::Ref<Kavo_Engine> _engine;
     platform::Ref<Kavo_Clutch> _clutch;
     platform::Ref<Kavo_Gearbox> _gearbox;

@@ -30,8 +30,6 @@ float WheelRPM(Kavo_WheelCollider* wheel, float keep) {
 
 }  // namespace
 
-Kavo_Axle* Kavo_Differential::ConnectedAxle() const { return axleView_.get(connectedAxle); }
-
 void Kavo_Differential::ReceiveOutput(const Kavo_Output& output) {
     if (overrideDifferential) return;
     receivedTorqueAsNM = output.NM;
@@ -41,7 +39,7 @@ void Kavo_Differential::OverrideDifferential(float targetOutputLeft, float targe
     outputLeft = targetOutputLeft;
     outputRight = targetOutputRight;
     producedTorqueAsNM = outputLeft + outputRight;
-    if (Kavo_Axle* axle = ConnectedAxle()) {
+    if (Kavo_Axle* axle = connectedAxle.get()) {
         axle->isPower = true;
         axle->ReceiveOutput(outputLeft, outputRight);
     }
@@ -57,7 +55,7 @@ void Kavo_Differential::OnEnableOnVehicle(Kavo_CarController& /*car*/) {
 
 void Kavo_Differential::FixedUpdate() {
     if (overrideDifferential) return;
-    Kavo_Axle* axle = ConnectedAxle();
+    Kavo_Axle* axle = connectedAxle.get();
     if (!axle) return;
 
     ReadWheelRates();
@@ -72,9 +70,9 @@ void Kavo_Differential::FixedUpdate() {
 }
 
 void Kavo_Differential::ReadWheelRates() {
-    const Kavo_Axle& axle = *ConnectedAxle();
-    leftWheelRPM = WheelRPM(axle.LeftWheel(), leftWheelRPM);
-    rightWheelRPM = WheelRPM(axle.RightWheel(), rightWheelRPM);
+    const Kavo_Axle& axle = *connectedAxle.get();
+    leftWheelRPM = WheelRPM(axle.leftWheelCollider.get(), leftWheelRPM);
+    rightWheelRPM = WheelRPM(axle.rightWheelCollider.get(), rightWheelRPM);
     const float sum = leftWheelRPM + rightWheelRPM;
     const float difference = leftWheelRPM - rightWheelRPM;
     wheelSlipRatio = sum == 0.0f ? 0.0f : Clamp01(std::abs(difference) / sum);

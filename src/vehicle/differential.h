@@ -9,7 +9,6 @@
 // the axle's motor torques each physics step.
 
 #include "platform/core/ref.h"
-#include "vehicle/kept_ref.h"
 #include "vehicle/output.h"
 #include "vehicle/settings.h"
 #include "vehicle/vehicle_part.h"
@@ -44,10 +43,6 @@ public:
     void FixedUpdate() override;
 
 private:
-    // connectedAxle, kept while the scene's structure stands still and the field names it.
-    Kavo_Axle* ConnectedAxle() const;
     void ReadWheelRates();
     void SplitShares(float difference);
-
-    Kavo_KeptView<Kavo_Axle> axleView_;
 };

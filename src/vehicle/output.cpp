@@ -3,9 +3,8 @@
 #include "platform/core/type_registry.h"
 
 void Kavo_Event_Output::Invoke(const Kavo_Output& output) const {
-    if (receiverViews_.size() != persistentReceivers.size()) receiverViews_.resize(persistentReceivers.size());
-    for (std::size_t i = 0; i < persistentReceivers.size(); ++i) {
-        if (Kavo_OutputReceiver* r = receiverViews_[i].get(persistentReceivers[i])) r->ReceiveOutput(output);
+    for (const auto& receiver : persistentReceivers) {
+        if (Kavo_OutputReceiver* r = receiver.get()) r->ReceiveOutput(output);
     }
     for (const auto& listener : listeners_) listener(output);
 }

@@ -12,7 +12,6 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
-#include "vehicle/kept_ref.h"
 
 struct Kavo_Output {
     float NM = 0.0f;  ///< torque handed on (N·m)
@@ -39,6 +38,4 @@ public:
 
 private:
     std::vector<std::function<void(const Kavo_Output&)>> listeners_;
-    // The receivers as each send reads them, one per configured receiver (kept_ref.h).
-    mutable std::vector<Kavo_KeptView<Kavo_OutputReceiver>> receiverViews_;
 };

@@ -124,10 +124,10 @@ void Kavo_Stability::UpdateESP(StepView& view) {
     Kavo_Axle* front = view.Front();
     Kavo_Axle* rear = view.Rear();
     if (!car->AxleManager() || !front || !rear) return;
-    Kavo_WheelCollider* fl = front->LeftWheel();
-    Kavo_WheelCollider* fr = front->RightWheel();
-    Kavo_WheelCollider* rl = rear->LeftWheel();
-    Kavo_WheelCollider* rr = rear->RightWheel();
+    Kavo_WheelCollider* fl = front->leftWheelCollider.get();
+    Kavo_WheelCollider* fr = front->rightWheelCollider.get();
+    Kavo_WheelCollider* rl = rear->leftWheelCollider.get();
+    Kavo_WheelCollider* rr = rear->rightWheelCollider.get();
     if (!fl || !fr || !rl || !rr) return;  // an axle short of a wheel cannot be balanced
 
     const float F = fl->wheelSlipAmountSideways + fr->wheelSlipAmountSideways;
@@ -192,7 +192,7 @@ void Kavo_Stability::UpdateTCS() {
         // an axle destroyed since is still listed here, and reads as empty.
         Kavo_Axle* axle = listed.get();
         if (!axle) continue;
-        for (Kavo_WheelCollider* wheel : {axle->LeftWheel(), axle->RightWheel()}) {
+        for (Kavo_WheelCollider* wheel : {axle->leftWheelCollider.get(), axle->rightWheelCollider.get()}) {
             if (!wheel) continue;
             const float slip = wheel->wheelSlipAmountForward;
             const bool spinning = (car->direction == 1 && slip >= engageTCSThreshold) ||
@@ -213,7 +213,7 @@ void Kavo_Stability::UpdateABS() {
     for (const Ref<Kavo_Axle>& listed : car->brakedAxles) {
         Kavo_Axle* axle = listed.get();  // empty when destroyed since the last frame
         if (!axle) continue;
-        for (Kavo_WheelCollider* wheel : {axle->LeftWheel(), axle->RightWheel()}) {
+        for (Kavo_WheelCollider* wheel : {axle->leftWheelCollider.get(), axle->rightWheelCollider.get()}) {
             if (!wheel) continue;
             // Any pedal counts in full: scaling the slip by the pedal let a lightly loaded
             // wheel lock under part braking (at 0.6 pedal only past a slip of 0.5), which spun

@@ -2,8 +2,7 @@
 // Kavo_VehiclePart<Self, Base>: what every component that lives under a vehicle shares.
 //
 // The part belongs to the nearest Kavo_CarController among its object's ancestors (inactive
-// ones included), looked up on first use and cached (kept_ref.h: read without its alive
-// test while the scene's structure stands still). When it is enabled:
+// ones included), looked up on first use and cached. When it is enabled:
 //   - without a controller it logs one warning naming its type and its object and disables
 //     itself;
 //   - with one it writes itself into the controller's slot for its type (when the controller
@@ -14,7 +13,6 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "vehicle/car_controller.h"
-#include "vehicle/kept_ref.h"
 
 // The one line a part without a vehicle logs.
 void Kavo_WarnPartWithoutVehicle(const platform::Component& part);
@@ -46,5 +44,5 @@ protected:
     virtual void OnEnableOnVehicle(Kavo_CarController& /*car*/) {}
 
 private:
-    Kavo_KeptRef<Kavo_CarController> _carController;
+    platform::Ref<Kavo_CarController> _carController;
 };

@@ -77,9 +77,8 @@ platform::WheelCollider* Kavo_WheelCollider::WheelCollider() {
 // The wheel drives a physics wheel on its own object; one is added when it has none.
 platform::WheelCollider& Kavo_WheelCollider::RequirePhysicsWheel() {
     if (platform::WheelCollider* physics = WheelCollider()) return *physics;
-    platform::WheelCollider* added = gameObject().AddComponent<platform::WheelCollider>();
-    _wheelCollider = added;
-    return *added;
+    _wheelCollider = gameObject().AddComponent<platform::WheelCollider>();
+    return *_wheelCollider.get();
 }
 
 // The vehicle's own pose and scale cancel out of the answer, so it changes only when a local

@@ -22,9 +22,11 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "platform/physics/wheel_collider.h"
-#include "vehicle/kept_ref.h"
 #include "vehicle/vehicle_part.h"
 
+namespace platform {
+class Scene;
+}
 class Kavo_Axle;
 struct GroundMaterialFrictions;
 class Kavo_GroundMaterials;
@@ -142,7 +144,7 @@ private:
     void WheelAlign();
     void MakeModelPivot();
 
-    Kavo_KeptRef<platform::WheelCollider> _wheelCollider;
+    platform::Ref<platform::WheelCollider> _wheelCollider;
     // The scene registry as its Instance() last gave it: asked again only once that one is
     // gone, so a step on a terrain takes no lock to find it.
     platform::Ref<Kavo_SceneManager> registry_;

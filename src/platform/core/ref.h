@@ -34,11 +34,6 @@ public:
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
-    // The target as last set and its alive cell, without asking whether it is still alive:
-    // for telling whether the Ref was pointed elsewhere since a pointer known to be alive was
-    // taken from it (the cell tells a live target from a dead one once at the same address).
-    T* assigned() const { return target_; }
-    const AliveCell* assignedCell() const { return cell_.get(); }
     operator T*() const { return get(); }
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
