@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "platform/core/log.h"
-#include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/type_registry.h"
 #include "platform/math/mathf.h"
@@ -319,19 +318,13 @@ void Kavo_Stability::TurnHelper(StepView& view) {
                             ForceMode::VelocityChange);
 }
 
-// Setting the same steer angle again gives the marker the same rotation to the last bit, so the
-// marker is turned only when the angle moved, or when anything else may have changed the
-// marker since (the scene's structure, or its own rotation).
+// Setting the same steer angle again gives the marker the same rotation to the last bit, so a
+// marker that holds exactly the rotation the angle gives is left as it is; one turned by
+// anything else, or a new marker, is set.
 void Kavo_Stability::TurnSteeringMarker(float steer) {
     Transform* marker = steeringDirection.get();
-    const std::uint64_t structure = scene().structureVersion();
-    const Quaternion held = marker->localRotation();
-    if (marker == markedMarker_ && structure == markedStructure_ && SameBits(steer, markedSteer_) &&
-        SameBits(held, markedRotation_))
-        return;
+    if (SameBits(steer, markedSteer_) && SameBits(marker->localRotation(), markedRotation_)) return;
     marker->SetLocalRotation(AngleAxis(steer, kVectorUp));
-    markedMarker_ = marker;
-    markedStructure_ = structure;
     markedSteer_ = steer;
     markedRotation_ = marker->localRotation();
 }

@@ -4,8 +4,6 @@
 // wheels. The four helpers act on the body or the front axle. Everything runs in the physics
 // step, each part only while its switch is on.
 
-#include <cstdint>
-
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "vehicle/vehicle_part.h"
@@ -78,9 +76,7 @@ private:
     void TurnHelper(StepView& view);
     // The turn helper's steering marker onto the steer angle (degrees).
     void TurnSteeringMarker(float steer);
-    // What the steering marker was last turned to, and when.
-    const platform::Transform* markedMarker_ = nullptr;
-    std::uint64_t markedStructure_ = 0;
+    // The steer angle the steering marker was last turned to and the rotation that gave it.
     float markedSteer_ = 0.0f;                                      ///< degrees
     platform::Quaternion markedRotation_{1.0f, 0.0f, 0.0f, 0.0f};  ///< its local rotation then
 };
