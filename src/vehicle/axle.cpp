@@ -100,8 +100,10 @@ void Kavo_Axle::Update() {
 void Kavo_Axle::FixedUpdate() {
     Kavo_WheelCollider* left = leftWheelCollider.get();
     Kavo_WheelCollider* right = rightWheelCollider.get();
-    if (left) left->connectedAxle = this;
-    if (right) right->connectedAxle = this;
+    // Written only when it names another axle: a Ref assignment counts its target's cell up
+    // and down.
+    if (left && left->connectedAxle.get() != this) left->connectedAxle = this;
+    if (right && right->connectedAxle.get() != this) right->connectedAxle = this;
 
     steerAngle =
         MoveTowards(steerAngle, steerInput * maxSteerAngle, Time::fixedDeltaTime * steerSpeed * kSteerRate);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -67,6 +68,11 @@ float YawDegrees(const Quaternion& q) {
     if (degrees < 0.0) degrees += 360.0;
     const float result = static_cast<float>(degrees) + 0.0f;
     return result >= 360.0f ? 0.0f : result;
+}
+
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 }  // namespace
@@ -301,7 +307,7 @@ void Kavo_Stability::TurnHelper(StepView& view) {
     velocityDirection->SetLocalRotation(glm::normalize(current * (1.0f - blend) + travel * blend));
 
     Kavo_Axle* front = view.Front();
-    steeringDirection->SetLocalRotation(AngleAxis(front ? front->steerAngle : 0.0f, kVectorUp));
+    TurnSteeringMarker(front ? front->steerAngle : 0.0f);
 
     const Quaternion s = steeringDirection->localRotation();
     const Quaternion t = velocityDirection->localRotation();
@@ -310,6 +316,17 @@ void Kavo_Stability::TurnHelper(StepView& view) {
     if (!(s.y > t.y)) a = -a;
     body->AddRelativeTorque({0.0f, turnHelperStrength * a * std::clamp(lv.z, -10.0f, 10.0f) / 5000.0f, 0.0f},
                             ForceMode::VelocityChange);
+}
+
+// Setting the same steer angle again gives the marker the same rotation to the last bit, so a
+// marker that holds exactly the rotation the angle gives is left as it is; one turned by
+// anything else, or a new marker, is set.
+void Kavo_Stability::TurnSteeringMarker(float steer) {
+    Transform* marker = steeringDirection.get();
+    if (SameBits(steer, markedSteer_) && SameBits(marker->localRotation(), markedRotation_)) return;
+    marker->SetLocalRotation(AngleAxis(steer, kVectorUp));
+    markedSteer_ = steer;
+    markedRotation_ = marker->localRotation();
 }
 
 KAVO_REGISTER_COMPONENT(Kavo_Stability) {

@@ -74,4 +74,9 @@ private:
     void SteerHelper(StepView& view);
     void TractionHelper(StepView& view);
     void TurnHelper(StepView& view);
+    // The turn helper's steering marker onto the steer angle (degrees).
+    void TurnSteeringMarker(float steer);
+    // The steer angle the steering marker was last turned to and the rotation that gave it.
+    float markedSteer_ = 0.0f;                                      ///< degrees
+    platform::Quaternion markedRotation_{1.0f, 0.0f, 0.0f, 0.0f};  ///< its local rotation then
 };

@@ -51,6 +51,15 @@ constexpr float kDefaultDamper = 2500.0f;               // N·s/m
 constexpr float kDefaultForwardExtremumSlip = 0.4f;
 constexpr float kDefaultSidewaysExtremumSlip = 0.35f;
 
+// No object above `frame` has a non-uniform scale.
+bool UniformScaleAbove(const Transform& frame) {
+    for (const Transform* above = frame.parent(); above; above = above->parent()) {
+        const Vector3 s = above->localScale();
+        if (!(s.x == s.y && s.y == s.z)) return false;
+    }
+    return true;
+}
+
 // The sideways kick is random; one fixed seed keeps headless runs repeatable.
 float UniformMinusOneToOne() {
     static std::mt19937 engine(0x6b61766fu);
@@ -76,7 +85,18 @@ platform::WheelCollider& Kavo_WheelCollider::RequirePhysicsWheel() {
 // pose from this wheel up to the vehicle does (or the hierarchy does), and is kept until then.
 // That holds while the vehicle's world frame is a rotation, a move and its own scale, i.e. no
 // object above it has a non-uniform scale; otherwise it is worked out on every call.
+//
+// While the scene's structure stands still the vehicle, this wheel's transform and every parent
+// in between are the ones the answer was worked out with (nothing was destroyed or re-parented),
+// so the check reads only the local pose versions on the way up; a vehicle that was a root then
+// still has nothing above it whose scale could count.
 Vector3 Kavo_WheelCollider::PositionInVehicle() {
+    if (positionFrame_ && positionScene_->structureVersion() == positionStructure_) {
+        std::uint64_t poses = 0;
+        for (const Transform* t = positionSelf_; t != positionFrame_; t = t->parent()) poses += t->localPoseVersion();
+        if (poses == positionPoses_ && (positionRooted_ || UniformScaleAbove(*positionFrame_)))
+            return positionInVehicle_;
+    }
     Kavo_CarController* car = CarController();
     if (!car) return transform().localPosition();
     const Transform* frame = &car->transform();
@@ -84,15 +104,14 @@ Vector3 Kavo_WheelCollider::PositionInVehicle() {
     std::uint64_t poses = 0;
     const Transform* t = &transform();
     for (; t && t != frame; t = t->parent()) poses += t->localPoseVersion();
-    bool keepable = t == frame;
-    for (const Transform* above = frame->parent(); keepable && above; above = above->parent()) {
-        const Vector3 s = above->localScale();
-        keepable = s.x == s.y && s.y == s.z;
-    }
+    const bool keepable = t == frame && UniformScaleAbove(*frame);
     if (keepable && frame == positionFrame_ && structure == positionStructure_ && poses == positionPoses_)
         return positionInVehicle_;
     positionInVehicle_ = frame->InverseTransformPoint(transform().position());
     positionFrame_ = keepable ? frame : nullptr;
+    positionScene_ = &scene();
+    positionSelf_ = &transform();
+    positionRooted_ = frame->parent() == nullptr;
     positionStructure_ = structure;
     positionPoses_ = poses;
     return positionInVehicle_;

@@ -24,6 +24,9 @@
 #include "platform/physics/wheel_collider.h"
 #include "vehicle/vehicle_part.h"
 
+namespace platform {
+class Scene;
+}
 class Kavo_Axle;
 struct GroundMaterialFrictions;
 class Kavo_GroundMaterials;
@@ -148,7 +151,10 @@ private:
 
     // PositionInVehicle's last answer and what it was worked out from.
     platform::Vector3 positionInVehicle_{0.0f};
-    const platform::Transform* positionFrame_ = nullptr;  ///< the vehicle's transform
+    const platform::Transform* positionFrame_ = nullptr;  ///< the vehicle's transform; none: not kept
+    const platform::Transform* positionSelf_ = nullptr;   ///< this wheel's transform
+    const platform::Scene* positionScene_ = nullptr;      ///< this wheel's scene
+    bool positionRooted_ = false;                         ///< the vehicle had no parent
     std::uint64_t positionStructure_ = ~0ull;             ///< the scene's structure version
     std::uint64_t positionPoses_ = 0;                     ///< sum of the local pose versions in between
 };

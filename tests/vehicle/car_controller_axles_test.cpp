@@ -310,6 +310,36 @@ TEST_F(ControllerAxles, FrontAndRearFollowWheelsMovedWithinTheVehicleNotTheVehic
     }
 }
 
+// A parent above the vehicle whose scale turns uneven moves nothing in the hierarchy, yet from
+// then on the vehicle's frame shears as it turns and the kept place has to be given up.
+TEST_F(ControllerAxles, APlaceKeptUnderAnEvenParentFollowsOnceTheParentStretches) {
+    Vehicle();
+    Axle(1.3f);
+    Axle(-1.4f);
+    SceneObject* holder = scene.CreateObject("holder");
+    holder->transform().SetLocalScale({2, 2, 2});
+    root->transform().SetParent(&holder->transform(), false);
+    Start();
+    Kavo_WheelCollider* wheel = axles[0]->leftWheelCollider.get();
+    auto fresh = [&] { return car->transform().InverseTransformPoint(wheel->transform().position()); };
+    auto turn = [&](float yaw) {
+        root->transform().SetLocalRotation(AngleAxis(30.0f, kVectorForward) * AngleAxis(yaw, kVectorUp));
+    };
+    turn(10.0f);
+    const Vector3 kept = wheel->PositionInVehicle();
+    EXPECT_NEAR(kept.z, 1.3f, 1e-4f);
+    EXPECT_NEAR(kept.x, -0.8f, 1e-4f);
+
+    const std::uint64_t structure = scene.structureVersion();
+    holder->transform().SetLocalScale({1, 3, 1});
+    for (float yaw : {10.0f, 50.0f}) {
+        turn(yaw);
+        EXPECT_EQ(wheel->PositionInVehicle(), fresh()) << yaw;
+    }
+    EXPECT_NE(wheel->PositionInVehicle(), kept);
+    EXPECT_EQ(scene.structureVersion(), structure);
+}
+
 TEST_F(ControllerAxles, OneAxleHasNoFrontOrRearAndTheMirrorKeepsItsSteerAngle) {
     Vehicle();
     Kavo_Axle* only = Axle(1.3f);

@@ -325,3 +325,24 @@ TEST_F(OverturnTest, TiltedOrMovingCarsAreLeftAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The turn helper's steering marker shows the front axle's steer angle: turned again when the
+// angle moves, and set back when something else turned it while the angle held.
+TEST_F(StabilityTest, TurnHelperSteeringMarkerFollowsTheFrontSteerAngle) {
+    front->isGrounded = true;
+    stability->TurnHelper();  // the first grounded step makes the markers
+    ASSERT_TRUE(stability->steeringDirection);
+    auto turnTo = [&](float degrees) {
+        front->steerAngle = degrees;
+        stability->TurnHelper();
+        EXPECT_EQ(stability->steeringDirection->localRotation(), glm::normalize(AngleAxis(degrees, kVectorUp)))
+            << degrees;
+    };
+    for (float degrees : {12.0f, 12.0f, -7.5f, -7.5f, 0.0f, 20.0f}) turnTo(degrees);
+    stability->steeringDirection->SetLocalRotation(AngleAxis(90.0f, kVectorUp));
+    turnTo(20.0f);
+}
+
+}  // namespace
