@@ -79,6 +79,46 @@ TEST_F(LampRig, TheManagerTakesTheControllersSlotAndListsEachLampOnce) {
     EXPECT_EQ(lights->lights.size(), 1u) << "a destroyed lamp leaves the list";
 }
 
+// Each lamp keeps its place in the manager's list and the manager it found: it looks again
+// when an earlier lamp leaves the list, when the list is emptied, and when another manager
+// takes the car's slot; a car whose manager is gone leaves its lamps as they were.
+TEST_F(LampRig, ALampLooksForItsPlaceAndItsManagerAgainOnceEitherChanges) {
+    Kavo_Light* first = AddLamp(LightRole::Taillight);
+    Kavo_Light* second = AddLamp(LightRole::Taillight);
+    Kavo_Light* third = AddLamp(LightRole::Taillight);
+    Frame();
+    ASSERT_EQ(lights->lights.size(), 3u);
+    scene.Destroy(first->gameObject());
+    Frame();
+    lights->lowBeamHeadlights = true;
+    Frame();
+    ASSERT_EQ(lights->lights.size(), 2u);
+    EXPECT_EQ(lights->lights[0].get(), second);
+    EXPECT_EQ(lights->lights[1].get(), third);
+    EXPECT_EQ(third->lightSource->intensity, 1.0f) << "moved up the list, it still follows the switch";
+
+    lights->lights.clear();
+    Frame();
+    ASSERT_EQ(lights->lights.size(), 2u) << "an emptied list is filled again, each lamp once";
+    EXPECT_EQ(lights->lights[0].get(), second);
+
+    auto* other = scene.CreateObject("Other lights", &root->transform())->AddComponent<Kavo_Lights>();
+    ASSERT_EQ(car->Lights(), other);
+    Frame();
+    EXPECT_EQ(other->lights.size(), 2u) << "the new manager lists the lamps";
+    EXPECT_EQ(third->lightSource->intensity, 0.0f) << "its low beams are off";
+    other->lowBeamHeadlights = true;
+    lights->lowBeamHeadlights = false;
+    Frame();
+    EXPECT_EQ(second->lightSource->intensity, 1.0f) << "the old manager's switches no longer count";
+
+    scene.Destroy(other->gameObject());
+    Frame();
+    Frame();
+    EXPECT_EQ(car->Lights(), nullptr) << "past the look-up window an emptied slot stays empty";
+    EXPECT_EQ(second->lightSource->intensity, 1.0f);
+}
+
 TEST_F(LampRig, IndicatorsBlinkHalfASecondOnHalfOffAndStartLitAgainAfterASwitchOff) {
     Kavo_Light* left = AddLamp(LightRole::IndicatorLeftLight);
     Kavo_Light* right = AddLamp(LightRole::IndicatorRightLight);
