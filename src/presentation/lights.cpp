@@ -154,42 +154,13 @@ void Kavo_Light::Update() {
     if (listedAt_ >= manager->lights.size() || manager->lights[listedAt_].get() != this)
         listedAt_ = manager->RegisterLight(this, listedAt_);
     const float target = broken ? 0.0f : TargetIntensity(*manager);
-    // A lamp at its target stays there (the fade adds nothing), so while its light and lens
-    // still hold what it wrote, from the same settings, it writes nothing.
-    if (target == current_ && settled_ && Settled()) {
-        UpdateFlare();
-        return;
-    }
     current_ += (target - current_) * Clamp01(Time::deltaTime * smoothness * 100.0f);
     if (platform::Light* source = lightSource.get()) {
         source->intensity = current_;
         source->renderMode = lightRendererMode;
     }
     Glow();
-    settled_ = target == current_;
-    if (settled_) NoteWritten();
     UpdateFlare();
-}
-
-// The light is written by its lamp alone, so the same light (told without reading it) still
-// holds what was written. A lens's material may be swapped (a car dressed again), so the
-// lens is read for it.
-bool Kavo_Light::Settled() const {
-    if (!lightSource.SameTarget(writtenSource_) || lightRendererMode != writtenMode_) return false;
-    if (emissiveMaterialIndex != writtenMaterialIndex_ || emissiveColor != writtenColor_) return false;
-    if (!emissiveRenderer.SameTarget(writtenLens_)) return false;
-    const platform::MeshRenderer* lens = emissiveRenderer.get();
-    return (lens ? lens->material.get() : nullptr) == writtenMaterial_;
-}
-
-void Kavo_Light::NoteWritten() {
-    writtenMode_ = lightRendererMode;
-    writtenMaterialIndex_ = emissiveMaterialIndex;
-    writtenColor_ = emissiveColor;
-    writtenSource_ = lightSource;
-    writtenLens_ = emissiveRenderer;
-    const platform::MeshRenderer* lens = emissiveRenderer.get();
-    writtenMaterial_ = lens ? lens->material.get() : nullptr;
 }
 
 void Kavo_Light::Glow() {

@@ -93,21 +93,9 @@ private:
     Kavo_Lights* Manager();
     void Glow();
     void UpdateFlare();
-    // Whether the light and the lens hold what the last frame wrote, from the same settings.
-    bool Settled() const;
-    void NoteWritten();
 
     platform::Ref<Kavo_CarController> _carController;
     platform::Ref<Kavo_Lights> manager_;  ///< the car's light part as found last, see Manager()
     std::size_t listedAt_ = static_cast<std::size_t>(-1);  ///< index in its manager's list, last seen
     float current_ = 0.0f;
-    // What was written last, while the lamp stood at its target (settled_), so that a lamp
-    // that stays put writes nothing: the light and lens it wrote to, and from what.
-    bool settled_ = false;
-    platform::LightRenderMode writtenMode_ = platform::LightRenderMode::Auto;
-    int writtenMaterialIndex_ = 0;
-    platform::Color writtenColor_{0.0f};
-    platform::Ref<platform::Light> writtenSource_;
-    platform::Ref<platform::MeshRenderer> writtenLens_;
-    const platform::Material* writtenMaterial_ = nullptr;
 };

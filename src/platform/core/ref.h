@@ -36,10 +36,6 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     operator T*() const { return get(); }
 
-    // Whether both name the same object, read without touching either: a later object made
-    // at the address of a destroyed one is another target. Two empty Refs are the same.
-    bool SameTarget(const Ref& other) const { return cell_ == other.cell_; }
-
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }

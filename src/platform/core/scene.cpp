@@ -119,7 +119,7 @@ void Scene::EnableBehaviour(Behaviour& b) {
     b.enabledNow_ = true;
     b.enabledIndex_ = enabled_.size();
     enabled_.push_back(&b);
-    enabledHooks_.push_back(static_cast<std::uint8_t>(b.frameHooks_ | (b.started_ ? kStartedBit : 0)));
+    enabledHooks_.push_back(b.frameHooks_);
     std::fill(std::begin(hookIndicesStale_), std::end(hookIndicesStale_), true);
     if (!b.started_ && !b.startQueued_) {
         b.startQueued_ = true;
@@ -177,12 +177,9 @@ void Scene::ForEachStarted(FrameHook which, Hook hook) {
     }
     // As the count is taken here, a behaviour enabled during the pass waits for the next one.
     const std::size_t count = indices.size();
-    // Whether each one has started is read beside its hooks: the behaviour itself is first
-    // touched by its own hook.
     for (std::size_t k = 0; k < count; ++k) {
-        const std::uint32_t i = indices[k];
-        Behaviour* b = enabled_[i];
-        if (b && (enabledHooks_[i] & kStartedBit)) hook(*b);
+        Behaviour* b = enabled_[indices[k]];
+        if (b && b->started_) hook(*b);
     }
     --iterating_;
     CompactEnabled();
@@ -196,8 +193,6 @@ void Scene::RunPendingStarts() {
             b->startQueued_ = false;
             if (b->enabledNow_ && !b->started_) {
                 b->started_ = true;
-                if (b->enabledIndex_ < enabled_.size() && enabled_[b->enabledIndex_] == b)
-                    enabledHooks_[b->enabledIndex_] |= kStartedBit;
                 b->Start();
             }
         }

@@ -131,11 +131,7 @@ private:
     std::size_t objectHoles_ = 0;                        ///< such holes, closed once they are half the list
     void CloseObjectHoles();
     std::vector<Behaviour*> enabled_;         ///< may hold nullptr holes while a phase iterates
-    // Each enabled behaviour's frame hooks, side by side, and kStartedBit once its Start ran:
-    // a phase reads these, not the behaviours, to pass over those it would not call.
-    std::vector<std::uint8_t> enabledHooks_;
-    static constexpr std::uint8_t kStartedBit = 0x80;
-    static_assert((kAllFrameHooks & kStartedBit) == 0);
+    std::vector<std::uint8_t> enabledHooks_;  ///< each enabled behaviour's frame hooks, side by side
     std::size_t enabledHoles_ = 0;            ///< nullptr holes in enabled_ still to close
     // Per frame hook (by its bit), where in enabled_ the behaviours with it are, in order: a
     // phase walks these instead of every enabled behaviour. Stale once enabled_ grows or is
