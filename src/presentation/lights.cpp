@@ -65,7 +65,8 @@ void Kavo_Lights::Update() {
 // --- one lamp -------------------------------------------------------------------------------
 
 Kavo_CarController* Kavo_Light::CarController() {
-    if (!_carController) _carController = GetComponentInParent<Kavo_CarController>(true);
+    if (Kavo_CarController* car = _carController.get()) return car;
+    _carController = GetComponentInParent<Kavo_CarController>(true);
     return _carController.get();
 }
 
@@ -148,8 +149,10 @@ void Kavo_Light::Update() {
     Kavo_Lights* manager = Manager();
     if (!manager) return;
     // A lamp enabled before its manager registers on the first frame the manager is there;
-    // every frame after, the place it was listed at is checked first, not the whole list.
-    listedAt_ = manager->RegisterLight(this, listedAt_);
+    // every frame after, the place it was listed at is checked here, and the list is walked
+    // only when the lamp is not there.
+    if (listedAt_ >= manager->lights.size() || manager->lights[listedAt_].get() != this)
+        listedAt_ = manager->RegisterLight(this, listedAt_);
     const float target = broken ? 0.0f : TargetIntensity(*manager);
     current_ += (target - current_) * Clamp01(Time::deltaTime * smoothness * 100.0f);
     if (platform::Light* source = lightSource.get()) {
@@ -172,8 +175,9 @@ void Kavo_Light::Glow() {
 // at a degrees off the axis and d metres away.
 void Kavo_Light::UpdateFlare() {
     LensFlare* flare = lensFlare.get();
+    if (!flare) return;  // most lamps have none: the camera is not looked up for them
     const platform::Camera* camera = platform::Camera::main();
-    if (!flare || !camera) return;
+    if (!camera) return;
     const Vector3 toCamera = camera->transform().position() - transform().position();
     const float d = std::max(glm::length(toCamera), 1e-3f);
     const float a = platform::Angle(transform().forward(), toCamera / d);

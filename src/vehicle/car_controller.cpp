@@ -86,7 +86,7 @@ Kavo_Axles* Kavo_CarController::AxleManager() { return FillSlot(*this, _axles); 
 Kavo_AeroDynamics* Kavo_CarController::AeroDynamics() { return FillSlot(*this, _aero); }
 Kavo_VehicleAudio* Kavo_CarController::Audio() { return FillSlot(*this, _audio); }
 void Kavo_CarController::SetAudio(Kavo_VehicleAudio* v) { _audio = v; }
-Kavo_VehicleLights* Kavo_CarController::Lights() { return FillSlot(*this, _lights); }
+Kavo_VehicleLights* Kavo_CarController::FillLights() { return FillSlot(*this, _lights); }
 void Kavo_CarController::SetLights(Kavo_VehicleLights* v) { _lights = v; }
 Kavo_Stability* Kavo_CarController::Stability() { return FillSlot(*this, _stability); }
 void Kavo_CarController::SetStability(Kavo_Stability* v) { _stability = v; }

@@ -54,8 +54,13 @@ public:
     Kavo_Differential* Differential();
     Kavo_Axles* AxleManager();
     Kavo_AeroDynamics* AeroDynamics();
-    Kavo_VehicleAudio* Audio();    ///< the sound (Kavo_Audio), as the vehicle knows it
-    Kavo_VehicleLights* Lights();  ///< the light manager (Kavo_Lights), as the vehicle knows it
+    Kavo_VehicleAudio* Audio();  ///< the sound (Kavo_Audio), as the vehicle knows it
+    ///< the light manager (Kavo_Lights), as the vehicle knows it; a filled slot is read inline,
+    ///< as every lamp asks each frame
+    Kavo_VehicleLights* Lights() {
+        if (Kavo_VehicleLights* filled = _lights.get()) return filled;
+        return FillLights();
+    }
     Kavo_Stability* Stability();
     Kavo_Damage* Damage();
     Kavo_Particles* Particles();
@@ -192,6 +197,7 @@ private:
     platform::Ref<Kavo_AeroDynamics> _aero;
     platform::Ref<Kavo_VehicleAudio> _audio;
     platform::Ref<Kavo_VehicleLights> _lights;
+    Kavo_VehicleLights* FillLights();
     platform::Ref<Kavo_Stability> _stability;
     platform::Ref<Kavo_Damage> _damage;
     platform::Ref<Kavo_Particles> _particles;

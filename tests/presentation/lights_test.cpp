@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "platform/core/frame_loop.h"
@@ -77,6 +78,95 @@ TEST_F(LampRig, TheManagerTakesTheControllersSlotAndListsEachLampOnce) {
     Frame();
     Frame();
     EXPECT_EQ(lights->lights.size(), 1u) << "a destroyed lamp leaves the list";
+}
+
+// Each lamp keeps its place in the manager's list and the manager it found: it looks again
+// when an earlier lamp leaves the list, when the list is emptied, and when another manager
+// takes the car's slot; a car whose manager is gone leaves its lamps as they were.
+TEST_F(LampRig, ALampLooksForItsPlaceAndItsManagerAgainOnceEitherChanges) {
+    Kavo_Light* first = AddLamp(LightRole::Taillight);
+    Kavo_Light* second = AddLamp(LightRole::Taillight);
+    Kavo_Light* third = AddLamp(LightRole::Taillight);
+    Frame();
+    ASSERT_EQ(lights->lights.size(), 3u);
+    scene.Destroy(first->gameObject());
+    Frame();
+    lights->lowBeamHeadlights = true;
+    Frame();
+    ASSERT_EQ(lights->lights.size(), 2u);
+    EXPECT_EQ(lights->lights[0].get(), second);
+    EXPECT_EQ(lights->lights[1].get(), third);
+    EXPECT_EQ(third->lightSource->intensity, 1.0f) << "moved up the list, it still follows the switch";
+
+    lights->lights.clear();
+    Frame();
+    ASSERT_EQ(lights->lights.size(), 2u) << "an emptied list is filled again, each lamp once";
+    EXPECT_EQ(lights->lights[0].get(), second);
+
+    auto* other = scene.CreateObject("Other lights", &root->transform())->AddComponent<Kavo_Lights>();
+    ASSERT_EQ(car->Lights(), other);
+    Frame();
+    EXPECT_EQ(other->lights.size(), 2u) << "the new manager lists the lamps";
+    EXPECT_EQ(third->lightSource->intensity, 0.0f) << "its low beams are off";
+    other->lowBeamHeadlights = true;
+    lights->lowBeamHeadlights = false;
+    Frame();
+    EXPECT_EQ(second->lightSource->intensity, 1.0f) << "the old manager's switches no longer count";
+
+    scene.Destroy(other->gameObject());
+    Frame();
+    Frame();
+    EXPECT_EQ(car->Lights(), nullptr) << "past the look-up window an emptied slot stays empty";
+    EXPECT_EQ(second->lightSource->intensity, 1.0f);
+}
+
+// A lamp at its target writes nothing while its light and lens hold what it wrote; each
+// change below must reach the light or the lens on the next frame all the same.
+TEST_F(LampRig, ALampAtItsTargetWritesAgainOnceItsLightLensOrSettingsChange) {
+    struct Case {
+        const char* what;
+        std::function<void(Kavo_Light&)> change;
+        std::function<bool(const Kavo_Light&)> shows;
+    };
+    auto glowOf = [](const Kavo_Light& l) { return l.emissiveRenderer->material->emissionColor; };
+    const Case cases[] = {
+        {"the lens gets a new material",
+         [](Kavo_Light& l) { l.emissiveRenderer->material = Material::Lit({0.5f, 0.5f, 0.5f, 1.0f}); },
+         [&](const Kavo_Light& l) { return glowOf(l).x == 2.0f; }},
+        {"another lens",
+         [&](Kavo_Light& l) {
+             auto* lens = scene.CreateObject("Other lens", &l.transform())->AddComponent<MeshRenderer>();
+             lens->material = Material::Lit({0.5f, 0.5f, 0.5f, 1.0f});
+             l.emissiveRenderer = lens;
+         },
+         [&](const Kavo_Light& l) { return glowOf(l).x == 2.0f; }},
+        {"another glow colour", [](Kavo_Light& l) { l.emissiveColor = {0.5f, 0.0f, 0.0f, 1.0f}; },
+         [&](const Kavo_Light& l) { return glowOf(l).x == 1.0f; }},
+        {"another render mode", [](Kavo_Light& l) { l.lightRendererMode = LightRenderMode::ForceVertex; },
+         [](const Kavo_Light& l) { return l.lightSource->renderMode == LightRenderMode::ForceVertex; }},
+        {"another light",
+         [&](Kavo_Light& l) {
+             auto* light = scene.CreateObject("Other light", &l.transform())->AddComponent<Light>();
+             light->intensity = 0.0f;
+             l.lightSource = light;
+         },
+         [](const Kavo_Light& l) { return l.lightSource->intensity == 2.0f; }},
+    };
+    lights->lowBeamHeadlights = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Kavo_Light* lamp = AddLamp(LightRole::Headlight_LowBeam, 2.0f);
+        lamp->lightRendererMode = LightRenderMode::ForcePixel;
+        Frame();
+        Frame();
+        ASSERT_EQ(lamp->lightSource->intensity, 2.0f);
+        ASSERT_EQ(glowOf(*lamp).x, 2.0f);
+        c.change(*lamp);
+        ASSERT_FALSE(c.shows(*lamp)) << "the change alone shows nothing yet";
+        Frame();
+        EXPECT_TRUE(c.shows(*lamp));
+        EXPECT_EQ(lamp->CurrentIntensity(), 2.0f);
+    }
 }
 
 TEST_F(LampRig, IndicatorsBlinkHalfASecondOnHalfOffAndStartLitAgainAfterASwitchOff) {

@@ -292,8 +292,7 @@ void Scene::DestroyObjectNow(SceneObject& object) {
         for (const Transform* child : t->children()) stack.push_back(child);
     }
     std::erase_if(pendingStart_, [&](Behaviour* b) { return doomed.count(&b->gameObject()) > 0; });
-    if (Transform* parent = object.transform().parent()) std::erase(parent->children_, &object.transform());
-    object.transform().parent_ = nullptr;
+    object.transform().DetachFromParent();
     // Each object knows its place in the list, so taking a tree out does not walk the whole
     // list (tearing down a fleet object by object would be quadratic); the objects go in the
     // list's order, and the holes are closed once they are half the list.

@@ -32,8 +32,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> component) {
     return raw;
 }
 
-void SceneObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
+void SceneObject::ChangeActive(bool active) {
     activeSelf_ = active;
     RefreshActivation();
 }

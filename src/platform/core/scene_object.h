@@ -29,7 +29,11 @@ public:
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
-    void SetActive(bool active);
+    // Asked every frame by some (a wheel model follows its physics wheel): a call that
+    // changes nothing returns here.
+    void SetActive(bool active) {
+        if (activeSelf_ != active) ChangeActive(active);
+    }
     bool CompareTag(std::string_view t) const { return tag == t; }
 
     // Adds a default-constructed component. On an object active in the scene its Awake and
@@ -98,6 +102,7 @@ private:
     SceneObject(Scene& scene, std::string objectName);
 
     Component* Attach(std::unique_ptr<Component> component);
+    void ChangeActive(bool active);
     void OnHierarchyChanged();
     // Brings activeInHierarchy of this subtree up to date and runs the enable/disable hooks
     // of the objects whose state changed.

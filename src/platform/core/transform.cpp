@@ -35,11 +35,16 @@ void Transform::MarkDirty() {
     // Every descendant's world pose depends on this one, so the whole subtree is marked. A
     // transform is only made clean after its parent (UpdateWorld climbs first), so a dirty
     // one's subtree is dirty already and the walk stops there: a moving body whose parts
-    // nobody has looked at since its last move costs one flag.
+    // nobody has looked at since its last move costs one flag. For the same reason only the
+    // children listed clean can be clean; the others are not even looked at.
     if (dirty_) return;
     dirty_ = true;
     if (watched_) ++watchedChanges_;
-    for (Transform* child : children_) child->MarkDirty();
+    for (Transform* child : cleanChildren_) {
+        child->listedClean_ = false;
+        child->MarkDirty();
+    }
+    cleanChildren_.clear();
 }
 
 void Transform::LocalPoseChanged() {
@@ -73,6 +78,18 @@ void Transform::UpdateWorld() const {
     for (const Transform* t = parent_; t; t = t->parent_) lossyScale_ *= t->localScale_;
     ++worldStamp_;
     dirty_ = false;
+    if (parent_ && !listedClean_) {
+        parent_->cleanChildren_.push_back(const_cast<Transform*>(this));
+        listedClean_ = true;
+    }
+}
+
+void Transform::DetachFromParent() {
+    if (!parent_) return;
+    std::erase(parent_->children_, this);
+    if (listedClean_) std::erase(parent_->cleanChildren_, this);
+    listedClean_ = false;
+    parent_ = nullptr;
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
@@ -241,7 +258,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Quaternion worldRot = rotation();
     const Vector3 worldScale = lossyScale();
 
-    if (parent_) std::erase(parent_->children_, this);
+    DetachFromParent();
     gameObject().scene().NoteStructureChange();
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);

@@ -100,6 +100,8 @@ private:
     void MarkDirty();
     void LocalPoseChanged();
     void UpdateWorld() const;
+    // Leaves the parent's lists (children, clean children) and becomes a root, with no hooks.
+    void DetachFromParent();
 
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -112,6 +114,12 @@ private:
     // transforms divide by, kept so that a query does not walk the parents or divide again.
     mutable bool dirty_ = true;
     bool watched_ = false;
+    mutable bool listedClean_ = false;  ///< in the parent's cleanChildren_
+    // The children whose world pose was worked out since this transform was last marked,
+    // each once; one may have been marked since by a change of its own. A dirty transform's
+    // children are all dirty, so only these need marking when this one is: the children
+    // nobody reads are not visited at every move.
+    mutable std::vector<Transform*> cleanChildren_;
     static inline std::uint64_t watchedChanges_ = 0;
     mutable std::uint64_t worldStamp_ = 0;  ///< times the world pose was worked out
     mutable Matrix4 localToWorld_{1.0f};

@@ -1,5 +1,7 @@
 // Transform hierarchy and poses in the engine's frame (x right, y up, z forward).
 
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -115,6 +117,55 @@ TEST_F(TransformTest, UnreadDescendantsFollowEveryMoveOfAnAncestor) {
     EXPECT_NEAR(
         glm::length(grandchild.position() - parent.TransformPoint(child.localPosition() + Vector3(0, 0, 1))),
         0.0f, 1e-5f);
+}
+
+// A move marks only the children read since the last one. A child read, then changed by
+// itself, re-parented or destroyed must still be marked by the parent it has when that parent
+// moves, and not by one it left.
+TEST_F(TransformTest, AReadChildFollowsTheParentItHasAfterItsOwnChangeOrAReparent) {
+    Transform& other = scene.CreateObject("other")->transform();
+    Transform& grandchild = scene.CreateObject("grandchild", &child)->transform();
+    child.SetLocalPosition({0, 0, 1});
+    grandchild.SetLocalPosition({1, 0, 0});
+    auto readAll = [&] {
+        (void)child.position();
+        (void)grandchild.position();
+        (void)other.position();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Transform* newParent;
+    };
+    const Case cases[] = {
+        {"moved by itself", [&] { child.SetLocalPosition({0, 2, 1}); }, &parent},
+        {"re-parented keeping its world pose", [&] { child.SetParent(&other, true); }, &other},
+        {"re-parented keeping its local pose", [&] { child.SetParent(&other, false); }, &other},
+        {"made a root", [&] { child.SetParent(nullptr); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        child.SetParent(&parent, false);
+        parent.SetPosition({0, 0, 0});
+        other.SetPositionAndRotation({5, 0, 0}, Euler(0, 90, 0));
+        readAll();
+        c.change();
+        readAll();
+        // Each parent moves once, so a child still listed with the wrong one shows at once.
+        for (Transform* mover : {&parent, &other}) {
+            mover->SetPosition(mover->position() + Vector3(0, 3, 0));
+            const Vector3 expected = c.newParent ? c.newParent->TransformPoint(child.localPosition())
+                                                 : child.localPosition();
+            ExpectNear(child.position(), expected);
+            ExpectNear(grandchild.position(), child.TransformPoint(grandchild.localPosition()));
+        }
+    }
+    // A destroyed child leaves its parent's lists: the parent moves on without it.
+    (void)child.position();
+    scene.DestroyImmediate(child.gameObject());
+    parent.SetPosition({0, 7, 0});
+    EXPECT_EQ(parent.childCount(), 0);
+    ExpectNear(parent.position(), {0, 7, 0});
 }
 
 TEST_F(TransformTest, LocalPoseVersionGrowsWithItsOwnPoseAndParentNotAnAncestorsMove) {
