@@ -71,6 +71,22 @@ void HeightFieldShape::ProcessAllTrianglesUntil(btTriangleCallback* callback, co
     }
 }
 
+bool HeightFieldShape::CellsUnder(const btVector3& lo, const btVector3& hi, GridBox& box) const {
+    // The box in grid units; a cell [x, x + 1] counts when it overlaps the box at all.
+    const float gx0 = lo.x() / m_localScaling.x() + 0.5f * m_width;
+    const float gx1 = hi.x() / m_localScaling.x() + 0.5f * m_width;
+    const float gz0 = lo.z() / m_localScaling.z() + 0.5f * m_length;
+    const float gz1 = hi.z() / m_localScaling.z() + 0.5f * m_length;
+    if (!(gx0 <= gx1 && gz0 <= gz1)) return false;
+    const float lastX = static_cast<float>(m_heightStickWidth - 1),
+                lastZ = static_cast<float>(m_heightStickLength - 1);
+    box.x0 = static_cast<int>(std::clamp(std::floor(gx0), 0.0f, lastX));
+    box.x1 = static_cast<int>(std::clamp(std::floor(gx1) + 1.0f, 0.0f, lastX));
+    box.z0 = static_cast<int>(std::clamp(std::floor(gz0), 0.0f, lastZ));
+    box.z1 = static_cast<int>(std::clamp(std::floor(gz1) + 1.0f, 0.0f, lastZ));
+    return true;
+}
+
 void HeightFieldShape::ProcessTrianglesCrossing(btTriangleCallback* callback, const btVector3& aabbMin,
                                                 const btVector3& aabbMax, const btVector3& point,
                                                 const btVector3& normal, float epsilon) const {
@@ -78,18 +94,9 @@ void HeightFieldShape::ProcessTrianglesCrossing(btTriangleCallback* callback, co
         processAllTriangles(callback, aabbMin, aabbMax);
         return;
     }
-    // The box in grid units; a cell [x, x + 1] counts when it overlaps the box at all.
-    const float gx0 = aabbMin.x() / m_localScaling.x() + 0.5f * m_width;
-    const float gx1 = aabbMax.x() / m_localScaling.x() + 0.5f * m_width;
-    const float gz0 = aabbMin.z() / m_localScaling.z() + 0.5f * m_length;
-    const float gz1 = aabbMax.z() / m_localScaling.z() + 0.5f * m_length;
-    if (!(gx0 <= gx1 && gz0 <= gz1)) return;  // empty or not a number
-    const float lastX = static_cast<float>(m_heightStickWidth - 1),
-                lastZ = static_cast<float>(m_heightStickLength - 1);
-    const int x0 = static_cast<int>(std::clamp(std::floor(gx0), 0.0f, lastX));
-    const int x1 = static_cast<int>(std::clamp(std::floor(gx1) + 1.0f, 0.0f, lastX));
-    const int z0 = static_cast<int>(std::clamp(std::floor(gz0), 0.0f, lastZ));
-    const int z1 = static_cast<int>(std::clamp(std::floor(gz1) + 1.0f, 0.0f, lastZ));
+    GridBox cells;
+    if (!CellsUnder(aabbMin, aabbMax, cells)) return;
+    const int x0 = cells.x0, x1 = cells.x1, z0 = cells.z0, z1 = cells.z1;
     auto side = [&](const btVector3& v) {
         const float d = normal.dot(v - point);
         return d > epsilon ? 1 : (d < -epsilon ? -1 : 0);
@@ -158,17 +165,9 @@ float ChainEnd(const DiscSweep::Contact* touches, int count) {
 bool HeightFieldShape::SweepDisc(DiscSweep& disc, const btVector3& aabbMin, const btVector3& aabbMax) const {
     if (!DefaultLayout()) return false;
     // The cells of the crossing walk: those that overlap the box.
-    const float gx0 = aabbMin.x() / m_localScaling.x() + 0.5f * m_width;
-    const float gx1 = aabbMax.x() / m_localScaling.x() + 0.5f * m_width;
-    const float gz0 = aabbMin.z() / m_localScaling.z() + 0.5f * m_length;
-    const float gz1 = aabbMax.z() / m_localScaling.z() + 0.5f * m_length;
-    if (!(gx0 <= gx1 && gz0 <= gz1)) return true;  // empty or not a number
-    const float lastX = static_cast<float>(m_heightStickWidth - 1),
-                lastZ = static_cast<float>(m_heightStickLength - 1);
-    const int x0 = static_cast<int>(std::clamp(std::floor(gx0), 0.0f, lastX));
-    const int x1 = static_cast<int>(std::clamp(std::floor(gx1) + 1.0f, 0.0f, lastX));
-    const int z0 = static_cast<int>(std::clamp(std::floor(gz0), 0.0f, lastZ));
-    const int z1 = static_cast<int>(std::clamp(std::floor(gz1) + 1.0f, 0.0f, lastZ));
+    GridBox cells;
+    if (!CellsUnder(aabbMin, aabbMax, cells)) return true;
+    const int x0 = cells.x0, x1 = cells.x1, z0 = cells.z0, z1 = cells.z1;
     // A wheel's box holds a few cells; a larger one (a wheel far off upright, a long sweep)
     // is left to the crossing walk.
     constexpr int kPoints = 64, kCuts = 2 * kPoints;

@@ -127,6 +127,12 @@ public:
 
 private:
     bool DefaultLayout() const;  ///< Bullet's default split, float heights, y up: what the walks rebuild
+    // The grid points [x0, x1] × [z0, z1] bounding the cells that overlap the local box [lo, hi]
+    // at all, clamped to the field; false for an empty box or one that is not a number.
+    struct GridBox {
+        int x0, x1, z0, z1;
+    };
+    bool CellsUnder(const btVector3& lo, const btVector3& hi, GridBox& box) const;
     btVector3 Vertex(int x, int z) const {
         const float height = m_heightfieldDataFloat[z * m_heightStickWidth + x];
         return btVector3((-m_width / btScalar(2.0)) + x, height - m_localOrigin.getY(),
