@@ -24,9 +24,8 @@ constexpr float kDamagePerImpulse = 20.0f;  // strength lost per unit of collisi
 
 // --- the manager --------------------------------------------------------------------------
 
-std::size_t Kavo_Lights::RegisterLight(Kavo_Light* newLight, std::size_t hint) {
+std::size_t Kavo_Lights::ListLight(Kavo_Light* newLight) {
     if (!newLight) return lights.size();
-    if (hint < lights.size() && lights[hint].get() == newLight) return hint;
     for (std::size_t i = 0; i < lights.size(); ++i) {
         if (lights[i].get() == newLight) return i;
     }
@@ -149,10 +148,8 @@ void Kavo_Light::Update() {
     Kavo_Lights* manager = Manager();
     if (!manager) return;
     // A lamp enabled before its manager registers on the first frame the manager is there;
-    // every frame after, the place it was listed at is checked here, and the list is walked
-    // only when the lamp is not there.
-    if (listedAt_ >= manager->lights.size() || manager->lights[listedAt_].get() != this)
-        listedAt_ = manager->RegisterLight(this, listedAt_);
+    // every frame after, the place it was listed at is checked first, not the whole list.
+    listedAt_ = manager->RegisterLight(this, listedAt_);
     const float target = broken ? 0.0f : TargetIntensity(*manager);
     current_ += (target - current_) * Clamp01(Time::deltaTime * smoothness * 100.0f);
     if (platform::Light* source = lightSource.get()) {

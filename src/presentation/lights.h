@@ -44,14 +44,20 @@ public:
 
     // Appends a lamp not yet listed and notes the tail and high-beam roles; returns where it is
     // listed (lights.size() for none). `hint` is where the caller last found it, looked at
-    // before the whole list.
-    std::size_t RegisterLight(Kavo_Light* newLight, std::size_t hint = static_cast<std::size_t>(-1));
+    // before the whole list; every lamp asks each frame, so that look is made inline.
+    std::size_t RegisterLight(Kavo_Light* newLight, std::size_t hint = static_cast<std::size_t>(-1)) {
+        if (newLight && hint < lights.size() && lights[hint].get() == newLight) return hint;
+        return ListLight(newLight);
+    }
     // Indicators are lit in the first half of each blink.
     bool IndicatorPhaseLit() const { return indicatorTimer < 0.5f * kBlinkPeriod; }
 
     void OnCollision(float impulse) override;
     void OnRepair() override;
     void Update() override;
+
+private:
+    std::size_t ListLight(Kavo_Light* newLight);  ///< RegisterLight past its hint
 };
 
 class Kavo_Light final : public platform::Behaviour {

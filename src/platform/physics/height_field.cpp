@@ -160,6 +160,37 @@ float ChainEnd(const DiscSweep::Contact* touches, int count) {
     return end;
 }
 
+// Most triangles a wheel's box holds: two a cell, a cell a grid point.
+constexpr int kMaxPoints = 64, kMaxCuts = 2 * kMaxPoints;
+
+// Every touch of `cuts` (in the walk's order; `order` lists them nearest bound first), until
+// the next bound lies past the chain of touches that starts at the nearest: a touch beyond
+// that chain by more than the tie distance never outlives the walk's weighing (the chain's
+// first touch in the walk's order replaces it, and once one is taken it is too far to join).
+// The chain's touches, weighed in the walk's order, then give the walk's answer.
+void TakeDecidingTouches(DiscSweep& disc, const DiscSweep::Cut* cuts, const int* order, int count) {
+    DiscSweep::Contact touches[kMaxCuts];
+    int from[kMaxCuts];
+    int found = 0;
+    float end = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        const DiscSweep::Cut& cut = cuts[order[i]];
+        if (found > 0 && cut.nearest > end + kChainGap) break;
+        if (!disc.Measure(cut, touches[found])) continue;
+        from[found++] = order[i];
+        end = ChainEnd(touches, found);
+    }
+    int kept[kMaxCuts];
+    int taken = 0;
+    for (int i = 0; i < found; ++i) {
+        if (touches[i].s > end) continue;
+        int k = taken++;
+        for (; k > 0 && from[kept[k - 1]] > from[i]; --k) kept[k] = kept[k - 1];
+        kept[k] = i;
+    }
+    for (int k = 0; k < taken; ++k) disc.Take(touches[kept[k]]);
+}
+
 }  // namespace
 
 bool HeightFieldShape::SweepDisc(DiscSweep& disc, const btVector3& aabbMin, const btVector3& aabbMax) const {
@@ -170,9 +201,8 @@ bool HeightFieldShape::SweepDisc(DiscSweep& disc, const btVector3& aabbMin, cons
     const int x0 = cells.x0, x1 = cells.x1, z0 = cells.z0, z1 = cells.z1;
     // A wheel's box holds a few cells; a larger one (a wheel far off upright, a long sweep)
     // is left to the crossing walk.
-    constexpr int kPoints = 64, kCuts = 2 * kPoints;
     const int across = x1 - x0 + 1;
-    if (across * (z1 - z0 + 1) > kPoints) return false;
+    if (across * (z1 - z0 + 1) > kMaxPoints) return false;
 
     // A point's measures split into a column's part, a row's and the height's, each summed in
     // the order a dot product sums them, so d is the very value processTriangle finds.
@@ -180,12 +210,12 @@ bool HeightFieldShape::SweepDisc(DiscSweep& disc, const btVector3& aabbMin, cons
     struct Part {
         float at, d, u, w;
     };
-    Part columns[kPoints];
+    Part columns[kMaxPoints];
     for (int x = x0; x <= x1; ++x) {
         const float at = ((-m_width / btScalar(2.0)) + x) * m_localScaling.x(), dx = at - o.x();
         columns[x - x0] = {at, a.x() * dx, f.x() * dx, g.x() * dx};
     }
-    DiscCorner points[kPoints];
+    DiscCorner points[kMaxPoints];
     for (int z = z0; z <= z1; ++z) {
         const float at = ((-m_length / btScalar(2.0)) + z) * m_localScaling.z(), dz = at - o.z();
         const Part row{at, a.z() * dz, f.z() * dz, g.z() * dz};
@@ -212,8 +242,8 @@ bool HeightFieldShape::SweepDisc(DiscSweep& disc, const btVector3& aabbMin, cons
 
     // The triangles of the cells the plane crosses, in the walk's order, each with a bound on
     // how near it can let the disc come; `order` holds them nearest bound first.
-    DiscSweep::Cut cuts[kCuts];
-    int order[kCuts];
+    DiscSweep::Cut cuts[kMaxCuts];
+    int order[kMaxCuts];
     int count = 0;
     auto add = [&](const DiscCorner& p, const DiscCorner& q, const DiscCorner& r) {
         DiscSweep::Cut& cut = cuts[count];
@@ -234,31 +264,7 @@ bool HeightFieldShape::SweepDisc(DiscSweep& disc, const btVector3& aabbMin, cons
         }
     }
 
-    // Every touch, nearest bound first, until the next bound lies past the chain of touches
-    // that starts at the nearest: a touch beyond that chain by more than the tie distance
-    // never outlives the walk's weighing (the chain's first touch in the walk's order replaces
-    // it, and once one is taken it is too far to join). The chain's touches, weighed in the
-    // walk's order, then give the walk's answer.
-    DiscSweep::Contact touches[kCuts];
-    int from[kCuts];
-    int found = 0;
-    float end = 0.0f;
-    for (int i = 0; i < count; ++i) {
-        const DiscSweep::Cut& cut = cuts[order[i]];
-        if (found > 0 && cut.nearest > end + kChainGap) break;
-        if (!disc.Measure(cut, touches[found])) continue;
-        from[found++] = order[i];
-        end = ChainEnd(touches, found);
-    }
-    int kept[kCuts];
-    int taken = 0;
-    for (int i = 0; i < found; ++i) {
-        if (touches[i].s > end) continue;
-        int k = taken++;
-        for (; k > 0 && from[kept[k - 1]] > from[i]; --k) kept[k] = kept[k - 1];
-        kept[k] = i;
-    }
-    for (int k = 0; k < taken; ++k) disc.Take(touches[kept[k]]);
+    TakeDecidingTouches(disc, cuts, order, count);
     return true;
 }
 
